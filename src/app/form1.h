@@ -1,0 +1,147 @@
+#pragma once
+// The main window: every control of the program as a named member, the game state, and
+// one handler per user action. Handlers stay thin: they read controls, call the logic of
+// src/search and src/game, and write controls back.
+//
+// form1.cpp          building the window, start-up, the board reset, the link line
+// form1_search.cpp   the key box, "Search for words" and playing a found word
+// form1_players.cpp  the rack, the tile pool, players and hand-over, the turn clock
+
+#include "search/word_index.h"
+#include "string_grid.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class QWidget;
+
+namespace lexitile {
+
+class TForm1Inspector; // tests' window onto the private game state
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+    friend class TForm1Inspector;
+
+public:
+    // Builds the window and runs FormCreate; the word list is read from wordListPath.
+    explicit TForm1(const QString& wordListPath, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // True when start-up found the tile set broken and the program must end at once.
+    bool startupAborted() const { return m_startupAborted; }
+    // Design coordinates (120 pixels per inch) scaled to the screen's logical density.
+    int scaled(int designPixels) const;
+
+    // Controls, in the order of the window's design.
+    QLabel* StaticText1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* SearchBtn = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QRadioButton* Player1Btn = nullptr;
+    QRadioButton* Player2btn = nullptr;
+    QRadioButton* Player3Btn = nullptr;
+    QRadioButton* Player4Btn = nullptr;
+    QRadioButton* RadioButton5 = nullptr;
+    QLineEdit* MyLetters = nullptr;
+    QPlainTextEdit* Memo5 = nullptr;
+    TStringGrid* MyGrid = nullptr;
+    QGroupBox* WaitBox = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QPlainTextEdit* Memo3 = nullptr;
+    QPlainTextEdit* Memo4 = nullptr;
+    TStringGrid* TileGrid = nullptr;
+    QPushButton* ResetBtn = nullptr;
+    QPlainTextEdit* Memo6 = nullptr;
+    QGroupBox* NbrPlayersGrp = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // The radio buttons of NbrPlayersGrp ("1".."4") and the group that numbers them 0..3.
+    QButtonGroup* NbrPlayersItems = nullptr;
+
+    // Handlers (form1.cpp)
+    void FormCreate();
+    void FormActivate();
+    void StaticText1Click();
+    void ResetBtnClick();
+
+    // Handlers (form1_search.cpp)
+    void SearchBtnClick();
+    void Memo2Click();
+    // Returns the character the key box takes in place of the typed one.
+    QChar Memo3KeyPress(QChar key);
+
+    // Handlers (form1_players.cpp)
+    void MyLettersKeyUp(int key, Qt::KeyboardModifiers shift);
+    void MyLettersDblClick();
+    void MyGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect);
+    void TileGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect);
+    void TileGridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
+    void NbrPlayersGrpClick();
+    void RadioButtonClick(QRadioButton* sender);
+    void Timer1Timer();
+
+    // The link line's caption and address, as the build set them.
+    static QString linkCaption();
+    static QUrl linkUrl();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // form1.cpp
+    void buildControls();
+    void applyHelpTexts();
+    void connectHandlers();
+    void layoutPanel();
+    void ResetBoard();
+
+    // form1_search.cpp
+    void FindWordsForKey(const QString& key, int leftLimit, int rightLimit, QChar boardLetter,
+                         QStringList& out);
+
+    // form1_players.cpp
+    void ShowRack(const QString& rack);
+    void RefillRack();
+    void StartClock();
+    void StopClock();
+    void saveShownRack(int player);
+    void restoreRack(int player);
+
+    // Game state.
+    int CurPlayer = 0;
+    int PrevPlayer = 0;
+    std::array<std::array<QChar, 7>, 4> PlayerTiles{};
+    WordIndex WordList;
+    FoundWordSet FoundWords;
+    int TileTotal = 0;
+    int TilesLeft = 0;
+    bool WordPlayed = false;
+    int NbrPlayers = 0;
+    std::array<QRadioButton*, 4> PlayerBtns{};
+    QDateTime TurnEnd;
+
+    bool m_startupAborted = false;
+    bool m_activatedOnce = false;
+    bool m_handingOver = false; // a hand-over is checking the next player's button
+    double m_scale = 1.0;
+};
+
+} // namespace lexitile

@@ -1,0 +1,70 @@
+#pragma once
+// An owner-drawn grid of one-character cells: the widget keeps the cells' strings, lays the
+// cells out with one-pixel grid lines between them, and hands the painting of every cell
+// and every mouse release to its owner.
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace lexitile {
+
+struct GridCell {
+    int col = 0;
+    int row = 0;
+    friend bool operator==(const GridCell&, const GridCell&) = default;
+};
+
+class TStringGrid : public QWidget {
+    Q_OBJECT
+public:
+    using DrawCellHandler = std::function<void(QPainter& canvas, int col, int row, const QRect& rect)>;
+
+    TStringGrid(int colCount, int rowCount, QWidget* parent = nullptr);
+
+    int colCount() const { return m_cols; }
+    int rowCount() const { return m_rows; }
+
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, const QString& text);
+
+    // Cell size in device-independent pixels; the widget's size follows from it.
+    void setCellSize(int width, int height);
+    int cellWidth() const { return m_cellWidth; }
+    int cellHeight() const { return m_cellHeight; }
+    static constexpr int GridLineWidth = 1;
+
+    QRect cellRect(int col, int row) const;
+    // The cell under a point of the widget, if any (grid lines and the margin hold none).
+    std::optional<GridCell> cellAt(QPoint pos) const;
+
+    void setDrawCellHandler(DrawCellHandler handler) { m_drawCell = std::move(handler); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+signals:
+    void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void cellChanged(int col, int row);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int index(int col, int row) const { return row * m_cols + col; }
+
+    int m_cols;
+    int m_rows;
+    int m_cellWidth = 24;
+    int m_cellHeight = 24;
+    std::vector<QString> m_cells;
+    DrawCellHandler m_drawCell;
+};
+
+} // namespace lexitile

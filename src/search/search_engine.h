@@ -1,0 +1,33 @@
+#pragma once
+// The word search: every word of the list that the rack, with a key's board letter, can
+// form, in a fixed order (longer selections of rack tiles first, selections of rack
+// positions in lexicographic order, the board letter from first place to last, blank
+// letters AA..ZZ), each listed once per search with its raw score.
+
+#include "search_key.h"
+#include "word_index.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace lexitile {
+
+QString HeaderLine(const QString& key);         // "== " + key + " =="
+int WordScore(QStringView word);                // sum of letter values; other characters 0
+QString WordLine(const QString& word);          // "%s (%d)" with the word and its score
+
+// Appends to out the word lines of one valid key (not its header line), recording each
+// word listed in found.
+void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString& rack,
+                     const QString& key, int leftLimit, int rightLimit, QChar boardLetter,
+                     QStringList& out);
+
+// The body of a search press: found is emptied, then each line of keyLines is trimmed and
+// parsed; each valid key contributes its header line and its word lines; invalid,
+// non-empty keys are reported through showMessage and skipped.
+QStringList SearchKeys(const WordIndex& words, FoundWordSet& found, const QString& rack,
+                       const QStringList& keyLines, const MessageSink& showMessage);
+
+} // namespace lexitile
