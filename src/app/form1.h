@@ -110,6 +110,7 @@ private:
     void buildControls();
     void applyHelpTexts();
     void connectHandlers();
+    void layoutClient(QSize clientSize);
     void layoutPanel();
     void ResetBoard();
 
@@ -138,6 +139,7 @@ private:
     std::array<QRadioButton*, 4> PlayerBtns{};
     QDateTime TurnEnd;
 
+    QString m_wordListPath;
     bool m_startupAborted = false;
     bool m_activatedOnce = false;
     bool m_handingOver = false; // a hand-over is checking the next player's button

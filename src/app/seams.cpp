@@ -38,7 +38,9 @@ public:
                         parent);
         return box.exec() == QMessageBox::Yes;
     }
-    void pause(int milliseconds) override { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
+    void pause(int milliseconds) override {
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+    }
     QDateTime currentDateTime() override { return QDateTime::currentDateTime(); }
     void beep() override { QApplication::beep(); }
     std::uint64_t randomSeed() override {
@@ -57,9 +59,13 @@ Seams& realSeams() {
     return real;
 }
 
-Seams& seams() { return installed ? *installed : realSeams(); }
+Seams& seams() {
+    return installed ? *installed : realSeams();
+}
 
-void setSeams(Seams* replacement) { installed = replacement; }
+void setSeams(Seams* replacement) {
+    installed = replacement;
+}
 
 QString applicationTitle() {
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();

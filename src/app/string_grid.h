@@ -23,7 +23,8 @@ struct GridCell {
 class TStringGrid : public QWidget {
     Q_OBJECT
 public:
-    using DrawCellHandler = std::function<void(QPainter& canvas, int col, int row, const QRect& rect)>;
+    using DrawCellHandler =
+        std::function<void(QPainter& canvas, int col, int row, const QRect& rect)>;
 
     TStringGrid(int colCount, int rowCount, QWidget* parent = nullptr);
 

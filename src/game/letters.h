@@ -10,15 +10,15 @@ namespace lexitile {
 
 // Tiles of each kind, indexed by the characters "@" (the blank) to "Z" in code order.
 inline constexpr std::array<std::int32_t, 27> TileCounts = {
-    2,                                                      // @ blank
+    2,                                                     // @ blank
     9, 2, 2, 4, 12, 2, 3, 2, 9, 1, 1, 4, 2, 6, 8, 2, 1, 6, // A..R
-    4, 6, 4, 2, 2, 1, 2, 1,                                 // S..Z
+    4, 6, 4, 2, 2,  1, 2, 1,                               // S..Z
 };
 
 // Points of one tile of each letter "A".."Z". A blank is worth 0, which callers supply.
 inline constexpr std::array<std::int32_t, 26> LetterValues = {
-    1, 3, 3, 2, 1, 4, 2, 4, 1, 8, 5, 1, 3, 1, 1, 3, 10, 1, // A..R
-    1, 1, 1, 4, 4, 8, 4, 10,                               // S..Z
+    1, 3, 3, 2, 1, 4, 2, 4,  1, 8, 5, 1, 3, 1, 1, 3, 10, 1, // A..R
+    1, 1, 1, 4, 4, 8, 4, 10,                                // S..Z
 };
 
 inline constexpr int TileSetSize = 100;

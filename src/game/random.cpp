@@ -9,7 +9,9 @@ ProgramGenerator& ProgramRandom() {
     return generator;
 }
 
-void SeedProgramRandom(std::uint64_t seed) { ProgramRandom().seed(seed); }
+void SeedProgramRandom(std::uint64_t seed) {
+    ProgramRandom().seed(seed);
+}
 
 int RandomBelow(int n) {
     if (n <= 0)

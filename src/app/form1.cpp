@@ -1,0 +1,386 @@
+#include "form1.h"
+
+#include "build_settings.h"
+#include "controls.h"
+#include "game/letters.h"
+#include "game/random.h"
+#include "help_texts.h"
+#include "seams.h"
+#include "search/word_list.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+
+#include <numeric>
+
+namespace lexitile {
+namespace {
+
+// Design of the window, in pixels at 120 pixels per inch.
+constexpr int DesignDpi = 120;
+constexpr int DesignClientWidth = 1148;
+constexpr int DesignClientHeight = 756;
+constexpr int DesignLinkHeight = 23;
+constexpr int DesignPanelHeight = DesignClientHeight - DesignLinkHeight;
+// Memo1 keeps these distances to the right and bottom edges of the panel.
+constexpr int Memo1Left = 10, Memo1Top = 32, Memo1Right = 329, Memo1Bottom = 706;
+
+// The tiles of the game, one character each, built once at start-up.
+std::array<char, TileSetSize> TileSet{};
+
+// Colours are stored as numbers with red in the low byte, then green, then blue.
+QColor colourFromNumber(int number) {
+    return QColor(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF);
+}
+
+QFont arial(int points, bool bold = false) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(points);
+    font.setBold(bold);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+void setBaseColour(QWidget* widget, int number) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, colourFromNumber(number));
+    widget->setPalette(palette);
+}
+
+constexpr int HelpColour = 16446663;    // (199, 244, 250)
+constexpr int GeneralColour = 12385525; // (245, 252, 188)
+constexpr int PanelColour = 4431301;    // (197, 157, 67)
+
+} // namespace
+
+TForm1::TForm1(const QString& wordListPath, QWidget* parent) : QMainWindow(parent) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    m_scale = screen ? screen->logicalDotsPerInch() / DesignDpi : 1.0;
+    buildControls();
+    applyHelpTexts();
+    connectHandlers();
+    m_wordListPath = wordListPath;
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+int TForm1::scaled(int designPixels) const {
+    return qRound(designPixels * m_scale);
+}
+
+QString TForm1::linkCaption() {
+    return QStringLiteral(LEXITILE_LINK_CAPTION);
+}
+
+QUrl TForm1::linkUrl() {
+    const QString configured = QStringLiteral(LEXITILE_LINK_URL);
+    if (!configured.isEmpty())
+        return QUrl(configured);
+    return QUrl::fromLocalFile(QCoreApplication::applicationDirPath() +
+                               QStringLiteral("/guide.html"));
+}
+
+void TForm1::buildControls() {
+    setWindowTitle(QStringLiteral("Lexitile Search V2.0"));
+    setFont(arial(12));
+
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    client->installEventFilter(this);
+
+    auto place = [this](QWidget* widget, int x, int y, int w, int h) {
+        widget->setGeometry(scaled(x), scaled(y), scaled(w), scaled(h));
+    };
+    auto memo = [this](QWidget* parentWidget, int points, int colour) {
+        auto* box = new TMemo(parentWidget);
+        box->setFont(arial(points));
+        box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        if (colour)
+            setBaseColour(box, colour);
+        return box;
+    };
+
+    Panel1 = new QWidget(client);
+    Panel1->setAutoFillBackground(true);
+    QPalette panelPalette = Panel1->palette();
+    panelPalette.setColor(QPalette::Window, colourFromNumber(PanelColour));
+    Panel1->setPalette(panelPalette);
+    Panel1->installEventFilter(this);
+
+    auto* link = new TLinkLabel(client);
+    StaticText1 = link;
+    QFont linkFont = arial(10, true);
+    linkFont.setUnderline(true);
+    StaticText1->setFont(linkFont);
+    StaticText1->setAlignment(Qt::AlignCenter);
+    QPalette linkPalette = StaticText1->palette();
+    linkPalette.setColor(QPalette::WindowText, Qt::blue);
+    StaticText1->setPalette(linkPalette);
+    StaticText1->setText(linkCaption());
+
+    // Column 1: the general help, the one control that stretches with the window.
+    Memo1 = memo(Panel1, 10, GeneralColour);
+    place(Memo1, Memo1Left, Memo1Top, Memo1Right - Memo1Left, Memo1Bottom - Memo1Top);
+
+    // Column 4: the search button and the result list.
+    SearchBtn = new QPushButton(QStringLiteral("Search for words"), Panel1);
+    SearchBtn->setFont(arial(10, true));
+    place(SearchBtn, 976, 64, 153, 33);
+    auto* results = memo(Panel1, 10, 0);
+    Memo2 = results;
+    results->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    place(Memo2, 976, 104, 153, 345);
+
+    // Column 2: the player controls.
+    GroupBox1 = new QGroupBox(QStringLiteral("Player Controls"), Panel1);
+    GroupBox1->setFont(arial(12));
+    place(GroupBox1, 344, 120, 273, 601);
+    auto radio = [&](const QString& caption, int tag, int y) {
+        auto* button = new QRadioButton(caption, GroupBox1);
+        button->setProperty("Tag", tag);
+        place(button, 16, y, 240, 28);
+        return button;
+    };
+    RadioButton5 = radio(QStringLiteral("Select next player"), -1, 30);
+    RadioButton5->setChecked(true);
+    Player1Btn = radio(QStringLiteral("Player 1"), 0, 58);
+    Player2btn = radio(QStringLiteral("Player 2"), 1, 86);
+    Player3Btn = radio(QStringLiteral("Player 3"), 2, 114);
+    Player4Btn = radio(QStringLiteral("Player 4"), 3, 142);
+    Label1 = new QLabel(QStringLiteral("Label1"), GroupBox1);
+    place(Label1, 16, 172, 240, 28);
+
+    Memo5 = memo(GroupBox1, 10, HelpColour);
+    place(Memo5, 8, 204, 257, 296);
+
+    auto* rack = new TRackEdit(GroupBox1);
+    MyLetters = rack;
+    QFont rackFont(QStringLiteral("Courier New"));
+    rackFont.setStyleHint(QFont::Monospace);
+    rackFont.setPointSize(14);
+    rackFont.setBold(true);
+    MyLetters->setFont(rackFont);
+    MyLetters->setText(QStringLiteral("......."));
+    place(MyLetters, 48, 508, 177, 35);
+
+    MyGrid = new TStringGrid(7, 1, GroupBox1);
+    MyGrid->setCellSize(scaled(36), scaled(36));
+    MyGrid->move(scaled(137) - MyGrid->width() / 2, scaled(551));
+
+    WaitBox = new QGroupBox(QStringLiteral("Please wait"), GroupBox1);
+    place(WaitBox, 8, 24, 257, 146);
+    WaitBox->setAutoFillBackground(true);
+    WaitBox->hide();
+    ProgressBar1 = new QProgressBar(WaitBox);
+    ProgressBar1->setRange(0, 10);
+    ProgressBar1->setValue(10);
+    ProgressBar1->setTextVisible(false);
+    place(ProgressBar1, 16, 70, 225, 24);
+
+    // Column 3: the search keys with their help, the tile pool and the reset button.
+    GroupBox2 = new QGroupBox(QStringLiteral("Intersecting letter choices"), Panel1);
+    GroupBox2->setFont(arial(12));
+    place(GroupBox2, 640, 32, 313, 417);
+    Memo4 = memo(GroupBox2, 10, HelpColour);
+    place(Memo4, 8, 28, 297, 236);
+    auto* keys = memo(GroupBox2, 12, 0);
+    Memo3 = keys;
+    keys->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    keys->setPlainText(QStringLiteral("2F3\n0T7\n000"));
+    place(Memo3, 16, 272, 89, 137);
+
+    TileGrid = new TStringGrid(10, 10, Panel1);
+    TileGrid->setCellSize(scaled(20), scaled(20));
+    TileGrid->move(scaled(640), scaled(464));
+
+    ResetBtn = new QPushButton(QStringLiteral("Reset the board"), Panel1);
+    place(ResetBtn, 640, 686, 214, 35);
+
+    Memo6 = memo(Panel1, 10, HelpColour);
+    place(Memo6, 872, 464, 257, 242);
+
+    // The player count, its four items side by side.
+    NbrPlayersGrp = new QGroupBox(QStringLiteral("Number of players"), Panel1);
+    place(NbrPlayersGrp, 344, 32, 273, 73);
+    NbrPlayersItems = new QButtonGroup(NbrPlayersGrp);
+    NbrPlayersItems->setExclusive(true);
+    for (int item = 0; item < 4; ++item) {
+        auto* choice = new QRadioButton(QString::number(item + 1), NbrPlayersGrp);
+        place(choice, 12 + item * 64, 32, 60, 28);
+        NbrPlayersItems->addButton(choice, item);
+    }
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+
+    results->setPlainText(QStringLiteral("Search results \ndisplay here."));
+
+    // Controls created later are drawn over earlier ones; Memo1 grows beneath the others.
+    Memo1->lower();
+
+    const QSize designSize(scaled(DesignClientWidth), scaled(DesignClientHeight));
+    resize(designSize);
+    setMinimumSize(designSize.boundedTo(screen() ? screen()->availableSize() : designSize));
+    if (screen()) {
+        const QRect available = screen()->availableGeometry();
+        move(available.center() - rect().center());
+    }
+}
+
+void TForm1::applyHelpTexts() {
+    Memo1->setPlainText(MemoText(GeneralHelpLines()));
+    Memo5->setPlainText(MemoText(PlayerHelpLines()));
+    Memo4->setPlainText(MemoText(SearchKeyHelpLines()));
+    Memo6->setPlainText(MemoText(ResultsHelpLines()));
+}
+
+void TForm1::connectHandlers() {
+    connect(static_cast<TLinkLabel*>(StaticText1), &TLinkLabel::clicked, this,
+            &TForm1::StaticText1Click);
+    connect(SearchBtn, &QPushButton::clicked, this, &TForm1::SearchBtnClick);
+    connect(static_cast<TMemo*>(Memo2), &TMemo::clicked, this, &TForm1::Memo2Click);
+    static_cast<TMemo*>(Memo3)->setKeyPressFilter(
+        [this](QChar typed) { return Memo3KeyPress(typed); });
+    connect(ResetBtn, &QPushButton::clicked, this, &TForm1::ResetBtnClick);
+
+    auto* rack = static_cast<TRackEdit*>(MyLetters);
+    connect(rack, &TRackEdit::keyReleased, this, &TForm1::MyLettersKeyUp);
+    connect(rack, &TRackEdit::doubleClicked, this, &TForm1::MyLettersDblClick);
+
+    MyGrid->setDrawCellHandler([this](QPainter& canvas, int col, int row, const QRect& rect) {
+        MyGridDrawCell(canvas, col, row, rect);
+    });
+    TileGrid->setDrawCellHandler([this](QPainter& canvas, int col, int row, const QRect& rect) {
+        TileGridDrawCell(canvas, col, row, rect);
+    });
+    connect(TileGrid, &TStringGrid::mouseReleased, this, &TForm1::TileGridMouseUp);
+
+    // A radio button checked by the program runs its handler at once, as a click would.
+    for (QRadioButton* button : {Player1Btn, Player2btn, Player3Btn, Player4Btn, RadioButton5}) {
+        connect(button, &QRadioButton::toggled, this, [this, button](bool checked) {
+            if (checked)
+                RadioButtonClick(button);
+        });
+    }
+    connect(NbrPlayersItems, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            NbrPlayersGrpClick();
+    });
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+}
+
+void TForm1::layoutClient(QSize clientSize) {
+    const int linkHeight = scaled(DesignLinkHeight);
+    Panel1->setGeometry(0, 0, clientSize.width(), qMax(0, clientSize.height() - linkHeight));
+    StaticText1->setGeometry(0, clientSize.height() - linkHeight, clientSize.width(), linkHeight);
+}
+
+void TForm1::layoutPanel() {
+    // Memo1 is anchored to all four sides of the panel: it keeps its distances to them.
+    const int right = Panel1->width() - scaled(DesignClientWidth - Memo1Right);
+    const int bottom = Panel1->height() - scaled(DesignPanelHeight - Memo1Bottom);
+    const int left = scaled(Memo1Left);
+    const int top = scaled(Memo1Top);
+    Memo1->setGeometry(left, top, qMax(0, right - left), qMax(0, bottom - top));
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        if (watched == centralWidget())
+            layoutClient(centralWidget()->size());
+        else if (watched == Panel1)
+            layoutPanel();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TForm1::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate && !m_activatedOnce && !m_startupAborted) {
+        m_activatedOnce = true;
+        FormActivate();
+    }
+    return handled;
+}
+
+void TForm1::FormCreate() {
+    SeedProgramRandom(seams().randomSeed());
+
+    const WordListLoad load = LoadWordListFile(m_wordListPath);
+    if (!load.ok)
+        seams().showMessage(this, load.errorText, BoxIcon::Error);
+    // A list that could not be read leaves the game playable with an empty list: every
+    // search then finds nothing.
+    WordList = WordIndex(load.entries);
+    FoundWords.clear();
+
+    const TileSetBuild build = BuildTileSet();
+    TileSet = build.tiles;
+    TileTotal = build.total;
+    if (TileTotal != TileSetSize) {
+        seams().showMessage(this, QString::fromLatin1(TileCountErrorMessage), BoxIcon::Information);
+        m_startupAborted = true;
+        return;
+    }
+
+    ResetBtnClick();
+    TilesLeft = TileTotal;
+    PlayerBtns = {Player1Btn, Player2btn, Player3Btn, Player4Btn};
+    NbrPlayers = 2;
+    NbrPlayersItems->button(1)->setChecked(true); // runs NbrPlayersGrpClick at once
+    ResetBoard();
+    StopClock();
+}
+
+void TForm1::FormActivate() {
+    PrevPlayer = -1;
+    CurPlayer = -1;
+    Player1Btn->setChecked(true); // runs RadioButtonClick for player 1 at once
+}
+
+void TForm1::StaticText1Click() {
+    seams().openUrl(linkUrl());
+}
+
+void TForm1::ResetBoard() {
+    for (int player = 0; player < NbrPlayers && player < 4; ++player)
+        PlayerTiles[static_cast<std::size_t>(player)].fill(QLatin1Char('.'));
+    CurPlayer = 0;
+    PrevPlayer = -1;
+    MyLetters->setText(QStringLiteral("......."));
+    for (int col = 0; col < 7; ++col)
+        MyGrid->setCell(col, 0, QStringLiteral("."));
+
+    std::array<int, TileSetSize> order{};
+    std::iota(order.begin(), order.end(), 0);
+    Shuffle(order.data(), TileSetSize - 1);
+    for (int col = 0; col < 10; ++col) {
+        for (int row = 0; row < 10; ++row) {
+            const char tile =
+                TileSet[static_cast<std::size_t>(order[static_cast<std::size_t>(10 * col + row)])];
+            TileGrid->setCell(col, row, QString(QLatin1Char(tile)));
+        }
+    }
+    TilesLeft = TileSetSize;
+}
+
+void TForm1::ResetBtnClick() {
+    ResetBoard();
+    Memo2->clear();
+}
+
+} // namespace lexitile

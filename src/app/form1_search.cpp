@@ -1,0 +1,99 @@
+// The key box, "Search for words" and playing a found word.
+
+#include "form1.h"
+
+#include "seams.h"
+#include "search/play_word.h"
+#include "search/search_engine.h"
+#include "search/search_key.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace lexitile {
+namespace {
+
+// Puts the caret before the first character with nothing selected, and shows the first line.
+void moveCaretToStart(QPlainTextEdit* memo) {
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(0);
+    memo->setTextCursor(cursor);
+    memo->ensureCursorVisible();
+}
+
+// The line holding the caret, or the line where the selection starts.
+int caretLine(const QPlainTextEdit* memo) {
+    const int start = memo->textCursor().selectionStart();
+    return memo->document()->findBlock(start).blockNumber();
+}
+
+QStringList memoLines(const QPlainTextEdit* memo) {
+    return memo->toPlainText().split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QChar TForm1::Memo3KeyPress(QChar key) {
+    return UpperCaseTypedKeyChar(key);
+}
+
+void TForm1::SearchBtnClick() {
+    if (CurPlayer < 0) {
+        seams().showMessage(this, QStringLiteral("Select a player first"), BoxIcon::None);
+        moveCaretToStart(Memo2);
+        return;
+    }
+    FoundWords.clear();
+    Memo2->clear();
+    WordPlayed = false;
+
+    const MessageSink showMessage = [this](const QString& text) {
+        seams().showMessage(this, text, BoxIcon::None);
+    };
+    for (const QString& line : memoLines(Memo3)) {
+        const QString key = TrimControlAndSpace(line);
+        int leftLimit = 0;
+        int rightLimit = 0;
+        QChar boardLetter;
+        if (!ParseKey(key, leftLimit, rightLimit, boardLetter, showMessage))
+            continue;
+        QStringList keyLines{HeaderLine(key)};
+        FindWordsForKey(key, leftLimit, rightLimit, boardLetter, keyLines);
+        // One append per key: the box lays out its lines once, however many words came.
+        Memo2->appendPlainText(keyLines.join(QLatin1Char('\n')));
+    }
+    moveCaretToStart(Memo2);
+}
+
+void TForm1::FindWordsForKey(const QString& key, int leftLimit, int rightLimit, QChar boardLetter,
+                             QStringList& out) {
+    lexitile::FindWordsForKey(WordList, FoundWords, MyLetters->text(), key, leftLimit, rightLimit,
+                              boardLetter, out);
+}
+
+void TForm1::Memo2Click() {
+    if (WordPlayed) {
+        seams().showMessage(
+            this, QStringLiteral("Word has already been selected and tiles removed from your set!"),
+            BoxIcon::None);
+        return;
+    }
+    const PlayResult play = PlayWordFromLine(memoLines(Memo2), caretLine(Memo2), MyLetters->text());
+    if (play.kind == PlayResult::Kind::Nothing)
+        return;
+    if (play.kind == PlayResult::Kind::MissingBlank) {
+        seams().showMessage(this, QStringLiteral("Error: Letter in word w/o blank to cover it"),
+                            BoxIcon::None);
+    }
+    MyLetters->setFocus();
+    MyLetters->setText(play.rack);
+    ShowRack(play.rack);
+    MyLetters->setCursorPosition(0);
+    MyLetters->deselect();
+    WordPlayed = true;
+}
+
+} // namespace lexitile
