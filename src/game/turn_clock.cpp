@@ -1,0 +1,23 @@
+#include "turn_clock.h"
+
+namespace lexitile {
+
+QDateTime TurnEndFrom(const QDateTime& now) {
+    return now.addSecs(TurnSeconds);
+}
+
+QString ClockText(qint64 remainingMs) {
+    const qint64 wholeSeconds = remainingMs > 0 ? remainingMs / 1000 : 0;
+    return QStringLiteral("%1:%2")
+        .arg(wholeSeconds / 60)
+        .arg(wholeSeconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+ClockReading ReadClock(const QDateTime& turnEnd, const QDateTime& now) {
+    const qint64 remaining = now.msecsTo(turnEnd);
+    if (remaining < 0)
+        return {true, {}};
+    return {false, ClockText(remaining)};
+}
+
+} // namespace lexitile
