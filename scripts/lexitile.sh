@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs Lexitile Search on Debian 12.
+#   scripts/lexitile.sh run    install what is missing, build a release, open the window
+#   scripts/lexitile.sh test   install what is missing, build with sanitizers, run every test
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
+                libgl-dev libbenchmark-dev fonts-liberation fontconfig)
+run_packages=(qt6-qpa-plugins)
+test_packages=(xauth xvfb clang libclang-rt-14-dev dpkg-dev file appstream)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_missing() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    if [ "${#missing[@]}" -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        as_root apt-get update -q
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+            "${missing[@]}"
+    fi
+}
+
+configure_and_build() {
+    local dir="$1"
+    shift
+    cmake -S "$here" -B "$dir" -G Ninja "$@"
+    cmake --build "$dir" -j "$jobs"
+}
+
+case "${1:-}" in
+run)
+    install_missing "${build_packages[@]}" "${run_packages[@]}"
+    configure_and_build "$here/build/release" -DCMAKE_BUILD_TYPE=Release
+    exec "$here/build/release/bin/Lexitile"
+    ;;
+test)
+    install_missing "${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}"
+    configure_and_build "$here/build/test" -DCMAKE_BUILD_TYPE=Debug -DLEXITILE_SANITIZE=ON \
+        -DLEXITILE_BUILD_BENCH=OFF
+    # The release build too: the programs as they ship, and the benchmarks compile.
+    configure_and_build "$here/build/release" -DCMAKE_BUILD_TYPE=Release
+    cd "$here/build/test"
+    ctest --output-on-failure -j "$jobs"
+    ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

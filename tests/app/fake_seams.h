@@ -1,0 +1,71 @@
+#pragma once
+// Seams for widget tests: boxes are recorded and answered from a queue, pauses return at
+// once, the clock is set by the test, and the seed is fixed.
+
+#include "seams.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <deque>
+#include <functional>
+
+namespace lexitile::testing {
+
+struct RecordedBox {
+    QString caption; // the confirmation's caption; the application title for messages
+    QString text;
+    BoxIcon icon = BoxIcon::None;
+    bool question = false;
+};
+
+class FakeSeams final : public Seams {
+public:
+    FakeSeams() { setSeams(this); }
+    ~FakeSeams() override { setSeams(nullptr); }
+    FakeSeams(const FakeSeams&) = delete;
+    FakeSeams& operator=(const FakeSeams&) = delete;
+
+    void showMessage(QWidget*, const QString& text, BoxIcon icon) override {
+        boxes.append({applicationTitle(), text, icon, false});
+    }
+    bool confirm(QWidget*, const QString& caption, const QString& text) override {
+        boxes.append({caption, text, BoxIcon::Question, true});
+        if (answers.empty())
+            return defaultAnswer;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void pause(int milliseconds) override {
+        pauses.append(milliseconds);
+        now = now.addMSecs(milliseconds);
+        if (onPause)
+            onPause();
+    }
+    QDateTime currentDateTime() override { return now; }
+    void beep() override { ++beeps; }
+    std::uint64_t randomSeed() override { return seed; }
+    void openUrl(const QUrl& url) override { openedUrls.append(url); }
+
+    QStringList messageTexts() const {
+        QStringList texts;
+        for (const RecordedBox& box : boxes)
+            texts.append(box.text);
+        return texts;
+    }
+
+    QList<RecordedBox> boxes;
+    std::deque<bool> answers;
+    bool defaultAnswer = false;
+    QList<int> pauses;
+    std::function<void()> onPause;
+    QDateTime now = QDateTime(QDate(2026, 6, 1), QTime(12, 0, 0));
+    int beeps = 0;
+    std::uint64_t seed = 12345;
+    QList<QUrl> openedUrls;
+};
+
+} // namespace lexitile::testing

@@ -1,0 +1,260 @@
+// The window right after start-up, its layout, the link line and the board reset.
+
+#include "fake_seams.h"
+#include "form1.h"
+#include "form1_inspector.h"
+#include "game/letters.h"
+#include "help_texts.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+using lexitile::TForm1;
+using lexitile::TForm1Inspector;
+using lexitile::testing::FakeSeams;
+
+namespace {
+
+QString smallWordList() {
+    return qEnvironmentVariable("LEXITILE_TEST_DATA") + QStringLiteral("/small_words.txt");
+}
+
+std::map<QChar, int> poolCounts(const TForm1& form) {
+    std::map<QChar, int> counts;
+    for (int col = 0; col < 10; ++col)
+        for (int row = 0; row < 10; ++row)
+            ++counts[form.TileGrid->cell(col, row).at(0)];
+    return counts;
+}
+
+QString poolLayout(const TForm1& form) {
+    QString layout;
+    for (int col = 0; col < 10; ++col)
+        for (int row = 0; row < 10; ++row)
+            layout += form.TileGrid->cell(col, row);
+    return layout;
+}
+
+void activate(TForm1& form) {
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stateAfterStartUp() {
+        FakeSeams fake;
+        TForm1 form(smallWordList());
+        QVERIFY(!form.startupAborted());
+        activate(form);
+
+        QCOMPARE(form.windowTitle(), QStringLiteral("Lexitile Search V2.0"));
+        QCOMPARE(form.Memo2->toPlainText(), QString());
+        QCOMPARE(form.NbrPlayersItems->checkedId(), 1);
+        QVERIFY(form.Player1Btn->isEnabled());
+        QVERIFY(form.Player2btn->isEnabled());
+        QVERIFY(!form.Player3Btn->isEnabled());
+        QVERIFY(!form.Player4Btn->isEnabled());
+        QVERIFY(form.Player1Btn->isChecked());
+        QVERIFY(!form.RadioButton5->isChecked());
+        QCOMPARE(form.MyLetters->text(), QStringLiteral("......."));
+        QCOMPARE(TForm1Inspector::curPlayer(form), 0);
+        QCOMPARE(TForm1Inspector::prevPlayer(form), -1);
+        QCOMPARE(TForm1Inspector::nbrPlayers(form), 2);
+        QCOMPARE(TForm1Inspector::tilesLeft(form), 100);
+        QCOMPARE(TForm1Inspector::tileTotal(form), 100);
+        QVERIFY(!TForm1Inspector::wordPlayed(form));
+        QCOMPARE(TForm1Inspector::savedRack(form, 0), QStringLiteral("......."));
+        QCOMPARE(TForm1Inspector::savedRack(form, 1), QStringLiteral("......."));
+        QCOMPARE(TForm1Inspector::savedRack(form, 2), QString(7, QChar(0)));
+        QCOMPARE(TForm1Inspector::savedRack(form, 3), QString(7, QChar(0)));
+        QCOMPARE(form.Memo3->toPlainText(), QStringLiteral("2F3\n0T7\n000"));
+        QVERIFY(form.WaitBox->isHidden());
+        QCOMPARE(form.ProgressBar1->value(), 10);
+        // The clock shows a full turn without running.
+        QVERIFY(form.Label1->isVisible());
+        QCOMPARE(form.Label1->text(), QStringLiteral("3:00"));
+        QVERIFY(!form.Timer1->isActive());
+        QCOMPARE(TForm1Inspector::wordList(form).entryCount(), 4);
+        QVERIFY(fake.boxes.isEmpty());
+
+        const auto counts = poolCounts(form);
+        QCOMPARE(counts.at(QLatin1Char(' ')), 2);
+        for (char letter = 'A'; letter <= 'Z'; ++letter)
+            QCOMPARE(counts.at(QLatin1Char(letter)), lexitile::TileCounts[letter - '@']);
+    }
+
+    void firstActivationRunsOnce() {
+        FakeSeams fake;
+        TForm1 form(smallWordList());
+        QVERIFY(!TForm1Inspector::activatedOnce(form));
+        activate(form);
+        QVERIFY(form.Player1Btn->isChecked());
+
+        // Another player is chosen, then another window takes the focus and gives it back:
+        // player 1 is not selected again.
+        form.Player2btn->setChecked(true);
+        QCOMPARE(TForm1Inspector::curPlayer(form), 1);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(form.Player2btn->isChecked());
+        QCOMPARE(TForm1Inspector::curPlayer(form), 1);
+    }
+
+    void missingWordListIsReportedAndLeavesAnEmptyList() {
+        FakeSeams fake;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Allwords.txt"));
+        TForm1 form(path);
+        QVERIFY(!form.startupAborted());
+        QCOMPARE(fake.boxes.size(), 1);
+        QCOMPARE(fake.boxes.at(0).icon, lexitile::BoxIcon::Error);
+        QVERIFY2(fake.boxes.at(0).text.contains(path), qPrintable(fake.boxes.at(0).text));
+        QCOMPARE(TForm1Inspector::wordList(form).entryCount(), 0);
+
+        // The game goes on: the pool is full and a search lists header lines only.
+        QCOMPARE(TForm1Inspector::tilesLeft(form), 100);
+        activate(form);
+        form.MyLetters->setText(QStringLiteral("CAT"));
+        form.SearchBtnClick();
+        QCOMPARE(form.Memo2->toPlainText(), QStringLiteral("== 2F3 ==\n== 0T7 ==\n== 000 =="));
+    }
+
+    void folderInPlaceOfTheWordList() {
+        FakeSeams fake;
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Allwords.txt")));
+        TForm1 form(dir.filePath(QStringLiteral("Allwords.txt")));
+        QCOMPARE(fake.boxes.size(), 1);
+        QCOMPARE(fake.boxes.at(0).icon, lexitile::BoxIcon::Error);
+        QCOMPARE(TForm1Inspector::wordList(form).entryCount(), 0);
+    }
+
+    void resetDealsAFreshFullPool() {
+        FakeSeams fake;
+        TForm1 form(smallWordList());
+        activate(form);
+        const QString before = poolLayout(form);
+        form.Memo2->setPlainText(QStringLiteral("CAT (5)"));
+        form.TileGrid->setCell(0, 0, QStringLiteral("0"));
+        form.Player2btn->setChecked(true);
+
+        form.ResetBtnClick();
+        QCOMPARE(form.Memo2->toPlainText(), QString());
+        QCOMPARE(TForm1Inspector::tilesLeft(form), 100);
+        QCOMPARE(TForm1Inspector::curPlayer(form), 0);
+        QCOMPARE(TForm1Inspector::prevPlayer(form), -1);
+        QVERIFY(form.Player2btn->isChecked()); // the checked button stays
+        QCOMPARE(form.MyLetters->text(), QStringLiteral("......."));
+        for (int col = 0; col < 7; ++col)
+            QCOMPARE(form.MyGrid->cell(col, 0), QStringLiteral("."));
+        const auto counts = poolCounts(form);
+        QCOMPARE(counts.count(QLatin1Char('0')), std::size_t{0});
+        QCOMPARE(counts.at(QLatin1Char('E')), 12);
+        QCOMPARE(counts.at(QLatin1Char(' ')), 2);
+        QVERIFY(poolLayout(form) != before);
+        // The saved racks of players beyond the two in play are untouched.
+        QCOMPARE(TForm1Inspector::savedRack(form, 2), QString(7, QChar(0)));
+    }
+
+    void shuffleIsNotBiasedTowardsTheTableOrder() {
+        // Over many deals, each cell holds a blank about 2 times in 100.
+        FakeSeams fake;
+        TForm1 form(smallWordList());
+        constexpr int deals = 2000;
+        int blanksInFirstCell = 0;
+        int blanksInFirstColumn = 0;
+        for (int deal = 0; deal < deals; ++deal) {
+            TForm1Inspector::resetBoard(form);
+            blanksInFirstCell += form.TileGrid->cell(0, 0) == QStringLiteral(" ");
+            for (int row = 0; row < 10; ++row)
+                blanksInFirstColumn += form.TileGrid->cell(0, row) == QStringLiteral(" ");
+        }
+        // Expected 40 and 400; the bounds are many standard deviations wide.
+        QVERIFY2(blanksInFirstCell > 10 && blanksInFirstCell < 80, qPrintable(QString::number(blanksInFirstCell)));
+        QVERIFY2(blanksInFirstColumn > 300 && blanksInFirstColumn < 500,
+                 qPrintable(QString::number(blanksInFirstColumn)));
+    }
+
+    void helpTextsAreExact() {
+        FakeSeams fake;
+        TForm1 form(smallWordList());
+        QCOMPARE(form.Memo1->toPlainText(), lexitile::MemoText(lexitile::GeneralHelpLines()));
+        QCOMPARE(form.Memo5->toPlainText(), lexitile::MemoText(lexitile::PlayerHelpLines()));
+        QCOMPARE(form.Memo4->toPlainText(), lexitile::MemoText(lexitile::SearchKeyHelpLines()));
+        QCOMPARE(form.Memo6->toPlainText(), lexitile::MemoText(lexitile::ResultsHelpLines()));
+        const QStringList general = lexitile::GeneralHelpLines();
+        QCOMPARE(general.size(), 33);
+        QCOMPARE(general.at(2), QStringLiteral("\"Official Lexitile Word List\" to play "));
+        QCOMPARE(general.at(6), QString());
+        QCOMPARE(lexitile::SearchKeyHelpLines().at(4),
+                 QStringLiteral("1, or 2 of my tiles before \"'F\" and 0,1,2, "));
+        QCOMPARE(lexitile::PlayerHelpLines().size(), 15);
+        QCOMPARE(lexitile::ResultsHelpLines().last(),
+                 QStringLiteral("letters from yout set of tiles.  "));
+    }
+
+    void onlyTheGeneralHelpStretches() {
+        FakeSeams fake;
+        TForm1 form(smallWordList());
+        activate(form);
+        const QRect memo1 = form.Memo1->geometry();
+        const QRect pool = form.TileGrid->geometry();
+        const QRect results = form.Memo2->geometry();
+        const QRect players = form.GroupBox1->geometry();
+        form.resize(form.width() + 200, form.height() + 100);
+        QTRY_COMPARE(form.Memo1->width(), memo1.width() + 200);
+        QCOMPARE(form.Memo1->height(), memo1.height() + 100);
+        QCOMPARE(form.Memo1->geometry().topLeft(), memo1.topLeft());
+        QCOMPARE(form.TileGrid->geometry(), pool);
+        QCOMPARE(form.Memo2->geometry(), results);
+        QCOMPARE(form.GroupBox1->geometry(), players);
+        QCOMPARE(form.StaticText1->width(), form.centralWidget()->width());
+    }
+
+    void designIsScaledToTheScreen() {
+        FakeSeams fake;
+        TForm1 form(smallWordList());
+        QCOMPARE(form.Memo2->geometry(),
+                 QRect(form.scaled(976), form.scaled(104), form.scaled(153), form.scaled(345)));
+        QCOMPARE(form.TileGrid->pos(), QPoint(form.scaled(640), form.scaled(464)));
+        QCOMPARE(form.centralWidget()->size(), QSize(form.scaled(1148), form.scaled(756)));
+    }
+
+    void linkLineOpensTheGuideAndChangesNothing() {
+        FakeSeams fake;
+        TForm1 form(smallWordList());
+        activate(form);
+        form.MyLetters->setText(QStringLiteral("CAT"));
+        QTest::mouseClick(form.StaticText1, Qt::LeftButton);
+        QCOMPARE(fake.openedUrls.size(), 1);
+        QCOMPARE(fake.openedUrls.at(0), TForm1::linkUrl());
+        QCOMPARE(form.MyLetters->text(), QStringLiteral("CAT"));
+        QCOMPARE(form.StaticText1->text(), TForm1::linkCaption());
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
