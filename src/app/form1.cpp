@@ -8,6 +8,7 @@
 #include "seams.h"
 #include "search/word_list.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -62,6 +63,26 @@ constexpr int HelpColour = 16446663;    // (199, 244, 250)
 constexpr int GeneralColour = 12385525; // (245, 252, 188)
 constexpr int PanelColour = 4431301;    // (197, 157, 67)
 
+// What a screen reader says for a rack cell: the tile and its value, or an empty slot.
+QString describeRackCell(const QString& cellText) {
+    const QChar c = cellText.isEmpty() ? QChar() : cellText.at(0);
+    if (c == QLatin1Char(' '))
+        return QStringLiteral("blank, 0 points");
+    if (!IsTileChar(c))
+        return QStringLiteral("empty");
+    const int value = LetterValue(c);
+    return QStringLiteral("%1, %2 %3")
+        .arg(c)
+        .arg(value)
+        .arg(value == 1 ? QStringLiteral("point") : QStringLiteral("points"));
+}
+
+// The pool is face down: a cell tells only whether a tile is still there.
+QString describePoolCell(const QString& cellText) {
+    return !cellText.isEmpty() && IsTileChar(cellText.at(0)) ? QStringLiteral("tile")
+                                                             : QStringLiteral("taken");
+}
+
 } // namespace
 
 TForm1::TForm1(const QString& wordListPath, QWidget* parent) : QMainWindow(parent) {
@@ -69,6 +90,7 @@ TForm1::TForm1(const QString& wordListPath, QWidget* parent) : QMainWindow(paren
     m_scale = screen ? screen->logicalDotsPerInch() / DesignDpi : 1.0;
     buildControls();
     applyHelpTexts();
+    nameControls();
     connectHandlers();
     m_wordListPath = wordListPath;
     FormCreate();
@@ -239,6 +261,50 @@ void TForm1::buildControls() {
         const QRect available = screen()->availableGeometry();
         move(available.center() - rect().center());
     }
+}
+
+void TForm1::nameControls() {
+    struct Naming {
+        QWidget* control;
+        const char* name;
+        const char* description;
+    };
+    const Naming namings[] = {
+        {StaticText1, "Link", "Opens the user guide"},
+        {Panel1, "Lexitile Search", ""},
+        {Memo1, "General help", ""},
+        {SearchBtn, "Search for words", "Lists the words the rack can form for each search key"},
+        {Memo2, "Search results", "Click a word to take its tiles off the rack"},
+        {GroupBox1, "Player Controls", ""},
+        {Label1, "Turn clock", "Time left in this turn"},
+        {Player1Btn, "Player 1", ""},
+        {Player2btn, "Player 2", ""},
+        {Player3Btn, "Player 3", ""},
+        {Player4Btn, "Player 4", ""},
+        {RadioButton5, "Select next player", "Hides the rack and hands the turn on"},
+        {MyLetters, "Rack",
+         "Your tiles: letters, a space for a blank, a dot for an empty slot. "
+         "Double-click to draw tiles up to seven"},
+        {Memo5, "Player help", ""},
+        {MyGrid, "Rack tiles", "Your tiles with their values"},
+        {WaitBox, "Please wait", "The turn is being handed on"},
+        {ProgressBar1, "Hand-over progress", ""},
+        {GroupBox2, "Intersecting letter choices", ""},
+        {Memo3, "Search keys", "One key per line, such as 2F3, or 000 for an opening word"},
+        {Memo4, "Search key help", ""},
+        {TileGrid, "Tile pool", "Face-down tiles; click one to take it into the rack"},
+        {ResetBtn, "Reset the board", "Deals a fresh pool and empties every rack"},
+        {Memo6, "Results help", ""},
+        {NbrPlayersGrp, "Number of players", ""},
+    };
+    for (const Naming& naming : namings) {
+        naming.control->setAccessibleName(QString::fromUtf8(naming.name));
+        naming.control->setAccessibleDescription(QString::fromUtf8(naming.description));
+    }
+    for (QAbstractButton* item : NbrPlayersItems->buttons())
+        item->setAccessibleName(item->text() + QStringLiteral(" players"));
+    MyGrid->setCellDescriber(describeRackCell);
+    TileGrid->setCellDescriber(describePoolCell);
 }
 
 void TForm1::applyHelpTexts() {

@@ -109,6 +109,7 @@ private:
     // form1.cpp
     void buildControls();
     void applyHelpTexts();
+    void nameControls();
     void connectHandlers();
     void layoutClient(QSize clientSize);
     void layoutPanel();
@@ -125,6 +126,7 @@ private:
     void StopClock();
     void saveShownRack(int player);
     void restoreRack(int player);
+    void handOver();
 
     // Game state.
     int CurPlayer = 0;

@@ -1,11 +1,115 @@
 #include "string_grid.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 
 namespace lexitile {
+namespace {
+
+// One cell of a grid as assistive technology sees it: a table cell whose name is what the
+// grid's owner chose to tell about it.
+class GridCellAccessible final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+    GridCellAccessible(TStringGrid* grid, int col, int row)
+        : m_grid(grid), m_col(col), m_row(row) {}
+
+    bool isValid() const override { return !m_grid.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return m_grid ? QAccessible::queryAccessibleInterface(m_grid.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        if (!m_grid || t != QAccessible::Name)
+            return {};
+        return m_grid->accessibleCellText(m_col, m_row);
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!m_grid)
+            return {};
+        const QRect cell = m_grid->cellRect(m_col, m_row);
+        return {m_grid->mapToGlobal(cell.topLeft()), cell.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::State state() const override { return {}; }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::TableCellInterface
+                   ? static_cast<QAccessibleTableCellInterface*>(this)
+                   : nullptr;
+    }
+
+    // QAccessibleTableCellInterface
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return m_col; }
+    int rowIndex() const override { return m_row; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+private:
+    QPointer<TStringGrid> m_grid;
+    int m_col;
+    int m_row;
+};
+
+// The grid as a table of cells, read row by row.
+class GridAccessible final : public QAccessibleWidget {
+public:
+    explicit GridAccessible(TStringGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+
+    int childCount() const override { return grid()->colCount() * grid()->rowCount(); }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        auto& id = m_cellIds[index];
+        if (!id) {
+            const int col = index % grid()->colCount();
+            const int row = index / grid()->colCount();
+            id = QAccessible::registerAccessibleInterface(new GridCellAccessible(grid(), col, row));
+        }
+        return QAccessible::accessibleInterface(id);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (auto it = m_cellIds.cbegin(); it != m_cellIds.cend(); ++it) {
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        }
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const auto cell = grid()->cellAt(grid()->mapFromGlobal(QPoint(x, y)));
+        return cell ? child(cell->row * grid()->colCount() + cell->col) : nullptr;
+    }
+    ~GridAccessible() override {
+        for (const QAccessible::Id id : std::as_const(m_cellIds))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+private:
+    TStringGrid* grid() const { return static_cast<TStringGrid*>(widget()); }
+    mutable QHash<int, QAccessible::Id> m_cellIds;
+};
+
+QAccessibleInterface* gridAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("lexitile::TStringGrid") && object && object->isWidgetType())
+        return new GridAccessible(static_cast<TStringGrid*>(object));
+    return nullptr;
+}
+
+} // namespace
 
 TStringGrid::TStringGrid(int colCount, int rowCount, QWidget* parent)
     : QWidget(parent), m_cols(colCount), m_rows(rowCount),
@@ -13,6 +117,15 @@ TStringGrid::TStringGrid(int colCount, int rowCount, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     resize(sizeHint());
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(gridAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+}
+
+QString TStringGrid::accessibleCellText(int col, int row) const {
+    return m_describeCell ? m_describeCell(cell(col, row)) : QString();
 }
 
 QString TStringGrid::cell(int col, int row) const {

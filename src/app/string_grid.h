@@ -46,6 +46,12 @@ public:
 
     void setDrawCellHandler(DrawCellHandler handler) { m_drawCell = std::move(handler); }
 
+    // What assistive technology reads for a cell. The grid itself exposes no cell text:
+    // without a describer a cell reads as empty, so a face-down grid stays face down.
+    using CellDescriber = std::function<QString(const QString& cellText)>;
+    void setCellDescriber(CellDescriber describer) { m_describeCell = std::move(describer); }
+    QString accessibleCellText(int col, int row) const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -66,6 +72,7 @@ private:
     int m_cellHeight = 24;
     std::vector<QString> m_cells;
     DrawCellHandler m_drawCell;
+    CellDescriber m_describeCell;
 };
 
 } // namespace lexitile
