@@ -1,0 +1,268 @@
+// The rack box and the rack grid, the face-down tile pool, the players with their saved
+// racks and the hand-over, and the three-minute turn clock.
+
+#include "form1.h"
+
+#include "game/letters.h"
+#include "game/players.h"
+#include "game/rack.h"
+#include "game/random.h"
+#include "game/tile_pool.h"
+#include "game/turn_clock.h"
+#include "seams.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace lexitile {
+namespace {
+
+// Fills and outlines the rectangle that covers the pixels from (left, top) up to, not
+// including, (right, bottom), with the painter's brush and pen as they stand.
+void drawCellRectangle(QPainter& canvas, int left, int top, int right, int bottom) {
+    canvas.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+}
+
+// The cell's own background: the grid's colour, outlined with the pen the grid handed us.
+void paintCellBackground(QPainter& canvas, const QWidget& grid, const QRect& rect) {
+    canvas.setBrush(grid.palette().color(QPalette::Window));
+    drawCellRectangle(canvas, rect.left(), rect.top(), rect.left() + rect.width(),
+                      rect.top() + rect.height());
+}
+
+void setFontPointSize(QPainter& canvas, int points) {
+    QFont font = canvas.font();
+    font.setPointSize(points);
+    canvas.setFont(font);
+}
+
+// Writes text with its top left corner at the point, on the painter's background.
+void writeText(QPainter& canvas, QPoint topLeft, const QString& text) {
+    const QRect box(topLeft, QSize(canvas.fontMetrics().horizontalAdvance(text) + 1,
+                                   canvas.fontMetrics().height()));
+    canvas.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+}
+
+QString fullTurnText() {
+    return ClockText(qint64(TurnSeconds) * 1000);
+}
+
+} // namespace
+
+// ---- Rack entry and display ----
+
+void TForm1::MyLettersKeyUp(int key, Qt::KeyboardModifiers /*shift*/) {
+    // Deletes the character at the 1-based position and keeps the caret beside the text it
+    // stood next to.
+    const auto deleteRackChar = [this](int position) {
+        const QString text = MyLetters->text();
+        const QString shortened = DeleteRackChar(text, position);
+        if (shortened == text)
+            return;
+        const int caret = MyLetters->cursorPosition();
+        MyLetters->setText(shortened);
+        MyLetters->setCursorPosition(caret > position - 1 ? caret - 1 : caret);
+    };
+    const int selStart =
+        MyLetters->hasSelectedText() ? MyLetters->selectionStart() : MyLetters->cursorPosition();
+
+    if (IsTileKey(key)) {
+        const QString text = MyLetters->text();
+        if (text.size() > RackSize) {
+            if (seams().confirm(this, QStringLiteral("Confirm"), EighthTileQuestion(text)))
+                deleteRackChar(RackSize + 1);
+            else
+                deleteRackChar(selStart);
+        }
+        ShowRack(MyLetters->text());
+    } else {
+        // Whatever else the key did to the text, the character before the caret goes: a
+        // digit or a dot just typed is taken out again.
+        deleteRackChar(selStart);
+    }
+    if (!Timer1->isActive())
+        StartClock();
+}
+
+void TForm1::ShowRack(const QString& rack) {
+    const auto cells = RackCells(rack);
+    for (int col = 0; col < RackSize; ++col)
+        MyGrid->setCell(col, 0, cells[static_cast<std::size_t>(col)]);
+}
+
+void TForm1::MyGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect) {
+    paintCellBackground(canvas, *MyGrid, rect);
+    const QString cell = MyGrid->cell(col, row);
+    if (cell.isEmpty() || !IsTileChar(cell.at(0)))
+        return; // ".", "0" and NUL are empty slots
+    const QChar tile = cell.at(0);
+    const int left = rect.left();
+    const int top = rect.top();
+    const int right = rect.left() + rect.width();
+    const int bottom = rect.top() + rect.height();
+
+    canvas.setBrush(Qt::black);
+    drawCellRectangle(canvas, left + 1, top + 1, right - 1, bottom - 1);
+
+    // Text goes yellow on the black brush.
+    canvas.setPen(Qt::yellow);
+    canvas.setBackgroundMode(Qt::OpaqueMode);
+    canvas.setBackground(Qt::black);
+    setFontPointSize(canvas, 12);
+    writeText(canvas, QPoint(left + 6, top + 8), QString(tile));
+
+    setFontPointSize(canvas, 8);
+    const int value = RackTileValue(tile);
+    writeText(canvas, QPoint(right - RackValueRightInset(value), top + 2), QString::number(value));
+}
+
+// ---- Tile pool ----
+
+void TForm1::TileGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect) {
+    paintCellBackground(canvas, *TileGrid, rect);
+    // Face down: a tile is a black square, whatever its letter; nothing else is drawn.
+    if (!CellHoldsTile(TileGrid->cell(col, row)))
+        return;
+    canvas.setBrush(Qt::black);
+    drawCellRectangle(canvas, rect.left() + 2, rect.top() + 2, rect.left() + rect.width() - 2,
+                      rect.top() + rect.height() - 2);
+}
+
+void TForm1::TileGridMouseUp(Qt::MouseButton /*button*/, Qt::KeyboardModifiers /*shift*/,
+                             QPoint pos) {
+    const std::optional<GridCell> hit = TileGrid->cellAt(pos);
+    if (!hit)
+        return;
+    const QString tile = TileGrid->cell(hit->col, hit->row);
+    if (!CellHoldsTile(tile))
+        return; // taken already
+    QString rack = MyLetters->text();
+    if (rack.size() >= RackSize)
+        return; // a full rack takes nothing, and says nothing
+    rack.append(tile.at(0));
+    MyLetters->setText(rack);
+    ShowRack(rack);
+    TileGrid->setCell(hit->col, hit->row, QString(TakenCell));
+    --TilesLeft;
+}
+
+void TForm1::RefillRack() {
+    PoolCells pool;
+    for (int col = 0; col < PoolColumns; ++col)
+        for (int row = 0; row < PoolRows; ++row)
+            pool[static_cast<std::size_t>(PoolPosition(col, row))] = TileGrid->cell(col, row);
+
+    const QString rack = RefillFromPool(MyLetters->text(), pool, TilesLeft, RandomBelow);
+
+    for (int col = 0; col < PoolColumns; ++col)
+        for (int row = 0; row < PoolRows; ++row)
+            TileGrid->setCell(col, row, pool[static_cast<std::size_t>(PoolPosition(col, row))]);
+    MyLetters->setText(rack);
+    ShowRack(MyLetters->text());
+    MyLetters->setFocus();
+}
+
+void TForm1::MyLettersDblClick() {
+    RefillRack();
+    if (!Timer1->isActive())
+        StartClock();
+}
+
+// ---- Players and turns ----
+
+void TForm1::NbrPlayersGrpClick() {
+    const int item = NbrPlayersItems->checkedId();
+    if (item < 0)
+        return;
+    Player2btn->setEnabled(item >= 1);
+    Player3Btn->setEnabled(item >= 2);
+    Player4Btn->setEnabled(item >= 3);
+    NbrPlayers = item + 1;
+    ResetBtnClick();
+}
+
+void TForm1::RadioButtonClick(QRadioButton* sender) {
+    StopClock();
+    PrevPlayer = CurPlayer;
+    CurPlayer = sender->property("Tag").toInt();
+    Memo2->clear();
+    Label1->show(); // still showing the time the clock stopped at
+    // When the hand-over itself checks the next player's button, the rack on screen is the
+    // hidden one and belongs to nobody: saving it would wipe the next player's tiles.
+    if (PrevPlayer >= 0 && !m_handingOver)
+        saveShownRack(PrevPlayer);
+    if (CurPlayer < 0)
+        handOver();
+    Label1->setText(fullTurnText());
+    if (SavedRackStartsClock(PlayerTiles[static_cast<std::size_t>(CurPlayer)]))
+        StartClock();
+    restoreRack(CurPlayer);
+    MyLetters->setFocus();
+}
+
+void TForm1::handOver() {
+    MyLetters->setText(QString(EmptyRackText));
+    for (int col = 0; col < RackSize; ++col)
+        MyGrid->setCell(col, 0, QStringLiteral("."));
+    WaitBox->show();
+    QCoreApplication::processEvents(); // once, so the box and the hidden rack are painted
+
+    constexpr int WaitSeconds = 10;
+    for (int second = 1; second <= WaitSeconds; ++second) {
+        seams().pause(1000);
+        ProgressBar1->setValue(WaitSeconds - second);
+    }
+    WaitBox->hide();
+
+    const int next = NextPlayer(PrevPlayer, NbrPlayers);
+    CurPlayer = next;
+    // Checking the button runs RadioButtonClick for it at once, nested.
+    m_handingOver = true;
+    PlayerBtns[static_cast<std::size_t>(next)]->setChecked(true);
+    m_handingOver = false;
+}
+
+void TForm1::saveShownRack(int player) {
+    PlayerTiles[static_cast<std::size_t>(player)] = SaveRack(MyLetters->text());
+}
+
+void TForm1::restoreRack(int player) {
+    const SavedRack& saved = PlayerTiles[static_cast<std::size_t>(player)];
+    MyLetters->setText(RestoredRackText(saved));
+    ShowRack(SavedRackSlots(saved));
+}
+
+// ---- Turn clock ----
+
+void TForm1::StartClock() {
+    TurnEnd = TurnEndFrom(seams().currentDateTime());
+    Label1->setText(fullTurnText());
+    Label1->show();
+    Timer1->start();
+}
+
+void TForm1::StopClock() {
+    Timer1->stop();
+    Label1->hide();
+}
+
+void TForm1::Timer1Timer() {
+    const ClockReading reading = ReadClock(TurnEnd, seams().currentDateTime());
+    if (!reading.expired) {
+        Label1->setText(reading.text);
+        return;
+    }
+    StopClock();
+    seams().beep();
+}
+
+} // namespace lexitile
