@@ -13,9 +13,9 @@ bool AllTileLetters(QStringView text);
 
 struct PlayResult {
     enum class Kind {
-        Nothing,        // the line holds no word, or no header line stands above it
-        Played,         // the word's tiles left the rack
-        MissingBlank,   // a letter had no blank to cover it; the rest left the rack
+        Nothing,      // the line holds no word, or no header line stands above it
+        Played,       // the word's tiles left the rack
+        MissingBlank, // a letter had no blank to cover it; the rest left the rack
     };
     Kind kind = Kind::Nothing;
     QString rack; // the rack after the play (unchanged for Nothing)

@@ -14,9 +14,9 @@
 
 namespace lexitile {
 
-QString HeaderLine(const QString& key);         // "== " + key + " =="
-int WordScore(QStringView word);                // sum of letter values; other characters 0
-QString WordLine(const QString& word);          // "%s (%d)" with the word and its score
+QString HeaderLine(const QString& key); // "== " + key + " =="
+int WordScore(QStringView word);        // sum of letter values; other characters 0
+QString WordLine(const QString& word);  // "%s (%d)" with the word and its score
 
 // Appends to out the word lines of one valid key (not its header line), recording each
 // word listed in found.

@@ -2,11 +2,14 @@
 // The word list indexed for the search: a compact prefix tree over the case-folded forms
 // of the entries, so that the search meets only candidates that are words.
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace lexitile {
 
@@ -16,8 +19,16 @@ QString FoldForLookup(QStringView text);
 
 class WordIndex {
 public:
+    using NodeId = std::uint32_t;
+    static constexpr NodeId NoNode = 0xFFFFFFFFu;
+    // Remaining lengths from this one on share one bit of a node's length mask.
+    static constexpr int LongLength = 31;
+
     WordIndex(); // an empty list: nothing is a word
     explicit WordIndex(const QStringList& entries);
+    // The index of a whole word list text, split into entries as the loader splits it,
+    // without holding every entry as a string of its own.
+    static WordIndex fromWordListText(QStringView text);
 
     // True when some entry has the same folded form as candidate.
     bool contains(QStringView candidate) const;
@@ -25,8 +36,37 @@ public:
     qsizetype entryCount() const; // entries indexed, repeats included
     std::size_t nodeCount() const;
     std::size_t memoryBytes() const; // heap bytes held by the index
+    int longestEntry() const;        // length of the longest entry, 0 for none
 
-    // (Traversal interface used by the search engine; see word_index.cpp.)
+    // Traversal, in folded UTF-16 code units. A node stands for the prefix spelt on the
+    // way from the root; its children are sorted by their code unit.
+    NodeId root() const { return 0; }
+    NodeId child(NodeId node, char16_t foldedUnit) const;
+    // The children whose unit lies in [low, high], as the range [first, last).
+    void childRange(NodeId node, char16_t low, char16_t high, NodeId& first, NodeId& last) const;
+    char16_t unitOf(NodeId node) const { return m_nodes[node].unit; }
+    bool isWord(NodeId node) const { return (m_nodes[node].lengthMask & 1u) != 0; }
+    // True when some entry continues exactly `remaining` units below node (for remaining
+    // of LongLength or more: at least LongLength units).
+    bool reaches(NodeId node, int remaining) const {
+        const int bit = remaining < LongLength ? remaining : LongLength;
+        return (m_nodes[node].lengthMask >> bit & 1u) != 0;
+    }
+
+private:
+    struct Node {
+        std::uint32_t firstChild = 0;
+        std::uint32_t childCount = 0;
+        std::uint32_t lengthMask = 0; // bit d: an entry ends d units below; bit 0: a word
+        char16_t unit = 0;
+    };
+    static_assert(sizeof(Node) <= 16);
+
+    class Builder;
+
+    std::vector<Node> m_nodes;
+    qsizetype m_entryCount = 0;
+    int m_longestEntry = 0;
 };
 
 // The words already listed by the current search: a hash set under the same folded form.
@@ -35,7 +75,12 @@ public:
     void clear();
     bool contains(QStringView word) const;
     void insert(QStringView word);
+    // Inserts word unless an equal folded form is there; true when it was new.
+    bool insertIfNew(QStringView word);
     qsizetype size() const;
+
+private:
+    QSet<QString> m_folded;
 };
 
 } // namespace lexitile

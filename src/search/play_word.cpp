@@ -1,0 +1,84 @@
+#include "play_word.h"
+
+namespace lexitile {
+namespace {
+
+// The word of a result line: the score in parentheses cut away, then the ends trimmed of
+// control characters and blanks.
+QString wordOfLine(QString line) {
+    const qsizetype paren = line.indexOf(u'(');
+    if (paren >= 0)
+        line.remove(paren, 5); // "(" and a score of up to three digits with its ")"
+    qsizetype first = 0;
+    qsizetype last = line.size();
+    while (first < last && line[first].unicode() <= 32)
+        ++first;
+    while (last > first && line[last - 1].unicode() <= 32)
+        --last;
+    return line.sliced(first, last - first);
+}
+
+// The nearest line above lineIndex that starts with "=", or -1.
+int headerLineAbove(const QStringList& lines, int lineIndex) {
+    for (int i = lineIndex - 1; i >= 0; --i) {
+        if (i < lines.size() && lines[i].startsWith(u'='))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool AllTileLetters(QStringView text) {
+    for (const QChar c : text) {
+        if (c != u' ' && (c < u'A' || c > u'Z'))
+            return false;
+    }
+    return true;
+}
+
+PlayResult PlayWordFromLine(const QStringList& lines, int lineIndex, const QString& rack) {
+    PlayResult result;
+    result.rack = rack;
+    if (lineIndex < 0 || lineIndex >= lines.size())
+        return result;
+    QString word = wordOfLine(lines[lineIndex]);
+    if (word.isEmpty() || !AllTileLetters(word))
+        return result;
+    const int header = headerLineAbove(lines, lineIndex);
+    if (header < 0)
+        return result;
+
+    // A header line cut shorter than its board letter's place (only an edited box holds
+    // one) names no board letter, and then every letter of the word comes from the rack.
+    const QString& headerText = lines[header];
+    if (headerText.size() >= 5) {
+        const qsizetype board = word.indexOf(headerText[4]);
+        if (board >= 0)
+            word.remove(board, 1);
+    }
+
+    QString left = rack;
+    int misses = 0;
+    for (qsizetype i = word.size(); i-- > 0;) {
+        const qsizetype at = left.indexOf(word[i]);
+        if (at < 0)
+            ++misses;
+        else
+            left.remove(at, 1);
+    }
+    result.kind = PlayResult::Kind::Played;
+    while (misses > 0) {
+        const qsizetype blank = left.indexOf(u' ');
+        if (blank < 0) {
+            result.kind = PlayResult::Kind::MissingBlank;
+            break;
+        }
+        left.remove(blank, 1);
+        --misses;
+    }
+    result.rack = left;
+    return result;
+}
+
+} // namespace lexitile
