@@ -21,17 +21,17 @@ public:
     static QDateTime turnEnd(const TForm1& f) { return f.TurnEnd; }
     static bool activatedOnce(const TForm1& f) { return f.m_activatedOnce; }
 
-    // A saved rack's seven slots as a string, NUL slots included.
+    // A saved rack's seven rackSlots as a string, NUL rackSlots included.
     static QString savedRack(const TForm1& f, int player) {
-        QString slots;
+        QString rackSlots;
         for (QChar c : f.PlayerTiles[static_cast<std::size_t>(player)])
-            slots.append(c);
-        return slots;
+            rackSlots.append(c);
+        return rackSlots;
     }
-    static void setSavedRack(TForm1& f, int player, const QString& slots) {
+    static void setSavedRack(TForm1& f, int player, const QString& rackSlots) {
         for (int i = 0; i < 7; ++i)
             f.PlayerTiles[static_cast<std::size_t>(player)][static_cast<std::size_t>(i)] =
-                i < slots.size() ? slots.at(i) : QChar(0);
+                i < rackSlots.size() ? rackSlots.at(i) : QChar(0);
     }
     static void resetBoard(TForm1& f) { f.ResetBoard(); }
     static void showRack(TForm1& f, const QString& rack) { f.ShowRack(rack); }

@@ -237,6 +237,7 @@ private slots:
     void designIsScaledToTheScreen() {
         FakeSeams fake;
         TForm1 form(smallWordList());
+        activate(form);
         QCOMPARE(form.Memo2->geometry(),
                  QRect(form.scaled(976), form.scaled(104), form.scaled(153), form.scaled(345)));
         QCOMPARE(form.TileGrid->pos(), QPoint(form.scaled(640), form.scaled(464)));

@@ -1,0 +1,155 @@
+// The turn clock in the window: started by the rack box, counting down in the label from
+// the seams' clock, expiring with one alert, and the label as start-up leaves it.
+
+#include "test_players_window.h"
+
+using namespace lexitile;
+using namespace lexitile::testing;
+
+class TestClock : public QObject {
+    Q_OBJECT
+private slots:
+    void startUpShowsAFullTurnWithoutRunning();
+    void firstKeyStartsTheClock_data();
+    void firstKeyStartsTheClock();
+    void doubleClickStartsTheClock();
+    void keyWhileRunningDoesNotRestart();
+    void countsDownAndExpiresWithOneAlert();
+    void freshTurnAfterExpiry();
+    void startingTwiceStartsAfresh();
+    void turnAcrossMidnight();
+};
+
+void TestClock::startUpShowsAFullTurnWithoutRunning() {
+    StartedWindow w;
+    QVERIFY(!w.clockRunning());
+    QVERIFY(w.clockShown());
+    QCOMPARE(w.clockLabel(), "3:00");
+    QCOMPARE(w.form.Timer1->interval(), 1000);
+    QCOMPARE(w.fake.beeps, 0);
+}
+
+void TestClock::firstKeyStartsTheClock_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("letter") << int(Qt::Key_A);
+    QTest::newRow("space") << int(Qt::Key_Space);
+    // Any key released in the rack counts, even one that changes nothing.
+    QTest::newRow("shift") << int(Qt::Key_Shift);
+    QTest::newRow("digit") << int(Qt::Key_7);
+}
+
+void TestClock::firstKeyStartsTheClock() {
+    QFETCH(int, key);
+    StartedWindow w;
+    w.fake.now = w.fake.now.addSecs(42);
+    QTest::keyClick(w.form.MyLetters, Qt::Key(key));
+    QVERIFY(w.clockRunning());
+    QVERIFY(w.clockShown());
+    QCOMPARE(w.clockLabel(), "3:00");
+    QCOMPARE(TForm1Inspector::turnEnd(w.form), w.fake.now.addSecs(180));
+}
+
+void TestClock::doubleClickStartsTheClock() {
+    StartedWindow w;
+    QTest::mouseDClick(w.form.MyLetters, Qt::LeftButton);
+    QVERIFY(w.clockRunning());
+    QCOMPARE(TForm1Inspector::turnEnd(w.form), w.fake.now.addSecs(180));
+    // A second double-click while it runs leaves the turn's end where it was.
+    const QDateTime end = TForm1Inspector::turnEnd(w.form);
+    w.setRack("");
+    w.fake.now = w.fake.now.addSecs(20);
+    QTest::mouseDClick(w.form.MyLetters, Qt::LeftButton);
+    QCOMPARE(TForm1Inspector::turnEnd(w.form), end);
+}
+
+void TestClock::keyWhileRunningDoesNotRestart() {
+    StartedWindow w;
+    w.setRack("");
+    QTest::keyClick(w.form.MyLetters, Qt::Key_A);
+    const QDateTime end = TForm1Inspector::turnEnd(w.form);
+    w.tickAfter(30000);
+    QCOMPARE(w.clockLabel(), "2:30");
+    QTest::keyClick(w.form.MyLetters, Qt::Key_B);
+    QCOMPARE(TForm1Inspector::turnEnd(w.form), end);
+    QCOMPARE(w.clockLabel(), "2:30");
+    w.tickAfter(1000);
+    QCOMPARE(w.clockLabel(), "2:29");
+}
+
+void TestClock::countsDownAndExpiresWithOneAlert() {
+    StartedWindow w;
+    w.setRack("");
+    QTest::keyClick(w.form.MyLetters, Qt::Key_Q);
+    QStringList shown;
+    for (int second = 1; second <= 180; ++second) {
+        w.tickAfter(1000);
+        shown.append(w.clockLabel());
+    }
+    QCOMPARE(shown.first(), "2:59");
+    QCOMPARE(shown.at(1), "2:58");
+    QCOMPARE(shown.at(59), "2:00");
+    QCOMPARE(shown.at(60), "1:59");
+    QCOMPARE(shown.at(170), "0:09");
+    QCOMPARE(shown.last(), "0:00");
+    QVERIFY(w.clockRunning());
+    QCOMPARE(w.fake.beeps, 0);
+
+    w.tickAfter(1000);
+    QVERIFY(!w.clockRunning());
+    QVERIFY(!w.clockShown());
+    QCOMPARE(w.fake.beeps, 1);
+    // The rack stays as it was and can still be edited.
+    QCOMPARE(w.form.MyLetters->text(), "Q");
+    QTest::keyClick(w.form.MyLetters, Qt::Key_U);
+    QCOMPARE(w.form.MyLetters->text(), "QU");
+    QCOMPARE(w.fake.beeps, 1);
+}
+
+void TestClock::freshTurnAfterExpiry() {
+    StartedWindow w;
+    w.setRack("");
+    QTest::keyClick(w.form.MyLetters, Qt::Key_A);
+    w.tickAfter(181000);
+    QVERIFY(!w.clockRunning());
+    w.fake.now = w.fake.now.addSecs(600);
+    QTest::keyClick(w.form.MyLetters, Qt::Key_Left);
+    QVERIFY(w.clockRunning());
+    QVERIFY(w.clockShown());
+    QCOMPARE(w.clockLabel(), "3:00");
+    QCOMPARE(TForm1Inspector::turnEnd(w.form), w.fake.now.addSecs(180));
+    w.tickAfter(1000);
+    QCOMPARE(w.clockLabel(), "2:59");
+    QCOMPARE(w.fake.beeps, 1);
+}
+
+void TestClock::startingTwiceStartsAfresh() {
+    StartedWindow w;
+    TForm1Inspector::startClock(w.form);
+    w.tickAfter(40000);
+    QCOMPARE(w.clockLabel(), "2:20");
+    TForm1Inspector::startClock(w.form);
+    QCOMPARE(w.clockLabel(), "3:00");
+    w.tickAfter(1000);
+    QCOMPARE(w.clockLabel(), "2:59");
+}
+
+void TestClock::turnAcrossMidnight() {
+    StartedWindow w;
+    w.fake.now = QDateTime(QDate(2026, 12, 31), QTime(23, 58, 30));
+    w.setRack("");
+    QTest::keyClick(w.form.MyLetters, Qt::Key_Z);
+    w.tickAfter(60000); // 23:59:30
+    QCOMPARE(w.clockLabel(), "2:00");
+    w.tickAfter(60000); // 00:00:30 next day
+    QCOMPARE(w.clockLabel(), "1:00");
+    QVERIFY(w.clockRunning());
+    w.tickAfter(60000); // 00:01:30: exactly the end
+    QCOMPARE(w.clockLabel(), "0:00");
+    QCOMPARE(w.fake.beeps, 0);
+    w.tickAfter(1000);
+    QVERIFY(!w.clockRunning());
+    QCOMPARE(w.fake.beeps, 1);
+}
+
+QTEST_MAIN(TestClock)
+#include "test_clock.moc"

@@ -1,0 +1,269 @@
+// Typing into the rack box: what each released key leaves in it, the question for an eighth
+// tile, and how the rack grid paints tiles, values and empty slots.
+
+#include "test_players_window.h"
+
+#include <QImage>
+#include <QPalette>
+
+using namespace lexitile;
+using namespace lexitile::testing;
+
+namespace {
+
+// The rack grid as the screen would show it.
+QImage renderGrid(TStringGrid& grid) {
+    return grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage cellImage(const QImage& image, const TStringGrid& grid, int col) {
+    return image.copy(grid.cellRect(col, 0));
+}
+
+// Bounding box of the yellow pixels inside the cell image; empty when there are none.
+QRect yellowBox(const QImage& cell) {
+    QRect box;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x) {
+            const QColor c = cell.pixelColor(x, y);
+            if (c.red() > 160 && c.green() > 160 && c.blue() < 100)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+bool onlyBlackAndYellow(const QImage& cell) {
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x) {
+            const QColor c = cell.pixelColor(x, y);
+            // Anti-aliased glyph edges blend yellow into black: red and green together, no blue.
+            if (c.blue() > 60 || qAbs(c.red() - c.green()) > 60)
+                return false;
+        }
+    return true;
+}
+
+} // namespace
+
+class TestRackEntry : public QObject {
+    Q_OBJECT
+private slots:
+    void releasedKeys_data();
+    void releasedKeys();
+    void nonLatinLetterIsTakenOut_data();
+    void nonLatinLetterIsTakenOut();
+    void eighthTile_data();
+    void eighthTile();
+    void nonTileKeyOnALongRackAsksNothing();
+    void tilesArePaintedWithLetterAndValue();
+    void valueOfTenSitsFurtherLeft();
+    void blankShowsOnlyItsZero();
+    void emptySlotsLookAlike();
+};
+
+void TestRackEntry::releasedKeys_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("grid"); // the rack grid afterwards; "......." when not redrawn
+
+    const int none = int(Qt::NoModifier);
+    QTest::newRow("letter at the end") << "ABC" << 3 << int(Qt::Key_D) << none << "ABCD"
+                                       << "ABCD000";
+    QTest::newRow("letter in the middle") << "ABC" << 1 << int(Qt::Key_X) << none << "AXBC"
+                                          << "AXBC000";
+    QTest::newRow("space is a blank") << "ABC" << 3 << int(Qt::Key_Space) << none << "ABC "
+                                      << "ABC 000";
+    QTest::newRow("letter into an empty rack") << "" << 0 << int(Qt::Key_J) << none << "J"
+                                               << "J000000";
+    QTest::newRow("digit taken out") << "ABC" << 3 << int(Qt::Key_1) << none << "ABC"
+                                     << ".......";
+    QTest::newRow("digit in the middle taken out") << "ABC" << 1 << int(Qt::Key_5) << none << "ABC"
+                                                   << ".......";
+    QTest::newRow("dot taken out") << "ABC" << 3 << int(Qt::Key_Period) << none << "ABC"
+                                   << ".......";
+    // Keys that move or delete also take the character before the caret.
+    QTest::newRow("backspace") << "ABC" << 3 << int(Qt::Key_Backspace) << none << "A"
+                               << ".......";
+    QTest::newRow("delete") << "ABC" << 1 << int(Qt::Key_Delete) << none << "C"
+                            << ".......";
+    QTest::newRow("left arrow") << "ABC" << 3 << int(Qt::Key_Left) << none << "AC"
+                                << ".......";
+    QTest::newRow("right arrow at the end") << "ABC" << 3 << int(Qt::Key_Right) << none << "AB"
+                                            << ".......";
+    QTest::newRow("left arrow at the start") << "ABC" << 0 << int(Qt::Key_Left) << none << "ABC"
+                                             << ".......";
+    QTest::newRow("return") << "ABC" << 2 << int(Qt::Key_Return) << none << "AC"
+                            << ".......";
+    QTest::newRow("shift alone") << "ABC" << 3 << int(Qt::Key_Shift) << none << "AB"
+                                 << ".......";
+    QTest::newRow("control alone at the start")
+        << "ABC" << 0 << int(Qt::Key_Control) << none << "ABC"
+        << ".......";
+    QTest::newRow("control alone") << "ABC" << 2 << int(Qt::Key_Control) << none << "AC"
+                                   << ".......";
+}
+
+void TestRackEntry::releasedKeys() {
+    QFETCH(QString, before);
+    QFETCH(int, caret);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, after);
+    QFETCH(QString, grid);
+
+    StartedWindow w;
+    w.setRack(before, caret);
+    QCOMPARE(w.rackGrid(), ".......");
+    QTest::keyClick(w.form.MyLetters, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w.form.MyLetters->text(), after);
+    QCOMPARE(w.rackGrid(), grid);
+    QVERIFY(w.fake.boxes.isEmpty());
+    QVERIFY(w.clockRunning());
+}
+
+void TestRackEntry::nonLatinLetterIsTakenOut_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a with diaeresis") << int(Qt::Key_Adiaeresis) << QString::fromUtf8("ä");
+    // U+0141: its low byte is that of "A", yet it is no tile.
+    QTest::newRow("L with stroke") << 0x0141 << QString::fromUtf8("ł");
+    QTest::newRow("Cyrillic zhe") << 0x0416 << QString::fromUtf8("ж");
+}
+
+void TestRackEntry::nonLatinLetterIsTakenOut() {
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    StartedWindow w;
+    w.setRack("AB");
+    QTest::sendKeyEvent(QTest::Press, w.form.MyLetters, Qt::Key(key), typed, Qt::NoModifier);
+    QCOMPARE(w.form.MyLetters->text(), "AB" + typed.toUpper());
+    QTest::sendKeyEvent(QTest::Release, w.form.MyLetters, Qt::Key(key), typed, Qt::NoModifier);
+    QCOMPARE(w.form.MyLetters->text(), "AB");
+    QCOMPARE(w.rackGrid(), ".......");
+}
+
+void TestRackEntry::eighthTile_data() {
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("at the end, yes") << 7 << true << "Q"
+                                     << "ABCDEFG";
+    QTest::newRow("at the end, no") << 7 << false << "Q"
+                                    << "ABCDEFG";
+    QTest::newRow("at the front, yes") << 0 << true << "G"
+                                       << "QABCDEF";
+    QTest::newRow("at the front, no") << 0 << false << "G"
+                                      << "ABCDEFG";
+    QTest::newRow("in the middle, yes") << 3 << true << "G"
+                                        << "ABCQDEF";
+    QTest::newRow("in the middle, no") << 3 << false << "G"
+                                       << "ABCDEFG";
+}
+
+void TestRackEntry::eighthTile() {
+    QFETCH(int, caret);
+    QFETCH(bool, yes);
+    QFETCH(QString, named);
+    QFETCH(QString, after);
+
+    StartedWindow w;
+    w.setRack("ABCDEFG", caret);
+    w.fake.answers.push_back(yes);
+    QTest::keyClick(w.form.MyLetters, Qt::Key_Q);
+
+    QCOMPARE(w.fake.boxes.size(), 1);
+    const RecordedBox& box = w.fake.boxes.first();
+    QVERIFY(box.question);
+    QCOMPARE(box.caption, "Confirm");
+    QCOMPARE(box.text, "Adding this will delete the final tile " + named + ". Proceed?");
+    QCOMPARE(w.form.MyLetters->text(), after);
+    QCOMPARE(w.rackGrid(), after);
+    // Typing goes on where it was: the next letter lands after the one kept.
+    if (yes && caret < 7)
+        QCOMPARE(w.form.MyLetters->cursorPosition(), caret + 1);
+}
+
+void TestRackEntry::nonTileKeyOnALongRackAsksNothing() {
+    StartedWindow w;
+    w.setRack("ABCDEFGHI");
+    QTest::keyClick(w.form.MyLetters, Qt::Key_Left);
+    QVERIFY(w.fake.boxes.isEmpty());
+    QCOMPARE(w.form.MyLetters->text(), "ABCDEFGI");
+}
+
+void TestRackEntry::tilesArePaintedWithLetterAndValue() {
+    StartedWindow w;
+    TForm1Inspector::showRack(w.form, "AK");
+    const QImage image = renderGrid(*w.form.MyGrid);
+    const QRect cell = w.form.MyGrid->cellRect(0, 0);
+    const QImage tile = cellImage(image, *w.form.MyGrid, 0);
+    QVERIFY(onlyBlackAndYellow(tile));
+    QCOMPARE(tile.pixelColor(1, 1), QColor(Qt::black));
+    QCOMPARE(tile.pixelColor(cell.width() - 2, cell.height() - 2), QColor(Qt::black));
+
+    // The letter from (6, 8), the smaller value near the top right corner, 10 px from the
+    // right edge.
+    const QRect letter = yellowBox(tile.copy(0, 6, cell.width() - 12, cell.height() - 6));
+    QVERIFY(!letter.isEmpty());
+    QVERIFY2(letter.left() >= 6, qPrintable(QString::number(letter.left())));
+    const QRect value = yellowBox(tile.copy(cell.width() - 12, 0, 12, 14));
+    QVERIFY(!value.isEmpty());
+    QVERIFY(value.left() + cell.width() - 12 >= cell.width() - 10);
+    QVERIFY2(value.height() < letter.height(), "the value is written smaller than the letter");
+
+    // Different letters paint differently; the same letter the same.
+    TForm1Inspector::showRack(w.form, "AKA");
+    const QImage again = renderGrid(*w.form.MyGrid);
+    QCOMPARE(cellImage(again, *w.form.MyGrid, 0), cellImage(again, *w.form.MyGrid, 2));
+    QVERIFY(cellImage(again, *w.form.MyGrid, 0) != cellImage(again, *w.form.MyGrid, 1));
+}
+
+void TestRackEntry::valueOfTenSitsFurtherLeft() {
+    StartedWindow w;
+    TForm1Inspector::showRack(w.form, "QZE");
+    const QImage image = renderGrid(*w.form.MyGrid);
+    const QRect cell = w.form.MyGrid->cellRect(0, 0);
+    // Between 16 and 11 px from the right edge, in the value's rows: the "1" of "10" for Q
+    // and Z, nothing for E, whose single digit starts 10 px from the edge.
+    const QRect strip(cell.width() - 16, 0, 5, 8);
+    QVERIFY(!yellowBox(cellImage(image, *w.form.MyGrid, 0).copy(strip)).isEmpty());
+    QVERIFY(!yellowBox(cellImage(image, *w.form.MyGrid, 1).copy(strip)).isEmpty());
+    QVERIFY(yellowBox(cellImage(image, *w.form.MyGrid, 2).copy(strip)).isEmpty());
+}
+
+void TestRackEntry::blankShowsOnlyItsZero() {
+    StartedWindow w;
+    w.setRack("A", 1);
+    QTest::keyClick(w.form.MyLetters, Qt::Key_Space);
+    QCOMPARE(w.form.MyLetters->text(), "A ");
+    const QImage image = renderGrid(*w.form.MyGrid);
+    const QImage blank = cellImage(image, *w.form.MyGrid, 1);
+    const QRect cell = w.form.MyGrid->cellRect(1, 0);
+    QVERIFY(onlyBlackAndYellow(blank));
+    // A small yellow "0" at the top right, and no letter where letters go.
+    QVERIFY(!yellowBox(blank.copy(cell.width() - 12, 0, 12, 14)).isEmpty());
+    QVERIFY(yellowBox(blank.copy(4, 14, cell.width() - 18, cell.height() - 16)).isEmpty());
+}
+
+void TestRackEntry::emptySlotsLookAlike() {
+    StartedWindow w;
+    TForm1Inspector::showRack(w.form, "." + nul() + "0" + "Z");
+    const QImage image = renderGrid(*w.form.MyGrid);
+    const QImage dot = cellImage(image, *w.form.MyGrid, 0);
+    QCOMPARE(cellImage(image, *w.form.MyGrid, 1), dot);
+    QCOMPARE(cellImage(image, *w.form.MyGrid, 2), dot);
+    QCOMPARE(cellImage(image, *w.form.MyGrid, 4), dot); // "0" past the end of the rack
+    QVERIFY(cellImage(image, *w.form.MyGrid, 3) != dot);
+    // The plain background: the grid's own colour inside the outline.
+    const QColor background = w.form.MyGrid->palette().color(QPalette::Window);
+    QCOMPARE(dot.pixelColor(dot.width() / 2, dot.height() / 2), background);
+    QCOMPARE(dot.pixelColor(1, 1), background);
+    QVERIFY(yellowBox(dot).isEmpty());
+}
+
+QTEST_MAIN(TestRackEntry)
+#include "test_rack_entry.moc"
