@@ -1,0 +1,108 @@
+#pragma once
+// The successor steps of the two ordered-selection types. They live in a header of their
+// own so that the benchmark can run the gtPermLex step with either free-value scan on
+// exactly the code the generator uses.
+
+#include "combo_set.h"
+
+#include <cstdint>
+
+namespace lexitile::combo_detail {
+
+using ValueMarks = std::int64_t[TComboSet::ArraySize];
+
+// The smallest w >= v whose InUse entry is 0. The entry N + 1 is never marked while a
+// gtPermLex enumeration runs, so the scan ends at N + 1 at the latest.
+inline std::int64_t FreeValueAtOrAbovePlain(const ValueMarks& inUse, std::int64_t v) {
+    while (inUse[v] != 0)
+        ++v;
+    return v;
+}
+
+// The same scan testing five entries per pass. It tests them in order and returns at the
+// first free one, so it never reads further than the plain loop does.
+inline std::int64_t FreeValueAtOrAboveUnrolled(const ValueMarks& inUse, std::int64_t v) {
+    for (;; v += 5) {
+        if (inUse[v] == 0)
+            return v;
+        if (inUse[v + 1] == 0)
+            return v + 1;
+        if (inUse[v + 2] == 0)
+            return v + 2;
+        if (inUse[v + 3] == 0)
+            return v + 3;
+        if (inUse[v + 4] == 0)
+            return v + 4;
+    }
+}
+
+using FreeValueScan = std::int64_t (*)(const ValueMarks&, std::int64_t);
+
+// gtPermLex: advance the rightmost position that can take a larger free value, then
+// refill the positions after it with the smallest free values in increasing order.
+// A position holding N + 1 (the placeholder SkipPrefix leaves) has no larger value and
+// is simply released.
+template <FreeValueScan FreeValueAtOrAbove> inline bool PermLexStep(TComboSet& set) {
+    const std::int64_t n = set.N;
+    const std::int64_t r = set.R;
+    std::int64_t j = r;
+    for (;;) {
+        std::int64_t v = set.Chosen[j] + 1;
+        if (v <= n)
+            v = FreeValueAtOrAbove(set.InUse, v);
+        if (v <= n) {
+            set.InUse[set.Chosen[j]] = 0;
+            set.InUse[v] = 1;
+            set.Chosen[j] = v;
+            break;
+        }
+        if (j == 1)
+            return false; // position 1 keeps its value and its mark
+        set.InUse[set.Chosen[j]] = 0;
+        --j;
+    }
+    std::int64_t v = 1;
+    for (std::int64_t p = j + 1; p <= r; ++p) {
+        v = FreeValueAtOrAbove(set.InUse, v);
+        set.Chosen[p] = v;
+        set.InUse[v] = 1;
+        ++v;
+    }
+    return true;
+}
+
+// gtPermLexDown, the mirror image: advance the rightmost position that can take a smaller
+// free value, then refill with the largest free values in decreasing order. A position
+// holding 0 (the placeholder SkipPrefix leaves) has no smaller value and is released;
+// InUse[0] is never marked for this type, so clearing it is harmless.
+inline bool PermLexDownStep(TComboSet& set) {
+    const std::int64_t n = set.N;
+    const std::int64_t r = set.R;
+    std::int64_t j = r;
+    for (;;) {
+        std::int64_t v = set.Chosen[j] - 1;
+        while (v >= 1 && set.InUse[v] != 0)
+            --v;
+        if (v >= 1) {
+            set.InUse[set.Chosen[j]] = 0;
+            set.InUse[v] = 1;
+            set.Chosen[j] = v;
+            break;
+        }
+        if (j == 1)
+            return false;
+        set.InUse[set.Chosen[j]] = 0;
+        --j;
+    }
+    std::int64_t v = n;
+    for (std::int64_t p = j + 1; p <= r; ++p) {
+        while (set.InUse[v] != 0)
+            --v;
+        set.Chosen[p] = v;
+        set.InUse[v] = 1;
+        --v;
+    }
+    return true;
+}
+
+} // namespace lexitile::combo_detail
