@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 
@@ -129,6 +130,7 @@ void TForm1::buildControls() {
         auto* box = new TMemo(parentWidget);
         box->setFont(arial(points));
         box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        box->document()->setDocumentMargin(2);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         if (colour)
@@ -218,7 +220,7 @@ void TForm1::buildControls() {
     GroupBox2->setFont(arial(12));
     place(GroupBox2, 640, 32, 313, 417);
     Memo4 = memo(GroupBox2, 10, HelpColour);
-    place(Memo4, 8, 28, 297, 236);
+    place(Memo4, 4, 28, 305, 236);
     auto* keys = memo(GroupBox2, 12, 0);
     Memo3 = keys;
     keys->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
