@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QPalette>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <map>
