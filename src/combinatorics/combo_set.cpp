@@ -12,7 +12,7 @@ constinit TComboSet Combos;
 
 namespace {
 
-using lexitile::combo_detail::FreeValueAtOrAboveUnrolled;
+using lexitile::combo_detail::FreeValueAtOrAbovePlain;
 using lexitile::combo_detail::PermLexDownStep;
 using lexitile::combo_detail::PermLexStep;
 
@@ -375,7 +375,10 @@ bool TComboSet::NextSelection() {
     case gtCombLex:
         return CombLexStep(*this);
     case gtPermLex:
-        return PermLexStep<FreeValueAtOrAboveUnrolled>(*this);
+        // The plain free-value scan: with the few positions of a rack the free value is
+        // seldom more than a step or two away, and the benchmark (bench_combo) measures
+        // the loop that tests five entries per pass 5 to 20 percent slower.
+        return PermLexStep<FreeValueAtOrAbovePlain>(*this);
     case gtCombLexDown:
         return CombLexDownStep(*this);
     case gtPermLexDown:
