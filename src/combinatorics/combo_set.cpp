@@ -376,8 +376,8 @@ bool TComboSet::NextSelection() {
         return CombLexStep(*this);
     case gtPermLex:
         // The plain free-value scan: with the few positions of a rack the free value is
-        // seldom more than a step or two away, and the benchmark (bench_combo) measures
-        // the loop that tests five entries per pass 5 to 20 percent slower.
+        // seldom more than a step or two away, and bench_combo measures the loop that
+        // tests five entries per pass no faster, and up to a tenth slower, on 7 of 7.
         return PermLexStep<FreeValueAtOrAbovePlain>(*this);
     case gtCombLexDown:
         return CombLexDownStep(*this);
