@@ -1,5 +1,5 @@
 // The selection generator against independent references: every type's whole sequence for
-// small N and R, the documented sequences, the clamps and counts with their error path,
+// small N and R, worked examples written out by hand, the clamps and counts with their error path,
 // preparations at the capacity of the arrays, and skipping ordered selections by prefix.
 
 #include "combinatorics/combo_set.h"
@@ -259,8 +259,8 @@ private slots:
     void globalGeneratorStartsZeroed();
     void sequencesMatchReference_data();
     void sequencesMatchReference();
-    void documentedSequences_data();
-    void documentedSequences();
+    void workedExamples_data();
+    void workedExamples();
     void headAndTail_data();
     void headAndTail();
     void clampsAndCounts_data();
@@ -321,7 +321,7 @@ void TestComboSet::sequencesMatchReference() {
     QVERIFY(recordedMessages.isEmpty());
 }
 
-void TestComboSet::documentedSequences_data() {
+void TestComboSet::workedExamples_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("r");
     QTest::addColumn<int>("n");
@@ -356,7 +356,7 @@ void TestComboSet::documentedSequences_data() {
     row("MultisetLexDown 3 over 2", gtMultisetLexDown, 3, 2, "222 122 112 111");
 }
 
-void TestComboSet::documentedSequences() {
+void TestComboSet::workedExamples() {
     QFETCH(int, type);
     QFETCH(int, r);
     QFETCH(int, n);
