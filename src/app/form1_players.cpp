@@ -13,6 +13,7 @@
 
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
@@ -214,7 +215,9 @@ void TForm1::handOver() {
     for (int col = 0; col < RackSize; ++col)
         MyGrid->setCell(col, 0, QStringLiteral("."));
     WaitBox->show();
-    QCoreApplication::processEvents(); // once, so the box and the hidden rack are painted
+    // Once, so the box and the hidden rack are painted. Clicks and keys stay queued until
+    // the wait is over: a player switch must not run in the middle of the hand-over.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     constexpr int WaitSeconds = 10;
     for (int second = 1; second <= WaitSeconds; ++second) {
