@@ -33,6 +33,8 @@ public:
     }
     bool confirm(QWidget*, const QString& caption, const QString& text) override {
         boxes.append({caption, text, BoxIcon::Question, true});
+        if (answerer)
+            return answerer();
         if (answers.empty())
             return defaultAnswer;
         const bool answer = answers.front();
@@ -59,6 +61,7 @@ public:
 
     QList<RecordedBox> boxes;
     std::deque<bool> answers;
+    std::function<bool()> answerer; // when set, answers every question
     bool defaultAnswer = false;
     QList<int> pauses;
     std::function<void()> onPause;
