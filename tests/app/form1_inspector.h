@@ -21,7 +21,7 @@ public:
     static QDateTime turnEnd(const TForm1& f) { return f.TurnEnd; }
     static bool activatedOnce(const TForm1& f) { return f.m_activatedOnce; }
 
-    // A saved rack's seven rackSlots as a string, NUL rackSlots included.
+    // A saved rack's seven slots as a string, NUL slots included.
     static QString savedRack(const TForm1& f, int player) {
         QString rackSlots;
         for (QChar c : f.PlayerTiles[static_cast<std::size_t>(player)])

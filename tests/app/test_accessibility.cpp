@@ -1,0 +1,114 @@
+// What assistive technology reads from the window: a name for every control, the rack
+// grid as its tiles, and the face-down pool as tiles and taken cells only.
+
+#include "fake_seams.h"
+#include "form1.h"
+#include "form1_inspector.h"
+
+#include <QAccessible>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using lexitile::TForm1;
+using lexitile::TForm1Inspector;
+using lexitile::testing::FakeSeams;
+
+namespace {
+
+QString smallWordList() {
+    return qEnvironmentVariable("LEXITILE_TEST_DATA") + QStringLiteral("/small_words.txt");
+}
+
+QStringList cellNames(QWidget* grid) {
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+    QStringList names;
+    if (!table)
+        return names;
+    for (int i = 0; i < table->childCount(); ++i) {
+        QAccessibleInterface* cell = table->child(i);
+        names.append(cell ? cell->text(QAccessible::Name) : QStringLiteral("<none>"));
+    }
+    return names;
+}
+
+} // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyControlHasAName() {
+        FakeSeams fake;
+        TForm1 form(smallWordList());
+        const QList<QWidget*> controls{
+            form.StaticText1,  form.Panel1,     form.Memo1,      form.SearchBtn,
+            form.Memo2,        form.GroupBox1,  form.Label1,     form.Player1Btn,
+            form.Player2btn,   form.Player3Btn, form.Player4Btn, form.RadioButton5,
+            form.MyLetters,    form.Memo5,      form.MyGrid,     form.WaitBox,
+            form.ProgressBar1, form.GroupBox2,  form.Memo3,      form.Memo4,
+            form.TileGrid,     form.ResetBtn,   form.Memo6,      form.NbrPlayersGrp};
+        for (QWidget* control : controls) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(face);
+            QVERIFY2(!face->text(QAccessible::Name).isEmpty(), control->metaObject()->className());
+        }
+        for (QAbstractButton* item : form.NbrPlayersItems->buttons())
+            QVERIFY(
+                !QAccessible::queryAccessibleInterface(item)->text(QAccessible::Name).isEmpty());
+        QCOMPARE(QAccessible::queryAccessibleInterface(form.MyLetters)->text(QAccessible::Name),
+                 QStringLiteral("Rack"));
+    }
+
+    void rackGridReadsAsItsTiles() {
+        FakeSeams fake;
+        TForm1 form(smallWordList());
+        TForm1Inspector::showRack(form, QStringLiteral("A Q.D"));
+        QCOMPARE(cellNames(form.MyGrid),
+                 (QStringList{QStringLiteral("A, 1 point"), QStringLiteral("blank, 0 points"),
+                              QStringLiteral("Q, 10 points"), QStringLiteral("empty"),
+                              QStringLiteral("D, 2 points"), QStringLiteral("empty"),
+                              QStringLiteral("empty")}));
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(form.MyGrid);
+        QCOMPARE(grid->role(), QAccessible::Table);
+        QCOMPARE(grid->child(0)->role(), QAccessible::Cell);
+        QCOMPARE(grid->indexOfChild(grid->child(4)), 4);
+    }
+
+    void poolNeverReadsItsLetters() {
+        FakeSeams fake;
+        TForm1 form(smallWordList());
+        form.TileGrid->setCell(3, 4, QStringLiteral("0"));
+        const QStringList names = cellNames(form.TileGrid);
+        QCOMPARE(names.size(), 100);
+        QCOMPARE(names.count(QStringLiteral("taken")), 1);
+        QCOMPARE(names.count(QStringLiteral("tile")), 99);
+        QCOMPARE(names.at(4 * 10 + 3), QStringLiteral("taken")); // read row by row
+
+        // Nothing else the pool offers holds a letter either.
+        QAccessibleInterface* pool = QAccessible::queryAccessibleInterface(form.TileGrid);
+        for (QAccessible::Text role :
+             {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help}) {
+            const QString text = pool->text(role);
+            QVERIFY2(!text.contains(form.TileGrid->cell(0, 0)) ||
+                         form.TileGrid->cell(0, 0) == QStringLiteral(" "),
+                     qPrintable(text));
+            for (int i = 0; i < pool->childCount(); ++i) {
+                const QString cellText = pool->child(i)->text(role);
+                QVERIFY2(cellText.isEmpty() || cellText == QStringLiteral("tile") ||
+                             cellText == QStringLiteral("taken"),
+                         qPrintable(cellText));
+            }
+        }
+        QVERIFY(form.TileGrid->toolTip().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "test_accessibility.moc"
