@@ -1,0 +1,75 @@
+// A whole "Search for words" press in the window, on the offscreen platform: reading the
+// controls, the search itself and filling the result box.
+
+#include "form1.h"
+#include "seams.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// Boxes would block a benchmark: they are counted and dismissed.
+class QuietSeams final : public lexitile::Seams {
+public:
+    void showMessage(QWidget*, const QString&, lexitile::BoxIcon) override { ++messages; }
+    bool confirm(QWidget*, const QString&, const QString&) override { return false; }
+    void pause(int) override {}
+    QDateTime currentDateTime() override { return QDateTime::currentDateTime(); }
+    void beep() override {}
+    std::uint64_t randomSeed() override { return 1; }
+    void openUrl(const QUrl&) override {}
+    int messages = 0;
+};
+
+std::unique_ptr<lexitile::TForm1> theWindow;
+
+lexitile::TForm1& window() {
+    static QuietSeams quiet;
+    if (!theWindow) {
+        lexitile::setSeams(&quiet);
+        theWindow = std::make_unique<lexitile::TForm1>(QStringLiteral(LEXITILE_DEFAULT_WORDS));
+        theWindow->show();
+        theWindow->activateWindow();
+        QApplication::processEvents();
+    }
+    return *theWindow;
+}
+
+void searchPress(benchmark::State& state, const QString& rack, const QString& keys) {
+    lexitile::TForm1& form = window();
+    form.MyLetters->setText(rack);
+    form.Memo3->setPlainText(keys);
+    for (auto _ : state) {
+        form.SearchBtnClick();
+        QApplication::processEvents(); // the box lays out and paints what it was given
+    }
+    state.counters["lines"] = static_cast<double>(form.Memo2->blockCount());
+}
+
+void BM_SearchPress_RETAI2_StartUpKeys(benchmark::State& state) {
+    searchPress(state, QStringLiteral("RETAI  "), QStringLiteral("2F3\n0T7\n000"));
+}
+BENCHMARK(BM_SearchPress_RETAI2_StartUpKeys)->Unit(benchmark::kMillisecond);
+
+void BM_SearchPress_RETAINS_StartUpKeys(benchmark::State& state) {
+    searchPress(state, QStringLiteral("RETAINS"), QStringLiteral("2F3\n0T7\n000"));
+}
+BENCHMARK(BM_SearchPress_RETAINS_StartUpKeys)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    theWindow.reset(); // before the application goes
+    return 0;
+}
