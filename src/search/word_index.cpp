@@ -7,8 +7,27 @@
 
 namespace lexitile {
 
+// Code point by code point, so that a surrogate without its partner stays as it is
+// wherever it stands (QString::toCaseFolded() turns some into U+FFFD, depending on what
+// precedes them); on well-formed text the result is that of QString::toCaseFolded().
 QString FoldForLookup(QStringView text) {
-    return text.toString().toCaseFolded();
+    QString folded;
+    folded.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
+            const char32_t codePoint = QChar::surrogateToUcs4(unit, text[i + 1].unicode());
+            const char32_t foldedPoint = QChar::toCaseFolded(codePoint);
+            folded.append(QChar::fromUcs4(foldedPoint));
+            ++i;
+        } else if (QChar::isSurrogate(unit)) {
+            folded.append(QChar(unit));
+        } else {
+            folded.append(QChar(static_cast<char16_t>(QChar::toCaseFolded(char32_t{unit}))));
+        }
+    }
+    return folded;
 }
 
 // Collects the folded entries in one buffer, then lays the prefix tree out with the

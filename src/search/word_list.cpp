@@ -68,7 +68,8 @@ bool readAll(int fd, QByteArray& bytes) {
 } // namespace
 
 QString DecodeWordListBytes(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::System);
+    // Stateless: a sequence cut off by the end of the file counts as invalid too.
+    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return QString::fromLatin1(bytes);

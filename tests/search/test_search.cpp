@@ -1,0 +1,222 @@
+// Keys, the search's result lists on small word lists, and playing a listed word.
+
+#include "search/play_word.h"
+#include "search/search_engine.h"
+#include "search/search_key.h"
+#include "search/word_index.h"
+
+#include <QTest>
+
+using namespace lexitile;
+
+namespace {
+
+struct Search {
+    QStringList lines;
+    QStringList messages;
+};
+
+Search runSearch(const QStringList& entries, const QString& rack, const QStringList& keys) {
+    const WordIndex index(entries);
+    FoundWordSet found;
+    found.insert(u"STALE"); // a search starts with an empty found list
+    Search search;
+    search.lines = SearchKeys(index, found, rack, keys,
+                              [&search](const QString& text) { search.messages.append(text); });
+    return search;
+}
+
+const QStringList catList{"cat", "Act", "AT", "ta"};
+
+} // namespace
+
+class TestSearch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parsesKeys_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<QString>("board"); // "?" when the output is left untouched
+        QTest::newRow("2F3") << "2F3" << true << 2 << 3 << "F";
+        QTest::newRow("000") << "000" << true << 0 << 0 << " ";
+        QTest::newRow("0A0") << "0A0" << true << 0 << 0 << "A";
+        QTest::newRow("9Z9") << "9Z9" << true << 9 << 9 << "Z";
+        QTest::newRow("0T7") << "0T7" << true << 0 << 7 << "T";
+        QTest::newRow("lower-case letter") << "2f3" << false << 0 << 0 << "?";
+        QTest::newRow("two chars") << "2F" << false << 0 << 0 << "?";
+        QTest::newRow("four chars") << "2F34" << false << 0 << 0 << "?";
+        QTest::newRow("letters outside") << "A2B" << false << 0 << 0 << "?";
+        QTest::newRow("letter first") << "F23" << false << 0 << 0 << "?";
+        QTest::newRow("00") << "00" << false << 0 << 0 << "?";
+        QTest::newRow("0 0") << "0 0" << false << 0 << 0 << "?";
+        QTest::newRow("010") << "010" << false << 0 << 0 << "?";
+        QTest::newRow("empty") << "" << false << 0 << 0 << "?";
+    }
+    void parsesKeys() {
+        QFETCH(QString, key);
+        QFETCH(bool, valid);
+        QFETCH(int, left);
+        QFETCH(int, right);
+        QFETCH(QString, board);
+        int leftLimit = 7;
+        int rightLimit = 7;
+        QChar boardLetter(u'?');
+        QStringList messages;
+        QCOMPARE(ParseKey(key, leftLimit, rightLimit, boardLetter,
+                          [&messages](const QString& text) { messages.append(text); }),
+                 valid);
+        QCOMPARE(leftLimit, left);
+        QCOMPARE(rightLimit, right);
+        QCOMPARE(QString(boardLetter), board);
+        if (valid || key.isEmpty())
+            QVERIFY(messages.isEmpty());
+        else
+            QCOMPARE(messages, QStringList{"Invalid \"Available Targets\" key: " + key});
+    }
+
+    void messageTextIsExact() {
+        const QString fixed = InvalidKeyMessage("");
+        QCOMPARE(fixed.size(), 33);
+        QCOMPARE(fixed, QString::fromUtf8(R"(Invalid "Available Targets" key: )"));
+    }
+
+    void typedKeyCharsAndTrimming() {
+        QCOMPARE(UpperCaseTypedKeyChar(u'f'), QChar(u'F'));
+        QCOMPARE(UpperCaseTypedKeyChar(u'z'), QChar(u'Z'));
+        QCOMPARE(UpperCaseTypedKeyChar(u'F'), QChar(u'F'));
+        QCOMPARE(UpperCaseTypedKeyChar(u'\u00e9'), QChar(u'\u00e9'));
+        QCOMPARE(UpperCaseTypedKeyChar(u'\b'), QChar(u'\b'));
+        QCOMPARE(TrimControlAndSpace(" \t2F3\r\x01 "), QString("2F3"));
+        QCOMPARE(TrimControlAndSpace("0 0"), QString("0 0"));
+        QCOMPARE(TrimControlAndSpace(" \t "), QString());
+        QCOMPARE(HeaderLine("2F3"), QString("== 2F3 =="));
+    }
+
+    void listsWords_data() {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("rack");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("CAT under 000")
+            << catList << "CAT" << QStringList{"000"}
+            << QStringList{"== 000 ==", "CAT (5)", "ACT (5)", "AT (2)", "TA (2)"};
+        QTest::newRow("000 then 1A1")
+            << catList << "CAT" << QStringList{"000", "1A1"}
+            << QStringList{"== 000 ==", "CAT (5)", "ACT (5)", "AT (2)", "TA (2)", "== 1A1 =="};
+        QTest::newRow("1A1 then 000")
+            << catList << "CAT" << QStringList{"1A1", "000"}
+            << QStringList{"== 1A1 ==", "CAT (5)", "== 000 ==", "ACT (5)", "AT (2)", "TA (2)"};
+        QTest::newRow("0A0 finds nothing")
+            << catList << "CAT" << QStringList{"0A0"} << QStringList{"== 0A0 =="};
+        QTest::newRow("empty slots") << catList << "......." << QStringList{"000", "2F3"}
+                                     << QStringList{"== 000 ==", "== 2F3 =="};
+        QTest::newRow("one tile") << catList << "A" << QStringList{"000"}
+                                  << QStringList{"== 000 =="};
+        QTest::newRow("blank scores its letter")
+            << QStringList{"cat", "at", "ta", "cot", "ax", "tat"} << "AT " << QStringList{"000"}
+            << QStringList{"== 000 ==", "TAT (3)", "CAT (5)", "AT (2)", "AX (9)", "TA (2)"};
+        QTest::newRow("blanks and board letter")
+            << QStringList{"quiz", "quit"} << "U  " << QStringList{"1Q3"}
+            << QStringList{"== 1Q3 ==", "QUIT (13)", "QUIZ (22)"};
+        QTest::newRow("lower-case list shows capitals")
+            << QStringList{"zoo"} << "OO" << QStringList{"0Z2"}
+            << QStringList{"== 0Z2 ==", "ZOO (12)"};
+        QTest::newRow("dot matches an entry with one")
+            << QStringList{"a.", "ab"} << "A." << QStringList{"000"}
+            << QStringList{"== 000 ==", "A. (1)"};
+        QTest::newRow("third blank stays a space")
+            << QStringList{"ab c", "abc"} << "   " << QStringList{"0C0", "3C0"}
+            << QStringList{"== 0C0 ==", "== 3C0 ==", "AB C (7)", "ABC (7)"};
+        QTest::newRow("keys trimmed, bad ones skipped")
+            << catList << "CAT" << QStringList{" \t000 ", "", "   ", "2f3", "zz"}
+            << QStringList{"== 000 ==", "CAT (5)", "ACT (5)", "AT (2)", "TA (2)"};
+        QTest::newRow("empty list") << QStringList{} << "CAT" << QStringList{"000", "1A1"}
+                                    << QStringList{"== 000 ==", "== 1A1 =="};
+    }
+    void listsWords() {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, rack);
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, lines);
+        QCOMPARE(runSearch(entries, rack, keys).lines, lines);
+    }
+
+    void invalidKeysGiveOneMessageEach() {
+        const Search search = runSearch(catList, "CAT", {"2f3", "", "000", " 0 0 ", "  "});
+        QCOMPARE(search.messages, (QStringList{"Invalid \"Available Targets\" key: 2f3",
+                                               "Invalid \"Available Targets\" key: 0 0"}));
+    }
+
+    void keyWithSmallLimitsCapsTheTilesUsed() {
+        // Words of 6 and 7 rack tiles with an F would need more room than 2F3 gives.
+        const QStringList entries{"FRETAIN", "RETAINF", "FRETAINS", "REFIT",
+                                  "AFTER",   "FRATS",   "RAFTS"};
+        const Search search = runSearch(entries, "RETAINS", {"2F3"});
+        QCOMPARE(search.lines, (QStringList{"== 2F3 ==", "REFIT (8)", "RAFTS (8)", "AFTER (8)"}));
+    }
+
+    void repeatedRackLettersListAWordOnce() {
+        const Search search = runSearch({"EE", "EEE", "BEE"}, "EEEE", {"000", "0B9"});
+        QCOMPARE(search.lines,
+                 (QStringList{"== 000 ==", "EEE (3)", "EE (2)", "== 0B9 ==", "BEE (5)"}));
+    }
+
+    void allTileLetters() {
+        QVERIFY(AllTileLetters(u""));
+        QVERIFY(AllTileLetters(u"CAT"));
+        QVERIFY(AllTileLetters(u"C T"));
+        QVERIFY(!AllTileLetters(u"Cat"));
+        QVERIFY(!AllTileLetters(u"CAT (5)"));
+        QVERIFY(!AllTileLetters(u"== 000 =="));
+        QVERIFY(!AllTileLetters(u"A."));
+    }
+
+    void playsWords_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("rack");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("after");
+        const int nothing = int(PlayResult::Kind::Nothing);
+        const int played = int(PlayResult::Kind::Played);
+        const int missing = int(PlayResult::Kind::MissingBlank);
+        const QStringList crossing{"== 000 ==", "ACT (5)", "== 1A1 ==", "CAT (5)", ""};
+        QTest::newRow("board letter stays") << crossing << 3 << "CTXE" << played << "XE";
+        QTest::newRow("blank covers a missing letter")
+            << QStringList{"== 000 ==", "CAT (5)"} << 1 << "CT E" << played << "E";
+        QTest::newRow("one A is the board letter")
+            << QStringList{"== 1A3 ==", "BANAL (7)"} << 1 << "BNAAL.." << played << "A..";
+        QTest::newRow("nearest header counts") << crossing << 1 << "CATS" << played << "S";
+        QTest::newRow("header line") << crossing << 2 << "CTXE" << nothing << "CTXE";
+        QTest::newRow("empty line") << crossing << 4 << "CTXE" << nothing << "CTXE";
+        QTest::newRow("start-up text")
+            << QStringList{"Search results ", "display here."} << 0 << "CAT" << nothing << "CAT";
+        QTest::newRow("start-up text line 2")
+            << QStringList{"Search results ", "display here."} << 1 << "CAT" << nothing << "CAT";
+        QTest::newRow("no header above")
+            << QStringList{"", "CAT (5)", "== 000 =="} << 1 << "CAT" << nothing << "CAT";
+        QTest::newRow("line out of range") << crossing << 9 << "CAT" << nothing << "CAT";
+        QTest::newRow("typed word without score")
+            << QStringList{"== 000 ==", "  TA  "} << 1 << "TAX" << played << "X";
+        QTest::newRow("missing blank keeps partial rack")
+            << QStringList{"== 000 ==", "QUIZ (22)"} << 1 << "U Q." << missing << ".";
+        QTest::newRow("short header names no board letter")
+            << QStringList{"=A", "CAT (5)"} << 1 << "CATS" << played << "S";
+    }
+    void playsWords() {
+        QFETCH(QStringList, lines);
+        QFETCH(int, line);
+        QFETCH(QString, rack);
+        QFETCH(int, kind);
+        QFETCH(QString, after);
+        const PlayResult result = PlayWordFromLine(lines, line, rack);
+        QCOMPARE(int(result.kind), kind);
+        QCOMPARE(result.rack, after);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSearch)
+#include "test_search.moc"

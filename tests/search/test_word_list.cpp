@@ -1,0 +1,197 @@
+// Reading the word list: splitting, decoding, failures, and the folded index built on it.
+
+#include "search/word_index.h"
+#include "search/word_list.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace lexitile;
+
+class TestWordList : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        file.write(bytes);
+        return path;
+    }
+
+private slots:
+    void splitsLines_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("entries");
+        const QStringList abc{"A", "B", "C"};
+        QTest::newRow("LF") << "A\nB\nC\n" << abc;
+        QTest::newRow("CRLF") << "A\r\nB\r\nC\r\n" << abc;
+        QTest::newRow("CR") << "A\rB\rC\r" << abc;
+        QTest::newRow("mixed ends") << "A\r\nB\rC\n" << abc;
+        QTest::newRow("last line without end") << "A\nB\nC" << abc;
+        QTest::newRow("empty lines stay")
+            << "A\n\nB\r\n\r\nC" << QStringList{"A", "", "B", "", "C"};
+        QTest::newRow("LF CR is two ends") << "A\n\rB" << QStringList{"A", "", "B"};
+        QTest::newRow("leading empty line") << "\nA" << QStringList{"", "A"};
+        QTest::newRow("NUL ends the text")
+            << QString("A\nB") + QChar(0) + "C\nD" << QStringList{"A", "B"};
+        QTest::newRow("NUL right after an end")
+            << QString("A\n") + QChar(0) + "B" << QStringList{"A"};
+        QTest::newRow("repeats and case kept")
+            << "cat\nCat\ncat\n CAT " << QStringList{"cat", "Cat", "cat", " CAT "};
+        QTest::newRow("empty text") << "" << QStringList{};
+        QTest::newRow("one line end") << "\n" << QStringList{""};
+    }
+    void splitsLines() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, entries);
+        QCOMPARE(SplitWordListText(text), entries);
+    }
+
+    void loadsFileInEachLineEndStyle_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("LF") << QByteArray("aa\naah\n\nzyzzyva\n");
+        QTest::newRow("CRLF") << QByteArray("aa\r\naah\r\n\r\nzyzzyva\r\n");
+        QTest::newRow("CR") << QByteArray("aa\raah\r\rzyzzyva");
+    }
+    void loadsFileInEachLineEndStyle() {
+        QFETCH(QByteArray, bytes);
+        const WordListLoad load = LoadWordListFile(writeFile("styles.txt", bytes));
+        QVERIFY(load.ok);
+        QVERIFY(load.errorText.isEmpty());
+        QCOMPARE(load.entries, (QStringList{"aa", "aah", "", "zyzzyva"}));
+    }
+
+    void nulInFileEndsTheText() {
+        // The bytes after the NUL are not valid UTF-8; they must not change the decoding.
+        const WordListLoad load =
+            LoadWordListFile(writeFile("nul.txt", QByteArray("caf\xc3\xa9\nab\0\xff\xfe\n", 11)));
+        QVERIFY(load.ok);
+        QCOMPARE(load.entries, (QStringList{QString::fromUtf8("café"), "ab"}));
+    }
+
+    void emptyFileLoadsNoEntries() {
+        const WordListLoad load = LoadWordListFile(writeFile("empty.txt", {}));
+        QVERIFY(load.ok);
+        QVERIFY(load.entries.isEmpty());
+    }
+
+    void decodesUtf8AndFallsBackToLatin1() {
+        QCOMPARE(DecodeWordListBytes("caf\xc3\xa9"), QString::fromUtf8("café"));
+        // 0xE9 alone is not UTF-8, so the whole text is read as Latin-1.
+        QCOMPARE(DecodeWordListBytes("caf\xc3\xa9\ncaf\xe9"),
+                 QString::fromLatin1("caf\xc3\xa9\ncaf\xe9"));
+        const WordListLoad load = LoadWordListFile(writeFile("latin1.txt", "na\xefve\n"));
+        QVERIFY(load.ok);
+        QCOMPARE(load.entries, QStringList{QString::fromUtf8("naïve")});
+    }
+
+    void failuresNameThePathAndTheReason_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "no-such-list.txt"
+                                 << "No such file or directory";
+        QTest::newRow("folder") << "folder"
+                                << "Is a directory";
+        QTest::newRow("pipe") << "pipe"
+                              << "not a regular file";
+        QTest::newRow("missing folder") << "no-such-folder/Allwords.txt"
+                                        << "No such file or directory";
+    }
+    void failuresNameThePathAndTheReason() {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QDir(m_dir.path()).mkpath("folder");
+        const QString pipePath = m_dir.filePath("pipe");
+        if (!QFile::exists(pipePath))
+            QCOMPARE(::mkfifo(QFile::encodeName(pipePath).constData(), 0600), 0);
+
+        // A relative path is reported in full.
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        const WordListLoad load = LoadWordListFile(name);
+        QVERIFY(!load.ok);
+        QVERIFY(load.entries.isEmpty());
+        QVERIFY2(load.errorText.contains(m_dir.filePath(name)), qPrintable(load.errorText));
+        QVERIFY2(load.errorText.contains(reason), qPrintable(load.errorText));
+    }
+
+    void defaultPathIsBesideTheProgram() {
+        QCOMPARE(DefaultWordListPath(), QCoreApplication::applicationDirPath() + "/Allwords.txt");
+    }
+
+    void indexIgnoresCaseAndKeepsRepeats() {
+        const WordIndex index(QStringList{"cat", "CAT", "Dog", "", "cat", "a b", "caf\u00C9"});
+        QCOMPARE(index.entryCount(), 7);
+        QVERIFY(index.contains(u"CAT"));
+        QVERIFY(index.contains(u"cAt"));
+        QVERIFY(index.contains(u"dog"));
+        QVERIFY(index.contains(u"A B"));
+        QVERIFY(index.contains(u"CAF\u00E9"));
+        QVERIFY(!index.contains(u"CA"));
+        QVERIFY(!index.contains(u"CATS"));
+        QVERIFY(!index.contains(u"AB"));
+        QCOMPARE(index.longestEntry(), 4);
+        QVERIFY(WordIndex().nodeCount() >= 1);
+        QVERIFY(!WordIndex().contains(u"A"));
+    }
+
+    void lengthMaskTellsWhichLengthsLieBelow() {
+        const WordIndex index(QStringList{"ab", "abcde", QString(40, u'x')});
+        const WordIndex::NodeId a = index.child(index.root(), u'a');
+        QVERIFY(a != WordIndex::NoNode);
+        QVERIFY(index.reaches(a, 1));
+        QVERIFY(!index.reaches(a, 2));
+        QVERIFY(!index.reaches(a, 3));
+        QVERIFY(index.reaches(a, 4));
+        QVERIFY(index.reaches(index.root(), 40));
+        QVERIFY(index.reaches(index.root(), 35)); // long lengths share one bit
+        QVERIFY(!index.reaches(index.root(), 3));
+        QCOMPARE(index.child(a, u'z'), WordIndex::NoNode);
+    }
+
+    void foldingIgnoresTheLocale() {
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+        const WordIndex index(QStringList{"quiz", "IRIS"});
+        QVERIFY(index.contains(u"QUIZ"));
+        QVERIFY(index.contains(u"iris"));
+        QCOMPARE(FoldForLookup(u"I"), QString("i"));
+        FoundWordSet found;
+        found.insert(u"QUIZ");
+        QVERIFY(found.contains(u"quiz"));
+        QLocale::setDefault(saved);
+    }
+
+    void foundWordSetComparesFoldedForms() {
+        FoundWordSet found;
+        QVERIFY(found.insertIfNew(u"CAT"));
+        QVERIFY(!found.insertIfNew(u"cat"));
+        QVERIFY(found.contains(u"Cat"));
+        QVERIFY(!found.contains(u"CATS"));
+        QCOMPARE(found.size(), 1);
+        found.clear();
+        QVERIFY(!found.contains(u"CAT"));
+    }
+
+    void indexFromTextMatchesIndexFromEntries() {
+        const QString text = "Cat\r\nact\n\nZZZ\rcat";
+        const WordIndex fromText = WordIndex::fromWordListText(text);
+        const WordIndex fromEntries(SplitWordListText(text));
+        QCOMPARE(fromText.entryCount(), fromEntries.entryCount());
+        QCOMPARE(fromText.nodeCount(), fromEntries.nodeCount());
+        for (const QString& probe : QStringList{"CAT", "ACT", "ZZZ", "CA", ""})
+            QCOMPARE(fromText.contains(probe), fromEntries.contains(probe));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWordList)
+#include "test_word_list.moc"
