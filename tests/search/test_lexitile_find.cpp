@@ -81,7 +81,7 @@ private slots:
         QTest::newRow("space blank and dot") << "U .."
                                              << "U .." << QStringList{"1Q3"};
         QTest::newRow("non-ASCII letter") << "f\u00E9a"
-                                          << "F\u00C9A" << QStringList{"1C2"};
+                                          << "F\u00C9A" << QStringList{"1C3"};
     }
     void printsTheSearchLines() {
         QFETCH(QString, written);
@@ -89,7 +89,9 @@ private slots:
         QFETCH(QStringList, keys);
         const Run run = runFind(QStringList{"--words", m_listPath, written} + keys);
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, linesText(expected(rack, keys.isEmpty() ? QStringList{"000"} : keys)));
+        const QStringList lines = expected(rack, keys.isEmpty() ? QStringList{"000"} : keys);
+        QVERIFY(lines.size() > 1 + keys.size() / 2); // the case finds words at all
+        QCOMPARE(run.out, linesText(lines));
         QVERIFY(run.err.isEmpty());
     }
 
