@@ -78,8 +78,8 @@ private slots:
                                        << "CAT" << QStringList{"1A1", "000"};
         QTest::newRow("lower case and ? blank") << "tq?i"
                                                 << "TQ I" << QStringList{"0Z3", "000", "9X9"};
-        QTest::newRow("space blank and dot") << "U .."
-                                             << "U .." << QStringList{"1Q3"};
+        QTest::newRow("space blank and dot") << "u ?."
+                                             << "U  ." << QStringList{"1Q3"};
         QTest::newRow("non-ASCII letter") << "f\u00E9a"
                                           << "F\u00C9A" << QStringList{"1C3"};
     }
