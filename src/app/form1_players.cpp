@@ -119,11 +119,12 @@ void TForm1::MyGridDrawCell(QPainter& canvas, int col, int row, const QRect& rec
     canvas.setBackgroundMode(Qt::OpaqueMode);
     canvas.setBackground(Qt::black);
     setFontPointSize(canvas, 12);
-    writeText(canvas, QPoint(left + 6, top + 8), QString(tile));
+    writeText(canvas, QPoint(left + scaled(6), top + scaled(8)), QString(tile));
 
     setFontPointSize(canvas, 8);
     const int value = RackTileValue(tile);
-    writeText(canvas, QPoint(right - RackValueRightInset(value), top + 2), QString::number(value));
+    writeText(canvas, QPoint(right - scaled(RackValueRightInset(value)), top + scaled(2)),
+              QString::number(value));
 }
 
 // ---- Tile pool ----

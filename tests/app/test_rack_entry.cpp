@@ -206,13 +206,15 @@ void TestRackEntry::tilesArePaintedWithLetterAndValue() {
     QCOMPARE(tile.pixelColor(cell.width() - 2, cell.height() - 2), QColor(Qt::black));
 
     // The letter from (6, 8), the smaller value near the top right corner, 10 px from the
-    // right edge.
-    const QRect letter = yellowBox(tile.copy(0, 6, cell.width() - 12, cell.height() - 6));
+    // right edge (design pixels, scaled to the screen like the rest of the window).
+    const auto px = [&w](int designPixels) { return w.form.scaled(designPixels); };
+    const QRect letter =
+        yellowBox(tile.copy(0, px(6), cell.width() - px(12), cell.height() - px(6)));
     QVERIFY(!letter.isEmpty());
-    QVERIFY2(letter.left() >= 6, qPrintable(QString::number(letter.left())));
-    const QRect value = yellowBox(tile.copy(cell.width() - 12, 0, 12, 14));
+    QVERIFY2(letter.left() >= px(6), qPrintable(QString::number(letter.left())));
+    const QRect value = yellowBox(tile.copy(cell.width() - px(12), 0, px(12), px(14)));
     QVERIFY(!value.isEmpty());
-    QVERIFY(value.left() + cell.width() - 12 >= cell.width() - 10);
+    QVERIFY(value.left() + cell.width() - px(12) >= cell.width() - px(10));
     QVERIFY2(value.height() < letter.height(), "the value is written smaller than the letter");
 
     // Different letters paint differently; the same letter the same.
@@ -229,7 +231,8 @@ void TestRackEntry::valueOfTenSitsFurtherLeft() {
     const QRect cell = w.form.MyGrid->cellRect(0, 0);
     // Between 16 and 11 px from the right edge, in the value's rows: the "1" of "10" for Q
     // and Z, nothing for E, whose single digit starts 10 px from the edge.
-    const QRect strip(cell.width() - 16, 0, 5, 8);
+    const auto px = [&w](int designPixels) { return w.form.scaled(designPixels); };
+    const QRect strip(cell.width() - px(16), 0, px(16) - px(10) - 1, px(8));
     QVERIFY(!yellowBox(cellImage(image, *w.form.MyGrid, 0).copy(strip)).isEmpty());
     QVERIFY(!yellowBox(cellImage(image, *w.form.MyGrid, 1).copy(strip)).isEmpty());
     QVERIFY(yellowBox(cellImage(image, *w.form.MyGrid, 2).copy(strip)).isEmpty());
