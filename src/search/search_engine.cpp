@@ -5,6 +5,7 @@
 #include <combo_set.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,12 @@ public:
           m_rightLimit(rightLimit), m_boardUnit(foldUnit(boardLetter.unicode())),
           m_boardLetter(boardLetter), m_out(out) {
         const auto n = static_cast<std::size_t>(rack.size());
+        m_everyBlankLettered = rack.count(u' ') <= 2;
+        for (std::size_t p = 1; p <= n; ++p) {
+            const QChar c = rack[p - 1];
+            if (c >= u'A' && c <= u'Z')
+                m_letterPositions[c.unicode() - u'A'].push_back(static_cast<int>(p));
+        }
         m_foldedRack.resize(n + 1);
         m_earlierSame.assign(n + 1, 0);
         for (std::size_t p = 1; p <= n; ++p) {
@@ -104,8 +111,9 @@ private:
 
     // Appends to next every state that follows from state by the rack character at
     // position p, keeping those from which `remaining` more characters can end a word.
-    void extend(const WalkState& state, int p, int blanksBefore, int remaining,
+    void extend(const WalkState& state, int k, int blanksBefore, int remaining,
                 std::vector<WalkState>& next) const {
+        const int p = static_cast<int>(m_selection[k]);
         const bool lettered = m_rack[p - 1] == u' ' && blanksBefore < 2;
         if (!lettered) {
             WalkState moved = state;
@@ -124,9 +132,10 @@ private:
             for (WordIndex::NodeId child = first; child < last; ++child) {
                 WalkState moved = state;
                 moved.node = child;
-                if (!canReach(moved, remaining))
+                const auto letter = static_cast<char16_t>(m_words.unitOf(child) - u'a' + u'A');
+                if (!canReach(moved, remaining) || blankRepeatsLetter(letter, p, k))
                     continue;
-                record(moved, static_cast<char16_t>(m_words.unitOf(child) - u'a' + u'A'));
+                record(moved, letter);
                 next.push_back(moved);
             }
             return;
@@ -134,7 +143,7 @@ private:
         for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
             WalkState moved = state;
             if (!step(moved, static_cast<char16_t>(letter - u'A' + u'a')) ||
-                !canReach(moved, remaining))
+                !canReach(moved, remaining) || blankRepeatsLetter(letter, p, k))
                 continue;
             record(moved, letter);
             next.push_back(moved);
@@ -176,12 +185,33 @@ private:
         m_placed[k].clear();
         if (openMatters(k)) {
             for (const WalkState& state : m_open[k - 1])
-                extend(state, p, blanksBefore, openRemaining(k), m_open[k]);
+                extend(state, k, blanksBefore, openRemaining(k), m_open[k]);
         }
         for (const WalkState& state : m_placed[k - 1])
-            extend(state, p, blanksBefore, m_r - k, m_placed[k]);
+            extend(state, k, blanksBefore, m_r - k, m_placed[k]);
         if (!m_opening && placementAllowed(k + 1))
             placeBoardLetter(k);
+    }
+
+    bool inPrefix(int position, int k) const {
+        const int depth = m_depthOfPosition[position];
+        return depth >= 1 && depth < k && m_selection[depth] == position;
+    }
+
+    // True when the blank at position p, chosen at depth k, would stand for a letter that an
+    // earlier free position holds. The selection with that letter tile here and the blank
+    // where the tile would have gone came first and spelt the same candidates, the blank
+    // then standing for that letter; this holds while every blank gets a letter.
+    bool blankRepeatsLetter(char16_t letter, int p, int k) const {
+        if (!m_everyBlankLettered)
+            return false;
+        for (const int x : m_letterPositions[letter - u'A']) {
+            if (x >= p)
+                return false;
+            if (!inPrefix(x, k))
+                return true;
+        }
+        return false;
     }
 
     // True when an earlier rack position with the same character is free at depth k: that
@@ -189,9 +219,7 @@ private:
     bool repeatsEarlierSibling(int k) const {
         const auto p = static_cast<int>(m_selection[k]);
         for (int x = m_earlierSame[p]; x != 0; x = m_earlierSame[x]) {
-            const int depth = m_depthOfPosition[x];
-            const bool inPrefix = depth >= 1 && depth < k && m_selection[depth] == x;
-            if (!inPrefix)
+            if (!inPrefix(x, k))
                 return true;
         }
         return false;
@@ -292,6 +320,8 @@ private:
 
     std::vector<char16_t> m_foldedRack; // by 1-based rack position
     std::vector<int> m_earlierSame;     // nearest earlier position with the same character
+    std::array<std::vector<int>, 26> m_letterPositions; // positions of each letter tile, rising
+    bool m_everyBlankLettered = true;                   // no third blank, which would stay a space
 
     int m_r = 0;
     int m_firstPlace = 1; // the board letter's allowed places for this r, 1-based
