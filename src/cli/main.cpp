@@ -14,6 +14,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -122,12 +123,12 @@ int main(int argc, char* argv[]) {
     lexitile::WordIndex words;
     {
         // The text is dropped as soon as it is indexed.
-        const lexitile::WordListText list = lexitile::LoadWordListText(wordsPath);
+        lexitile::WordListText list = lexitile::LoadWordListText(wordsPath);
         if (!list.ok) {
             printError(QStringLiteral("lexitile-find: ") + list.errorText);
             return UsageError;
         }
-        words = lexitile::WordIndex::fromWordListText(list.text);
+        words = lexitile::WordIndex::fromWordListText(std::move(list.text));
     }
 
     lexitile::FoundWordSet found;

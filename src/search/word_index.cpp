@@ -3,30 +3,49 @@
 #include "word_list.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace lexitile {
 
-// Code point by code point, so that a surrogate without its partner stays as it is
-// wherever it stands (QString::toCaseFolded() turns some into U+FFFD, depending on what
-// precedes them); on well-formed text the result is that of QString::toCaseFolded().
-QString FoldForLookup(QStringView text) {
-    QString folded;
-    folded.reserve(text.size());
+namespace {
+
+// Writes the folded form of text to out, which has room for text.size() units, and
+// returns the units written. Code point by code point, so that a surrogate without its
+// partner stays as it is wherever it stands (QString::toCaseFolded() turns some into
+// U+FFFD, depending on what precedes them); on well-formed text the result is that of
+// QString::toCaseFolded().
+qsizetype foldInto(QStringView text, char16_t* out) {
+    qsizetype written = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i].unicode();
-        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
-            QChar::isLowSurrogate(text[i + 1].unicode())) {
-            const char32_t codePoint = QChar::surrogateToUcs4(unit, text[i + 1].unicode());
-            const char32_t foldedPoint = QChar::toCaseFolded(codePoint);
-            folded.append(QChar::fromUcs4(foldedPoint));
+        if (unit < 0x80) {
+            out[written++] = unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit;
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
+                   QChar::isLowSurrogate(text[i + 1].unicode())) {
+            const char32_t folded =
+                QChar::toCaseFolded(QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
+            if (QChar::requiresSurrogates(folded)) {
+                out[written++] = QChar::highSurrogate(folded);
+                out[written++] = QChar::lowSurrogate(folded);
+            } else {
+                out[written++] = static_cast<char16_t>(folded);
+            }
             ++i;
         } else if (QChar::isSurrogate(unit)) {
-            folded.append(QChar(unit));
+            out[written++] = unit;
         } else {
-            folded.append(QChar(static_cast<char16_t>(QChar::toCaseFolded(char32_t{unit}))));
+            out[written++] = static_cast<char16_t>(QChar::toCaseFolded(char32_t{unit}));
         }
     }
+    return written;
+}
+
+} // namespace
+
+QString FoldForLookup(QStringView text) {
+    QString folded(text.size(), Qt::Uninitialized);
+    folded.resize(foldInto(text, reinterpret_cast<char16_t*>(folded.data())));
     return folded;
 }
 
@@ -34,11 +53,17 @@ QString FoldForLookup(QStringView text) {
 // children of each node side by side, in the order of their code units.
 class WordIndex::Builder {
 public:
+    void reserve(std::size_t entries, std::size_t units) {
+        m_spans.reserve(entries);
+        m_units.reserve(units);
+    }
+
     void add(QStringView entry) {
-        const QString folded = FoldForLookup(entry);
-        m_spans.push_back({static_cast<std::uint32_t>(m_units.size()),
-                           static_cast<std::uint32_t>(folded.size())});
-        m_units.insert(m_units.end(), folded.utf16(), folded.utf16() + folded.size());
+        const std::size_t offset = m_units.size();
+        m_units.resize(offset + static_cast<std::size_t>(entry.size()));
+        const qsizetype length = foldInto(entry, m_units.data() + offset);
+        m_units.resize(offset + static_cast<std::size_t>(length));
+        m_spans.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
         ++m_entryCount;
     }
 
@@ -46,11 +71,13 @@ public:
         sortAndDropRepeats();
         WordIndex index;
         index.m_entryCount = m_entryCount;
-        layOut(index);
-        computeLengthMasks(index.m_nodes);
         for (const Span& span : m_spans)
             index.m_longestEntry = std::max(index.m_longestEntry, static_cast<int>(span.length));
-        index.m_nodes.shrink_to_fit();
+        index.m_nodes.reserve(countNodes());
+        layOut(index);
+        m_units = {};
+        m_spans = {};
+        computeLengthMasks(index.m_nodes);
         return index;
     }
 
@@ -71,12 +98,42 @@ private:
     }
 
     void sortAndDropRepeats() {
-        std::sort(m_spans.begin(), m_spans.end(),
-                  [this](const Span& a, const Span& b) { return view(a) < view(b); });
+        const auto less = [this](const Span& a, const Span& b) { return view(a) < view(b); };
+        // Word lists usually come in order, save a few entries: those that break the order
+        // are sorted apart and merged back in.
+        std::vector<Span> inOrder;
+        std::vector<Span> outOfOrder;
+        inOrder.reserve(m_spans.size());
+        for (const Span& span : m_spans) {
+            if (inOrder.empty() || !less(span, inOrder.back()))
+                inOrder.push_back(span);
+            else
+                outOfOrder.push_back(span);
+        }
+        std::sort(outOfOrder.begin(), outOfOrder.end(), less);
+        m_spans.clear();
+        std::merge(inOrder.begin(), inOrder.end(), outOfOrder.begin(), outOfOrder.end(),
+                   std::back_inserter(m_spans), less);
         const auto repeats =
             std::unique(m_spans.begin(), m_spans.end(),
                         [this](const Span& a, const Span& b) { return view(a) == view(b); });
         m_spans.erase(repeats, m_spans.end());
+    }
+
+    // One node for the root and one for each prefix that the entry before does not share,
+    // so the node array is allocated once, at its final size.
+    std::size_t countNodes() const {
+        std::size_t count = 1;
+        std::u16string_view previous;
+        for (const Span& span : m_spans) {
+            const std::u16string_view word = view(span);
+            const auto shared =
+                std::mismatch(word.begin(), word.end(), previous.begin(), previous.end()).first -
+                word.begin();
+            count += word.size() - static_cast<std::size_t>(shared);
+            previous = word;
+        }
+        return count;
     }
 
     char16_t unitAt(std::size_t entry, std::uint32_t depth) const {
@@ -137,14 +194,23 @@ WordIndex::WordIndex() : m_nodes(1) {}
 
 WordIndex::WordIndex(const QStringList& entries) {
     Builder builder;
+    std::size_t units = 0;
+    for (const QString& entry : entries)
+        units += static_cast<std::size_t>(entry.size());
+    builder.reserve(static_cast<std::size_t>(entries.size()), units);
     for (const QString& entry : entries)
         builder.add(entry);
     *this = builder.finish();
 }
 
-WordIndex WordIndex::fromWordListText(QStringView text) {
+WordIndex WordIndex::fromWordListText(QString text) {
     Builder builder;
+    std::size_t lines = 1;
+    for (const QChar c : std::as_const(text))
+        lines += c == u'\n' || c == u'\r' ? 1 : 0;
+    builder.reserve(lines, static_cast<std::size_t>(text.size()));
     ForEachWordListLine(text, [&builder](QStringView line) { builder.add(line); });
+    text = QString();
     return builder.finish();
 }
 

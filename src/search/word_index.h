@@ -27,8 +27,9 @@ public:
     WordIndex(); // an empty list: nothing is a word
     explicit WordIndex(const QStringList& entries);
     // The index of a whole word list text, split into entries as the loader splits it,
-    // without holding every entry as a string of its own.
-    static WordIndex fromWordListText(QStringView text);
+    // without holding every entry as a string of its own; the text is let go as soon as
+    // its entries are read, before the tree is laid out.
+    static WordIndex fromWordListText(QString text);
 
     // True when some entry has the same folded form as candidate.
     bool contains(QStringView candidate) const;
