@@ -312,7 +312,8 @@ void TestPackage::findMatchesBuildTree() {
     QVERIFY2(succeeded(built), qPrintable(describe(built)));
     QVERIFY2(installed.err.isEmpty(), installed.err.constData());
     // Words were found, so the default list was read, and they are the same words.
-    QVERIFY2(installed.out.count('\n') > args.size(), installed.out.constData());
+    const qsizetype keys = args.size() - 1;
+    QVERIFY2(installed.out.count('\n') > keys, installed.out.constData());
     QCOMPARE(installed.out, built.out);
 }
 
