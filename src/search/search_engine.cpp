@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace lexitile {
@@ -29,6 +31,72 @@ struct WalkState {
     std::uint16_t place = 0; // board letter before rack character `place` (1-based); 0: not yet
 };
 
+// For each node of the index, how many entries of one length below it are not listed yet.
+// A state whose node has none left can only spell repeats, so it is dropped: on a long
+// pasted rack every word can be spelt in a great many ways, and this closes each once the
+// first has listed it. Counting costs one pass over the index for each length, which pays
+// only for long racks.
+class UnfoundWords {
+public:
+    UnfoundWords(const WordIndex& words, const FoundWordSet& found)
+        : m_words(words), m_depth(words.nodeCount(), 0), m_listed(words.nodeCount(), false),
+          m_count(words.nodeCount(), 0) {
+        for (WordIndex::NodeId node = 0; node < words.nodeCount(); ++node) {
+            const WordIndex::NodeId last = words.childrenEnd(node);
+            for (WordIndex::NodeId child = words.firstChild(node); child < last; ++child)
+                m_depth[child] = static_cast<std::uint16_t>(m_depth[node] + 1);
+        }
+        for (const QString& folded : found.foldedWords()) {
+            const WordIndex::NodeId node = nodeOf(folded);
+            if (node != WordIndex::NoNode)
+                m_listed[node] = true;
+        }
+    }
+
+    // Children lie after their parents, so one backward pass adds every subtree up.
+    void countWordsOfLength(int length) {
+        for (WordIndex::NodeId node = static_cast<WordIndex::NodeId>(m_count.size()); node-- > 0;) {
+            std::uint32_t count =
+                m_words.isWord(node) && m_depth[node] == length && !m_listed[node];
+            WordIndex::NodeId first = 0;
+            WordIndex::NodeId last = 0;
+            m_words.childRange(node, 0, 0xFFFF, first, last);
+            for (WordIndex::NodeId child = first; child < last; ++child)
+                count += m_count[child];
+            m_count[node] = count;
+        }
+    }
+
+    bool anyBelow(WordIndex::NodeId node) const { return m_count[node] != 0; }
+
+    void markFound(const QString& word) {
+        const QString folded = FoldForLookup(word);
+        WordIndex::NodeId node = m_words.root();
+        --m_count[node];
+        for (const QChar unit : folded) {
+            node = m_words.child(node, unit.unicode());
+            --m_count[node];
+        }
+        m_listed[node] = true;
+    }
+
+private:
+    WordIndex::NodeId nodeOf(const QString& folded) const {
+        WordIndex::NodeId node = m_words.root();
+        for (const QChar unit : folded) {
+            node = m_words.child(node, unit.unicode());
+            if (node == WordIndex::NoNode)
+                return node;
+        }
+        return m_words.isWord(node) ? node : WordIndex::NoNode;
+    }
+
+    const WordIndex& m_words;
+    std::vector<std::uint16_t> m_depth;
+    std::vector<bool> m_listed;
+    std::vector<std::uint32_t> m_count;
+};
+
 // Runs one key's search: the selections of rack positions come from Combos in the fixed
 // order, and each is walked through the index, one depth per chosen position. The states
 // of each depth are kept, so a new selection recomputes only from its first changed
@@ -36,16 +104,28 @@ struct WalkState {
 class KeySearch {
 public:
     KeySearch(const WordIndex& words, FoundWordSet& found, QStringView rack, bool opening,
-              int leftLimit, int rightLimit, QChar boardLetter, QStringList& out)
-        : m_words(words), m_found(found), m_rack(rack), m_opening(opening), m_leftLimit(leftLimit),
-          m_rightLimit(rightLimit), m_boardUnit(foldUnit(boardLetter.unicode())),
-          m_boardLetter(boardLetter), m_out(out) {
+              int leftLimit, int rightLimit, QChar boardLetter, QStringList& out, bool useGenerator)
+        : m_words(words), m_found(found), m_rack(rack), m_useGenerator(useGenerator),
+          m_opening(opening), m_leftLimit(leftLimit), m_rightLimit(rightLimit),
+          m_boardUnit(foldUnit(boardLetter.unicode())), m_boardLetter(boardLetter), m_out(out) {
         const auto n = static_cast<std::size_t>(rack.size());
-        m_everyBlankLettered = rack.count(u' ') <= 2;
+        // A third blank stays a space, and only an entry holding a space can match it.
+        m_everyBlankLettered = rack.count(u' ') <= 2 || !words.holdsSpace();
         for (std::size_t p = 1; p <= n; ++p) {
             const QChar c = rack[p - 1];
             if (c >= u'A' && c <= u'Z')
                 m_letterPositions[c.unicode() - u'A'].push_back(static_cast<int>(p));
+        }
+        std::vector<std::pair<QChar, int>> byChar;
+        for (std::size_t p = 1; p <= n; ++p)
+            byChar.emplace_back(rack[p - 1], static_cast<int>(p));
+        std::sort(byChar.begin(), byChar.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.second < b.second;
+        });
+        for (std::size_t i = 0; i < byChar.size(); ++i) {
+            if (i == 0 || byChar[i].first != byChar[i - 1].first)
+                m_positionsOfChar.emplace_back();
+            m_positionsOfChar.back().push_back(byChar[i].second);
         }
         m_foldedRack.resize(n + 1);
         m_earlierSame.assign(n + 1, 0);
@@ -63,8 +143,11 @@ public:
     void run() {
         const int n = static_cast<int>(m_rack.size());
         const int longest = m_words.longestEntry();
+        if (!m_useGenerator)
+            m_unfound.emplace(m_words, m_found);
         for (int r = n; r >= 2; --r) {
-            if (r + (m_opening ? 0 : 1) > longest)
+            const int length = r + (m_opening ? 0 : 1);
+            if (length > longest)
                 continue;
             runSelectionSize(r);
         }
@@ -106,7 +189,8 @@ private:
     }
 
     bool canReach(const WalkState& state, int remaining) const {
-        return m_words.reaches(state.node, remaining + (state.pendingHigh != 0 ? 1 : 0));
+        return m_words.reaches(state.node, remaining + (state.pendingHigh != 0 ? 1 : 0)) &&
+               (!m_unfound || m_unfound->anyBelow(state.node));
     }
 
     // Appends to next every state that follows from state by the rack character at
@@ -176,6 +260,54 @@ private:
         if (!m_opening && placementAllowed(1))
             placeBoardLetter(0);
     }
+
+    // Which characters the states of depth k - 1 can go on with, and the last free rack
+    // position holding one: a cheap test before a sibling at depth k is walked.
+    void computeLive(int k) {
+        std::uint32_t letters = 0;
+        bool anyUnit = false;
+        const auto addChildren = [&](const WalkState& state) {
+            if (state.pendingHigh != 0) {
+                anyUnit = true;
+                return;
+            }
+            const WordIndex::NodeId last = m_words.childrenEnd(state.node);
+            for (WordIndex::NodeId child = m_words.firstChild(state.node); child < last; ++child) {
+                const char16_t unit = m_words.unitOf(child);
+                if (unit >= u'a' && unit <= u'z')
+                    letters |= 1u << (unit - u'a');
+                else
+                    anyUnit = true;
+            }
+        };
+        if (openMatters(k))
+            std::for_each(m_open[k - 1].begin(), m_open[k - 1].end(), addChildren);
+        std::for_each(m_placed[k - 1].begin(), m_placed[k - 1].end(), addChildren);
+        m_letterMask[k] = letters;
+        m_anyUnit[k] = anyUnit;
+        m_lastLive[k] = 0;
+        for (int q = static_cast<int>(m_rack.size()); q >= 1; --q) {
+            if (!inPrefix(q, k) && unitMayFollow(k, q)) {
+                m_lastLive[k] = q;
+                break;
+            }
+        }
+    }
+
+    // False only when no state of depth k - 1 has a child for the character at position q.
+    bool unitMayFollow(int k, int q) const {
+        if (m_anyUnit[k])
+            return true;
+        const bool lettered = m_rack[q - 1] == u' ' && m_blanks[k - 1] < 2;
+        if (lettered)
+            return m_letterMask[k] != 0;
+        const char16_t unit = m_foldedRack[q];
+        if (unit >= u'a' && unit <= u'z')
+            return (m_letterMask[k] >> (unit - u'a') & 1u) != 0;
+        return QChar::isSurrogate(unit); // a surrogate may wait for its partner
+    }
+
+    bool mayContinue(int k) const { return unitMayFollow(k, static_cast<int>(m_selection[k])); }
 
     void computeDepth(int k) {
         const int p = static_cast<int>(m_selection[k]);
@@ -255,8 +387,11 @@ private:
             if (!m_words.isWord(end.node))
                 continue;
             const QString candidate = candidateOf(state);
-            if (m_found.insertIfNew(candidate))
+            if (m_found.insertIfNew(candidate)) {
                 m_out.append(WordLine(candidate));
+                if (m_unfound)
+                    m_unfound->markFound(candidate);
+            }
         }
     }
 
@@ -273,9 +408,21 @@ private:
         m_selection.assign(depths, 0);
         m_depthOfPosition.assign(static_cast<std::size_t>(m_rack.size()) + 1, 0);
 
+        if (m_unfound)
+            m_unfound->countWordsOfLength(r + (m_opening ? 0 : 1));
         computeDepthZero();
         if (m_open[0].empty() && m_placed[0].empty())
             return;
+
+        m_letterMask.assign(depths + 1, 0);
+        m_anyUnit.assign(depths + 1, false);
+        m_lastLive.assign(depths + 1, 0);
+        computeLive(1);
+        if (!m_useGenerator) {
+            m_siblings.resize(std::max(m_siblings.size(), depths + 1));
+            walkFrom(1);
+            return;
+        }
 
         Combos.Prepare(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(m_rack.size()),
                        gtPermLex);
@@ -289,28 +436,77 @@ private:
                 m_selection[k] = Combos.Chosen[k];
                 m_depthOfPosition[m_selection[k]] = k;
                 validDepth = k - 1;
-                if (repeatsEarlierSibling(k)) {
-                    Combos.SkipPrefix(k);
+                if (!mayContinue(k) || repeatsEarlierSibling(k)) {
                     complete = false;
                     break;
                 }
                 computeDepth(k);
                 validDepth = k;
                 if (m_open[k].empty() && m_placed[k].empty()) {
-                    if (k < r)
-                        Combos.SkipPrefix(k);
                     complete = false;
                     break;
                 }
+                if (k < r)
+                    computeLive(k + 1);
             }
             if (complete)
                 emitWords();
+            const int depth = std::min(k, r);
+            // Past the last position that could go on at this depth, the shorter prefix is
+            // spent too; at the first depth, this whole selection size is.
+            if (m_selection[depth] >= m_lastLive[depth]) {
+                if (depth == 1)
+                    break;
+                Combos.SkipPrefix(depth - 1);
+            } else if (depth < r) {
+                Combos.SkipPrefix(depth);
+            }
+        }
+    }
+
+    // The same selections in the same order as the generator gives them, but only the
+    // positions that can go on are visited: a long pasted rack would have the generator
+    // step through every dead position of every prefix.
+    // Only the first free position of each character that may follow is tried: a later one
+    // would repeat it, as repeatsEarlierSibling() tells.
+    void collectSiblings(int k, std::vector<int>& siblings) const {
+        siblings.clear();
+        for (const std::vector<int>& positions : m_positionsOfChar) {
+            if (!unitMayFollow(k, positions.front()))
+                continue;
+            for (const int position : positions) {
+                if (!inPrefix(position, k)) {
+                    siblings.push_back(position);
+                    break;
+                }
+            }
+        }
+        std::sort(siblings.begin(), siblings.end());
+    }
+
+    void walkFrom(int k) {
+        std::vector<int>& siblings = m_siblings[static_cast<std::size_t>(k)];
+        collectSiblings(k, siblings);
+        for (const int p : siblings) {
+            m_selection[k] = p;
+            m_depthOfPosition[p] = k;
+            computeDepth(k);
+            if (m_open[k].empty() && m_placed[k].empty())
+                continue;
+            if (k == m_r) {
+                emitWords();
+            } else {
+                computeLive(k + 1);
+                walkFrom(k + 1);
+            }
         }
     }
 
     const WordIndex& m_words;
     FoundWordSet& m_found;
     QStringView m_rack;
+    bool m_useGenerator;
+    std::optional<UnfoundWords> m_unfound; // on the direct walk only
     bool m_opening;
     int m_leftLimit;
     int m_rightLimit;
@@ -321,6 +517,8 @@ private:
     std::vector<char16_t> m_foldedRack; // by 1-based rack position
     std::vector<int> m_earlierSame;     // nearest earlier position with the same character
     std::array<std::vector<int>, 26> m_letterPositions; // positions of each letter tile, rising
+    std::vector<std::vector<int>> m_positionsOfChar;    // for each distinct character, rising
+    std::vector<std::vector<int>> m_siblings;           // by depth, on the direct walk
     bool m_everyBlankLettered = true;                   // no third blank, which would stay a space
 
     int m_r = 0;
@@ -331,6 +529,9 @@ private:
     std::vector<int> m_blanks;                    // by depth: spaces among the chosen
     std::vector<std::int64_t> m_selection;        // by depth: the chosen rack position
     std::vector<int> m_depthOfPosition;           // the depth that last chose a position
+    std::vector<std::uint32_t> m_letterMask;      // by depth: letters "a".."z" that may come
+    std::vector<bool> m_anyUnit;                  // by depth: no filter, anything may come
+    std::vector<int> m_lastLive;                  // by depth: last free position that may
 };
 
 } // namespace
@@ -352,17 +553,21 @@ QString WordLine(const QString& word) {
 
 void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString& rack,
                      const QString& key, int leftLimit, int rightLimit, QChar boardLetter,
-                     QStringList& out) {
+                     QStringList& out, SelectionWalk walk) {
     const QStringView searched = searchedRack(rack);
     if (searched.size() <= 1)
         return;
+    const bool useGenerator =
+        walk == SelectionWalk::Generator ||
+        (walk == SelectionWalk::Automatic && searched.size() <= GeneratorRackLimit);
     KeySearch search(words, found, searched, key == QLatin1String("000"), leftLimit, rightLimit,
-                     boardLetter, out);
+                     boardLetter, out, useGenerator);
     search.run();
 }
 
 QStringList SearchKeys(const WordIndex& words, FoundWordSet& found, const QString& rack,
-                       const QStringList& keyLines, const MessageSink& showMessage) {
+                       const QStringList& keyLines, const MessageSink& showMessage,
+                       SelectionWalk walk) {
     found.clear();
     QStringList out;
     for (const QString& line : keyLines) {
@@ -373,7 +578,7 @@ QStringList SearchKeys(const WordIndex& words, FoundWordSet& found, const QStrin
         if (!ParseKey(key, leftLimit, rightLimit, boardLetter, showMessage))
             continue;
         out.append(HeaderLine(key));
-        FindWordsForKey(words, found, rack, key, leftLimit, rightLimit, boardLetter, out);
+        FindWordsForKey(words, found, rack, key, leftLimit, rightLimit, boardLetter, out, walk);
     }
     return out;
 }

@@ -18,16 +18,24 @@ QString HeaderLine(const QString& key); // "== " + key + " =="
 int WordScore(QStringView word);        // sum of letter values; other characters 0
 QString WordLine(const QString& word);  // "%s (%d)" with the word and its score
 
+// How the selections of rack positions are walked. The shared generator Combos serves
+// racks of up to GeneratorRackLimit characters; a longer (pasted) rack is walked directly,
+// in the same order, visiting only positions that can still lead to a word. The result
+// is the same either way; tests choose one.
+enum class SelectionWalk { Automatic, Generator, Direct };
+inline constexpr int GeneratorRackLimit = 15;
+
 // Appends to out the word lines of one valid key (not its header line), recording each
 // word listed in found.
 void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString& rack,
                      const QString& key, int leftLimit, int rightLimit, QChar boardLetter,
-                     QStringList& out);
+                     QStringList& out, SelectionWalk walk = SelectionWalk::Automatic);
 
 // The body of a search press: found is emptied, then each line of keyLines is trimmed and
 // parsed; each valid key contributes its header line and its word lines; invalid,
 // non-empty keys are reported through showMessage and skipped.
 QStringList SearchKeys(const WordIndex& words, FoundWordSet& found, const QString& rack,
-                       const QStringList& keyLines, const MessageSink& showMessage);
+                       const QStringList& keyLines, const MessageSink& showMessage,
+                       SelectionWalk walk = SelectionWalk::Automatic);
 
 } // namespace lexitile

@@ -71,6 +71,7 @@ public:
         sortAndDropRepeats();
         WordIndex index;
         index.m_entryCount = m_entryCount;
+        index.m_holdsSpace = m_holdsSpace;
         for (const Span& span : m_spans)
             index.m_longestEntry = std::max(index.m_longestEntry, static_cast<int>(span.length));
         index.m_nodes.reserve(countNodes());
@@ -188,6 +189,7 @@ private:
     std::vector<char16_t> m_units;
     std::vector<Span> m_spans;
     qsizetype m_entryCount = 0;
+    bool m_holdsSpace = false;
 };
 
 WordIndex::WordIndex() : m_nodes(1) {}

@@ -36,8 +36,9 @@ public:
 
     qsizetype entryCount() const; // entries indexed, repeats included
     std::size_t nodeCount() const;
-    std::size_t memoryBytes() const; // heap bytes held by the index
-    int longestEntry() const;        // length of the longest entry, 0 for none
+    std::size_t memoryBytes() const;                 // heap bytes held by the index
+    int longestEntry() const;                        // length of the longest entry, 0 for none
+    bool holdsSpace() const { return m_holdsSpace; } // some entry holds a space
 
     // Traversal, in folded UTF-16 code units. A node stands for the prefix spelt on the
     // way from the root; its children are sorted by their code unit.
@@ -46,6 +47,11 @@ public:
     // The children whose unit lies in [low, high], as the range [first, last).
     void childRange(NodeId node, char16_t low, char16_t high, NodeId& first, NodeId& last) const;
     char16_t unitOf(NodeId node) const { return m_nodes[node].unit; }
+    // All children of node, as the range [firstChild, childrenEnd).
+    NodeId firstChild(NodeId node) const { return m_nodes[node].firstChild; }
+    NodeId childrenEnd(NodeId node) const {
+        return m_nodes[node].firstChild + m_nodes[node].childCount;
+    }
     bool isWord(NodeId node) const { return (m_nodes[node].lengthMask & 1u) != 0; }
     // True when some entry continues exactly `remaining` units below node (for remaining
     // of LongLength or more: at least LongLength units).
@@ -68,6 +74,7 @@ private:
     std::vector<Node> m_nodes;
     qsizetype m_entryCount = 0;
     int m_longestEntry = 0;
+    bool m_holdsSpace = false;
 };
 
 // The words already listed by the current search: a hash set under the same folded form.
@@ -79,6 +86,7 @@ public:
     // Inserts word unless an equal folded form is there; true when it was new.
     bool insertIfNew(QStringView word);
     qsizetype size() const;
+    const QSet<QString>& foldedWords() const { return m_folded; }
 
 private:
     QSet<QString> m_folded;

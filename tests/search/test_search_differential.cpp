@@ -162,23 +162,25 @@ private slots:
         const QString rack = make.rack(length, std::min(blanks, length));
         const QStringList entries = make.wordList(rack, boards + "AE", longest);
 
-        QStringList engineMessages;
         QStringList plainMessages;
-        const WordIndex index(entries);
-        FoundWordSet found;
-        const QStringList engineLines =
-            SearchKeys(index, found, rack, keys,
-                       [&engineMessages](const QString& text) { engineMessages.append(text); });
         const QStringList plainLines = oracle::SearchKeys(
             oracle::SortedWordList(entries), rack, keys,
             [&plainMessages](const QString& text) { plainMessages.append(text); });
-
+        const WordIndex index(entries);
         const QString context = QStringLiteral("rack \"%1\" keys %2 list %3")
                                     .arg(rack, keys.join('|'), entries.join('|'));
-        QVERIFY2(engineLines == plainLines,
-                 qPrintable(context + "\nengine: " + engineLines.join('|') +
-                            "\nplain:  " + plainLines.join('|')));
-        QCOMPARE(engineMessages, plainMessages);
+        // Both ways of walking the selections, whatever the rack's length.
+        for (const SelectionWalk walk : {SelectionWalk::Generator, SelectionWalk::Direct}) {
+            QStringList engineMessages;
+            FoundWordSet found;
+            const QStringList engineLines = SearchKeys(
+                index, found, rack, keys,
+                [&engineMessages](const QString& text) { engineMessages.append(text); }, walk);
+            QVERIFY2(engineLines == plainLines,
+                     qPrintable(context + "\nengine: " + engineLines.join('|') +
+                                "\nplain:  " + plainLines.join('|')));
+            QCOMPARE(engineMessages, plainMessages);
+        }
     }
 
     // Racks and lists built so that every path of the walk is taken: surrogate pairs split
@@ -192,11 +194,12 @@ private slots:
         for (const QString& rack : {high + low + "A", "A" + low + high, high + " " + low,
                                     high + "B" + low, low + " " + high}) {
             const WordIndex index(entries);
-            FoundWordSet found;
-            const QStringList engineLines = SearchKeys(index, found, rack, keys, {});
             const QStringList plainLines =
                 oracle::SearchKeys(oracle::SortedWordList(entries), rack, keys, {});
-            QCOMPARE(engineLines, plainLines);
+            for (const SelectionWalk walk : {SelectionWalk::Generator, SelectionWalk::Direct}) {
+                FoundWordSet found;
+                QCOMPARE(SearchKeys(index, found, rack, keys, {}, walk), plainLines);
+            }
         }
     }
 };

@@ -1,0 +1,195 @@
+// The word search on the default list: the engine's time per search press, the plain
+// step-by-step search's time on the same press (run once, its lines checked against the
+// engine's), their ratio, long and pasted racks, and loading and indexing the list.
+
+#include "oracle.h"
+
+#include "search/search_engine.h"
+#include "search/word_index.h"
+#include "search/word_list.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <utility>
+
+using namespace lexitile;
+
+namespace {
+
+struct Lists {
+    QStringList entries;
+    WordIndex index;
+    oracle::SortedWordList sorted;
+};
+
+const Lists& defaultLists() {
+    static const Lists lists = [] {
+        WordListLoad load = LoadWordListFile(QStringLiteral(LEXITILE_DEFAULT_WORDS));
+        if (!load.ok) {
+            std::fprintf(stderr, "%s\n", qPrintable(load.errorText));
+            std::exit(1);
+        }
+        WordIndex index(load.entries);
+        oracle::SortedWordList sorted(load.entries);
+        return Lists{std::move(load.entries), std::move(index), std::move(sorted)};
+    }();
+    return lists;
+}
+
+const QStringList& keySet(int which) {
+    static const QStringList sets[] = {{"000"}, {"2F3"}, {"9Z9"}, {"2F3", "0T7", "000"}};
+    return sets[which];
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+QStringList engineSearch(const QString& rack, const QStringList& keys) {
+    FoundWordSet found;
+    return SearchKeys(defaultLists().index, found, rack, keys, {});
+}
+
+struct PlainRun {
+    double milliseconds = 0;
+    std::int64_t candidates = 0;
+    bool sameLines = false;
+};
+
+// The plain search is slow; each press is run once per program run.
+const PlainRun& plainRun(const QString& rack, int keys) {
+    static std::map<std::pair<QString, int>, PlainRun> runs;
+    const auto found = runs.find({rack, keys});
+    if (found != runs.end())
+        return found->second;
+    PlainRun run;
+    oracle::Counters counters;
+    const auto start = std::chrono::steady_clock::now();
+    const QStringList lines =
+        oracle::SearchKeys(defaultLists().sorted, rack, keySet(keys), {}, &counters);
+    run.milliseconds = millisecondsSince(start);
+    run.candidates = counters.candidates;
+    run.sameLines = lines == engineSearch(rack, keySet(keys));
+    return runs.emplace(std::make_pair(rack, keys), run).first->second;
+}
+
+void BM_Search(benchmark::State& state, const char* rack, int keys) {
+    const QString rackText = QString::fromLatin1(rack);
+    defaultLists();
+    qsizetype lines = 0;
+    double total = 0;
+    std::int64_t searches = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const QStringList out = engineSearch(rackText, keySet(keys));
+        total += millisecondsSince(start);
+        ++searches;
+        lines = out.size();
+        benchmark::DoNotOptimize(out);
+    }
+    const double engine = total / static_cast<double>(searches);
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["engine_ms"] = engine;
+    if (state.range(0) != 0) {
+        const PlainRun& plain = plainRun(rackText, keys);
+        state.counters["plain_ms"] = plain.milliseconds;
+        state.counters["plain_lookups"] = static_cast<double>(plain.candidates);
+        state.counters["ratio"] = plain.milliseconds / engine;
+        state.counters["same_lines"] = plain.sameLines ? 1 : 0;
+    }
+}
+
+void BM_EngineOnly(benchmark::State& state, const char* rack, int keys) {
+    const QString rackText = QString::fromUtf8(rack);
+    defaultLists();
+    qsizetype lines = 0;
+    for (auto _ : state) {
+        const QStringList out = engineSearch(rackText, keySet(keys));
+        lines = out.size();
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["rack_length"] = static_cast<double>(rackText.size());
+    state.counters["lines"] = static_cast<double>(lines);
+}
+
+// The window's way: entries as strings, then the index.
+void BM_LoadAndIndexEntries(benchmark::State& state) {
+    std::size_t bytes = 0;
+    std::size_t nodes = 0;
+    for (auto _ : state) {
+        const WordListLoad load = LoadWordListFile(QStringLiteral(LEXITILE_DEFAULT_WORDS));
+        const WordIndex index(load.entries);
+        bytes = index.memoryBytes();
+        nodes = index.nodeCount();
+        benchmark::DoNotOptimize(index);
+    }
+    state.counters["index_bytes"] = static_cast<double>(bytes);
+    state.counters["nodes"] = static_cast<double>(nodes);
+    state.counters["bytes_per_node"] = static_cast<double>(bytes) / static_cast<double>(nodes);
+}
+
+// The command line's way: the decoded text indexed straight away.
+void BM_LoadAndIndexText(benchmark::State& state) {
+    for (auto _ : state) {
+        WordListText list = LoadWordListText(QStringLiteral(LEXITILE_DEFAULT_WORDS));
+        const WordIndex index = WordIndex::fromWordListText(std::move(list.text));
+        benchmark::DoNotOptimize(index);
+    }
+}
+
+void BM_PlainListSort(benchmark::State& state) {
+    const QStringList& entries = defaultLists().entries;
+    for (auto _ : state) {
+        const oracle::SortedWordList sorted(entries);
+        benchmark::DoNotOptimize(sorted);
+    }
+}
+
+constexpr int kOpening = 0;
+constexpr int kTwoF3 = 1;
+constexpr int kNineZ9 = 2;
+constexpr int kStartUp = 3;
+
+void registerAll() {
+    const char* racks[] = {"RETAINS", "RETAIN ", "RETAI  ", "QZXJKVW"};
+    const char* keyNames[] = {"000", "2F3", "9Z9", "start-up"};
+    for (const char* rack : racks) {
+        for (int keys : {kOpening, kTwoF3, kNineZ9, kStartUp}) {
+            const std::string name = std::string("Search/\"") + rack + "\"/" + keyNames[keys];
+            benchmark::RegisterBenchmark(name.c_str(), BM_Search, rack, keys)
+                ->Arg(1)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    const char* longRacks[] = {
+        "RETAINSLOD  ",    // 12 characters, two blanks
+        "RETAINSLODEUM  ", // 15 characters, two blanks
+        // 60 pasted characters: blanks, dots and repeated letters
+        "RETAINS  ...QZXJKVWRETAINS .LOPEDUMBRA  CKS...ETAOINSHRDLU",
+    };
+    for (const char* rack : longRacks) {
+        const std::string name = std::string("LongRack/\"") + rack + "\"/9Z9";
+        benchmark::RegisterBenchmark(name.c_str(), BM_EngineOnly, rack, kNineZ9)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("LoadAndIndex/entries", BM_LoadAndIndexEntries)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LoadAndIndex/text", BM_LoadAndIndexText)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PlainSearch/sort list", BM_PlainListSort)
+        ->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    registerAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
