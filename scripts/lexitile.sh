@@ -10,7 +10,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
                 libgl-dev libbenchmark-dev fonts-liberation fontconfig)
 run_packages=(qt6-qpa-plugins)
-test_packages=(xauth xvfb clang libclang-rt-14-dev dpkg-dev file appstream)
+test_packages=(xauth xvfb clang libclang-rt-14-dev dpkg-dev file appstream desktop-file-utils)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -546,18 +546,13 @@ std::vector<Case> makeCases() {
     const auto list = [](const char* name, const char* description,
                          std::function<void(const QDir&)> prepare,
                          std::function<Outcome(const QDir&)> run) {
-        return Case{QString::fromLatin1(name), QString::fromLatin1(description),
-                    Group::WordList,           false,
-                    std::move(prepare),        std::move(run)};
+        return Case{QString::fromLatin1(name), QString::fromLatin1(description), Group::WordList,
+                    std::move(prepare), std::move(run)};
     };
-    const auto rackSearch = [](const char* name, const char* description, bool heavy, QString rack,
+    const auto rackSearch = [](const char* name, const char* description, QString rack,
                                QStringList keys) {
-        return Case{QString::fromLatin1(name),
-                    QString::fromLatin1(description),
-                    Group::Search,
-                    heavy,
-                    noInput,
-                    [rack, keys](const QDir&) { return runLongRack(rack, keys); }};
+        return Case{QString::fromLatin1(name), QString::fromLatin1(description), Group::Search,
+                    noInput, [rack, keys](const QDir&) { return runLongRack(rack, keys); }};
     };
     const QString f = QStringLiteral("2F3");
     const QString t = QStringLiteral("0T7");
@@ -602,20 +597,20 @@ std::vector<Case> makeCases() {
             "dangling-link", "a link to nothing",
             [](const QDir& s) { QFile::link(s.filePath(QStringLiteral("gone")), listPath(s)); },
             [](const QDir& s) { return runRefused(s, ENOENT); }),
-        rackSearch("baseline", "7-tile rack, the window's keys", false, QStringLiteral("RETAINS"),
+        rackSearch("baseline", "7-tile rack, the window's keys", QStringLiteral("RETAINS"),
                    {f, t, opening}),
-        rackSearch("rack-20", "pasted rack, 20 chars, 2 blanks", false, pastedRack(20, {6, 13}),
+        rackSearch("rack-20", "pasted rack, 20 chars, 2 blanks", pastedRack(20, {6, 13}),
                    {f, t, opening}),
-        rackSearch("rack-40", "pasted rack, 40 chars, 2 blanks, crossing keys", false,
+        rackSearch("rack-40", "pasted rack, 40 chars, 2 blanks, crossing keys",
                    pastedRack(40, {0, 39}), {f, t}),
-        rackSearch("rack-60", "pasted rack, 60 chars, 3 blanks, crossing keys", false,
+        rackSearch("rack-60", "pasted rack, 60 chars, 3 blanks, crossing keys",
                    pastedRack(60, {5, 30, 59}), {f, t, QStringLiteral("3S3")}),
-        rackSearch("rack-40-000", "pasted rack, 40 chars, 2 blanks, 000", true,
-                   pastedRack(40, {0, 39}), {opening}),
-        rackSearch("rack-60-000", "pasted rack, 60 chars, 3 blanks, 000", true,
+        rackSearch("rack-40-000", "pasted rack, 40 chars, 2 blanks, 000", pastedRack(40, {0, 39}),
+                   {opening}),
+        rackSearch("rack-60-000", "pasted rack, 60 chars, 3 blanks, 000",
                    pastedRack(60, {5, 30, 59}), {opening}),
         Case{QStringLiteral("keys-1000"), QStringLiteral("a thousand key lines"), Group::Search,
-             false, noInput, [](const QDir&) { return runThousandKeys(); }},
+             noInput, [](const QDir&) { return runThousandKeys(); }},
     };
 }
 

@@ -23,9 +23,6 @@ struct Case {
     QString name;
     QString description;
     Group group;
-    // Minutes rather than seconds without optimisation or under the sanitizers: such a
-    // case runs in optimised builds and in measure.sh only.
-    bool heavy;
     std::function<void(const QDir& scratch)> prepare; // writes the input files
     std::function<Outcome(const QDir& scratch)> run;  // loads or searches them
 };

@@ -43,7 +43,8 @@ while IFS=$'\t' read -r name description; do
     esac
     # The scratch folder's name says nothing; keep the messages short.
     outcome="${outcome//$dir\//}"
-    printf '%-13s %-48s %9s %10.0f  %s\n' "$name" "$description" "$seconds" \
-        "$(echo "${kilobytes:-0} / 1024" | bc -l)" "$outcome"
+    megabytes="$(awk -v kb="${kilobytes:-0}" 'BEGIN { printf "%.0f", kb / 1024 }')"
+    printf '%-13s %-48s %9s %10s  %s\n' "$name" "$description" "$seconds" "$megabytes" \
+        "$outcome"
 done < <("$runner" list)
 exit $status

@@ -28,11 +28,6 @@ void TestHostile::hostileInput() {
     QFETCH(QString, name);
     const lexitile::hostile::Case* hostileCase = lexitile::hostile::findCase(name);
     QVERIFY(hostileCase);
-#ifdef LEXITILE_HOSTILE_UNOPTIMISED
-    if (hostileCase->heavy)
-        QSKIP("minutes long in an unoptimised or sanitized build: run it in the release build "
-              "(ctest there, or tests/hostile/measure.sh)");
-#endif
     QTemporaryDir scratch;
     QVERIFY(scratch.isValid());
     const QDir dir(scratch.path());
