@@ -108,6 +108,7 @@ public:
         : m_words(words), m_found(found), m_rack(rack), m_useGenerator(useGenerator),
           m_opening(opening), m_leftLimit(leftLimit), m_rightLimit(rightLimit),
           m_boardUnit(foldUnit(boardLetter.unicode())), m_boardLetter(boardLetter), m_out(out) {
+        m_boardIsLetter = m_boardUnit >= u'a' && m_boardUnit <= u'z';
         const auto n = static_cast<std::size_t>(rack.size());
         // A third blank stays a space, and only an entry holding a space can match it.
         m_everyBlankLettered = rack.count(u' ') <= 2 || !words.holdsSpace();
@@ -244,11 +245,27 @@ private:
         }
     }
 
+    // A state still waiting for the board letter needs it somewhere below.
+    bool boardLetterAhead(const WalkState& state) const {
+        return m_opening || !m_boardIsLetter || state.pendingHigh != 0 ||
+               m_words.letterBelow(state.node, m_boardUnit);
+    }
+
     bool placementAllowed(int i) const { return i >= m_firstPlace && i <= m_lastPlace; }
 
     // States still waiting for the board letter matter only while a placement is ahead.
     bool openMatters(int k) const { return m_opening || k + 1 <= m_lastPlace; }
     int openRemaining(int k) const { return m_r - k + (m_opening ? 0 : 1); }
+
+    // Drops the states of m_open[k] that can no longer meet the board letter.
+    void dropOpenWithoutBoardLetter(int k) {
+        if (m_opening)
+            return;
+        std::vector<WalkState>& open = m_open[k];
+        open.erase(std::remove_if(open.begin(), open.end(),
+                                  [this](const WalkState& s) { return !boardLetterAhead(s); }),
+                   open.end());
+    }
 
     void computeDepthZero() {
         m_open[0].clear();
@@ -259,6 +276,7 @@ private:
             m_open[0].push_back(start);
         if (!m_opening && placementAllowed(1))
             placeBoardLetter(0);
+        dropOpenWithoutBoardLetter(0);
     }
 
     // Which characters the states of depth k - 1 can go on with, and the last free rack
@@ -294,6 +312,11 @@ private:
         }
     }
 
+    void allowAll(int k) {
+        m_anyUnit[k] = true;
+        m_lastLive[k] = static_cast<int>(m_rack.size());
+    }
+
     // False only when no state of depth k - 1 has a child for the character at position q.
     bool unitMayFollow(int k, int q) const {
         if (m_anyUnit[k])
@@ -323,6 +346,8 @@ private:
             extend(state, k, blanksBefore, m_r - k, m_placed[k]);
         if (!m_opening && placementAllowed(k + 1))
             placeBoardLetter(k);
+        // After the placement: a state that takes the board letter next needs it no further.
+        dropOpenWithoutBoardLetter(k);
     }
 
     bool inPrefix(int position, int k) const {
@@ -417,7 +442,10 @@ private:
         m_letterMask.assign(depths + 1, 0);
         m_anyUnit.assign(depths + 1, false);
         m_lastLive.assign(depths + 1, 0);
-        computeLive(1);
+        if (m_useGenerator)
+            allowAll(1);
+        else
+            computeLive(1);
         if (!m_useGenerator) {
             m_siblings.resize(std::max(m_siblings.size(), depths + 1));
             walkFrom(1);
@@ -447,7 +475,7 @@ private:
                     break;
                 }
                 if (k < r)
-                    computeLive(k + 1);
+                    allowAll(k + 1);
             }
             if (complete)
                 emitWords();
@@ -511,6 +539,7 @@ private:
     int m_leftLimit;
     int m_rightLimit;
     char16_t m_boardUnit;
+    bool m_boardIsLetter = false; // folded "a".."z": the index knows where it stands below
     QChar m_boardLetter;
     QStringList& m_out;
 
@@ -548,7 +577,7 @@ int WordScore(QStringView word) {
 }
 
 QString WordLine(const QString& word) {
-    return QStringLiteral("%1 (%2)").arg(word).arg(WordScore(word));
+    return word + QStringLiteral(" (") + QString::number(WordScore(word)) + u')';
 }
 
 void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString& rack,

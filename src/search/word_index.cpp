@@ -170,19 +170,26 @@ private:
                 groupStart = groupEnd;
             }
             nodes[task.node].firstChild = firstChild;
-            nodes[task.node].childCount = static_cast<std::uint32_t>(nodes.size() - firstChild);
+            nodes[task.node].setChildCount(static_cast<std::uint32_t>(nodes.size() - firstChild));
         }
     }
 
     // Children always lie after their parent, so one backward pass sees every child first.
+    // It gathers the lengths of the entries and the letters on the ways below each node.
     static void computeLengthMasks(std::vector<Node>& nodes) {
         constexpr std::uint32_t longBit = 1u << LongLength;
         for (std::size_t i = nodes.size(); i-- > 0;) {
             Node& node = nodes[i];
-            for (std::uint32_t c = 0; c < node.childCount; ++c) {
-                const std::uint32_t below = nodes[node.firstChild + c].lengthMask;
+            std::uint32_t letters = 0;
+            for (std::uint32_t c = 0; c < node.childCount(); ++c) {
+                const Node& child = nodes[node.firstChild + c];
+                const std::uint32_t below = child.lengthMask;
                 node.lengthMask |= (below << 1) | (below & longBit);
+                letters |= child.lettersBelow & Node::LetterBits;
+                if (child.unit >= u'a' && child.unit <= u'z')
+                    letters |= 1u << (child.unit - u'a');
             }
+            node.lettersBelow |= letters;
         }
     }
 
@@ -218,8 +225,18 @@ WordIndex WordIndex::fromWordListText(QString text) {
 
 WordIndex::NodeId WordIndex::child(NodeId node, char16_t foldedUnit) const {
     const Node& parent = m_nodes[node];
+    const std::uint32_t count = parent.childCount();
+    if (count <= 8) {
+        // Most nodes have few children: a scan beats halving.
+        const NodeId end = parent.firstChild + count;
+        for (NodeId c = parent.firstChild; c < end; ++c) {
+            if (m_nodes[c].unit >= foldedUnit)
+                return m_nodes[c].unit == foldedUnit ? c : NoNode;
+        }
+        return NoNode;
+    }
     const auto first = m_nodes.begin() + parent.firstChild;
-    const auto last = first + parent.childCount;
+    const auto last = first + count;
     const auto found = std::lower_bound(first, last, foldedUnit,
                                         [](const Node& n, char16_t unit) { return n.unit < unit; });
     if (found == last || found->unit != foldedUnit)
@@ -231,7 +248,7 @@ void WordIndex::childRange(NodeId node, char16_t low, char16_t high, NodeId& fir
                            NodeId& last) const {
     const Node& parent = m_nodes[node];
     const auto begin = m_nodes.begin() + parent.firstChild;
-    const auto end = begin + parent.childCount;
+    const auto end = begin + parent.childCount();
     const auto lower = std::lower_bound(begin, end, low,
                                         [](const Node& n, char16_t unit) { return n.unit < unit; });
     const auto upper = std::upper_bound(lower, end, high,

@@ -50,7 +50,11 @@ public:
     // All children of node, as the range [firstChild, childrenEnd).
     NodeId firstChild(NodeId node) const { return m_nodes[node].firstChild; }
     NodeId childrenEnd(NodeId node) const {
-        return m_nodes[node].firstChild + m_nodes[node].childCount;
+        return m_nodes[node].firstChild + m_nodes[node].childCount();
+    }
+    // True when the letter's folded unit ("a".."z") stands somewhere below node.
+    bool letterBelow(NodeId node, char16_t foldedLetter) const {
+        return (m_nodes[node].lettersBelow >> (foldedLetter - u'a') & 1u) != 0;
     }
     bool isWord(NodeId node) const { return (m_nodes[node].lengthMask & 1u) != 0; }
     // True when some entry continues exactly `remaining` units below node (for remaining
@@ -62,10 +66,20 @@ public:
 
 private:
     struct Node {
+        static constexpr std::uint32_t LetterBits = 0x3FFFFFFu; // "a".."z"
         std::uint32_t firstChild = 0;
-        std::uint32_t childCount = 0;
         std::uint32_t lengthMask = 0; // bit d: an entry ends d units below; bit 0: a word
+        // Bits 0..25: letters that stand on some way below; bits 26..31: the child count's
+        // bits from 16 on.
+        std::uint32_t lettersBelow = 0;
         char16_t unit = 0;
+        std::uint16_t childCountLow = 0;
+
+        std::uint32_t childCount() const { return childCountLow | (lettersBelow >> 26) << 16; }
+        void setChildCount(std::uint32_t count) {
+            childCountLow = static_cast<std::uint16_t>(count & 0xFFFFu);
+            lettersBelow = (lettersBelow & LetterBits) | (count >> 16) << 26;
+        }
     };
     static_assert(sizeof(Node) <= 16);
 

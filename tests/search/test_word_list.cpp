@@ -156,6 +156,12 @@ private slots:
         QVERIFY(index.reaches(index.root(), 35)); // long lengths share one bit
         QVERIFY(!index.reaches(index.root(), 3));
         QCOMPARE(index.child(a, u'z'), WordIndex::NoNode);
+        // Letters on the ways below a node, not the node's own.
+        QVERIFY(index.letterBelow(a, u'b'));
+        QVERIFY(index.letterBelow(a, u'e'));
+        QVERIFY(!index.letterBelow(a, u'a'));
+        QVERIFY(!index.letterBelow(a, u'x'));
+        QVERIFY(index.letterBelow(index.root(), u'x'));
     }
 
     void foldingIgnoresTheLocale() {
