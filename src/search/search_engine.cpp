@@ -358,7 +358,8 @@ private:
     // True when the blank at position p, chosen at depth k, would stand for a letter that an
     // earlier free position holds. The selection with that letter tile here and the blank
     // where the tile would have gone came first and spelt the same candidates, the blank
-    // then standing for that letter; this holds while every blank gets a letter.
+    // then standing for that letter; this holds while every blank of a word stands for a
+    // letter.
     bool blankRepeatsLetter(char16_t letter, int p, int k) const {
         if (!m_everyBlankLettered)
             return false;
@@ -492,9 +493,6 @@ private:
         }
     }
 
-    // The same selections in the same order as the generator gives them, but only the
-    // positions that can go on are visited: a long pasted rack would have the generator
-    // step through every dead position of every prefix.
     // Only the first free position of each character that may follow is tried: a later one
     // would repeat it, as repeatsEarlierSibling() tells.
     void collectSiblings(int k, std::vector<int>& siblings) const {
@@ -512,6 +510,9 @@ private:
         std::sort(siblings.begin(), siblings.end());
     }
 
+    // The same selections in the same order as the generator gives them, but only the
+    // positions that can go on are visited: on a long pasted rack the generator would step
+    // through every dead position of every prefix.
     void walkFrom(int k) {
         std::vector<int>& siblings = m_siblings[static_cast<std::size_t>(k)];
         collectSiblings(k, siblings);
