@@ -400,7 +400,7 @@ void TForm1::FormCreate() {
     TileSet = build.tiles;
     TileTotal = build.total;
     if (TileTotal != TileSetSize) {
-        seams().showMessage(this, QString::fromLatin1(TileCountErrorMessage), BoxIcon::Information);
+        seams().showMessage(this, QString::fromLatin1(TileCountErrorMessage), BoxIcon::None);
         m_startupAborted = true;
         return;
     }
