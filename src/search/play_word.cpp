@@ -1,5 +1,7 @@
 #include "play_word.h"
 
+#include "search_key.h"
+
 namespace lexitile {
 namespace {
 
@@ -9,13 +11,7 @@ QString wordOfLine(QString line) {
     const qsizetype paren = line.indexOf(u'(');
     if (paren >= 0)
         line.remove(paren, 5); // "(" and a score of up to three digits with its ")"
-    qsizetype first = 0;
-    qsizetype last = line.size();
-    while (first < last && line[first].unicode() <= 32)
-        ++first;
-    while (last > first && line[last - 1].unicode() <= 32)
-        --last;
-    return line.sliced(first, last - first);
+    return TrimControlAndSpace(line);
 }
 
 // The nearest line above lineIndex that starts with "=", or -1.
