@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -34,65 +35,56 @@ struct WalkState {
 // For each node of the index, how many entries of one length below it are not listed yet.
 // A state whose node has none left can only spell repeats, so it is dropped: on a long
 // pasted rack every word can be spelt in a great many ways, and this closes each once the
-// first has listed it. Counting costs one pass over the index for each length, which pays
-// only for long racks.
+// first has listed it. Setting up costs a pass over the index, and counting a walk up
+// from each word of the length, which pays only for long racks.
 class UnfoundWords {
 public:
     UnfoundWords(const WordIndex& words, const FoundWordSet& found)
-        : m_words(words), m_depth(words.nodeCount(), 0), m_listed(words.nodeCount(), false),
+        : m_parent(words.nodeCount(), WordIndex::NoNode), m_listed(words.nodeCount(), false),
           m_count(words.nodeCount(), 0) {
+        std::vector<std::uint16_t> depth(words.nodeCount(), 0);
         for (WordIndex::NodeId node = 0; node < words.nodeCount(); ++node) {
             const WordIndex::NodeId last = words.childrenEnd(node);
-            for (WordIndex::NodeId child = words.firstChild(node); child < last; ++child)
-                m_depth[child] = static_cast<std::uint16_t>(m_depth[node] + 1);
+            for (WordIndex::NodeId child = words.firstChild(node); child < last; ++child) {
+                depth[child] = static_cast<std::uint16_t>(depth[node] + 1);
+                m_parent[child] = node;
+            }
+            if (words.isWord(node)) {
+                if (m_wordsOfLength.size() <= depth[node])
+                    m_wordsOfLength.resize(depth[node] + std::size_t{1});
+                m_wordsOfLength[depth[node]].push_back(node);
+            }
         }
-        for (const QString& folded : found.foldedWords()) {
-            const WordIndex::NodeId node = nodeOf(folded);
-            if (node != WordIndex::NoNode)
-                m_listed[node] = true;
-        }
+        for (const WordIndex::NodeId node : found.markedNodes())
+            m_listed[node] = true;
     }
 
-    // Children lie after their parents, so one backward pass adds every subtree up.
+    // Each word not listed yet adds one to the count of every node on its way from the
+    // root; the counts of the previous length are let go.
     void countWordsOfLength(int length) {
-        for (WordIndex::NodeId node = static_cast<WordIndex::NodeId>(m_count.size()); node-- > 0;) {
-            std::uint32_t count =
-                m_words.isWord(node) && m_depth[node] == length && !m_listed[node];
-            WordIndex::NodeId first = 0;
-            WordIndex::NodeId last = 0;
-            m_words.childRange(node, 0, 0xFFFF, first, last);
-            for (WordIndex::NodeId child = first; child < last; ++child)
-                count += m_count[child];
-            m_count[node] = count;
+        std::fill(m_count.begin(), m_count.end(), 0);
+        if (length < 0 || static_cast<std::size_t>(length) >= m_wordsOfLength.size())
+            return;
+        for (const WordIndex::NodeId word : m_wordsOfLength[static_cast<std::size_t>(length)]) {
+            if (m_listed[word])
+                continue;
+            for (WordIndex::NodeId node = word; node != WordIndex::NoNode; node = m_parent[node])
+                ++m_count[node];
         }
     }
 
     bool anyBelow(WordIndex::NodeId node) const { return m_count[node] != 0; }
 
-    void markFound(const QString& word) {
-        const QString folded = FoldForLookup(word);
-        WordIndex::NodeId node = m_words.root();
-        --m_count[node];
-        for (const QChar unit : folded) {
-            node = m_words.child(node, unit.unicode());
+    // The word ending at node has just been listed.
+    void markFound(WordIndex::NodeId word) {
+        for (WordIndex::NodeId node = word; node != WordIndex::NoNode; node = m_parent[node])
             --m_count[node];
-        }
-        m_listed[node] = true;
+        m_listed[word] = true;
     }
 
 private:
-    WordIndex::NodeId nodeOf(const QString& folded) const {
-        WordIndex::NodeId node = m_words.root();
-        for (const QChar unit : folded) {
-            node = m_words.child(node, unit.unicode());
-            if (node == WordIndex::NoNode)
-                return node;
-        }
-        return m_words.isWord(node) ? node : WordIndex::NoNode;
-    }
-
-    const WordIndex& m_words;
-    std::vector<std::uint16_t> m_depth;
+    std::vector<WordIndex::NodeId> m_parent;                     // NoNode for the root
+    std::vector<std::vector<WordIndex::NodeId>> m_wordsOfLength; // word nodes by depth
     std::vector<bool> m_listed;
     std::vector<std::uint32_t> m_count;
 };
@@ -102,6 +94,11 @@ private:
 // of each depth are kept, so a new selection recomputes only from its first changed
 // position, and a prefix that can no longer reach a word is left behind whole.
 class KeySearch {
+    static constexpr std::uint32_t AllLetters = 0x3FFFFFFu; // every letter "a".."z"
+    struct CharGroup {
+        std::vector<int> positions; // the rack positions holding one character, rising
+    };
+
 public:
     KeySearch(const WordIndex& words, FoundWordSet& found, QStringView rack, bool opening,
               int leftLimit, int rightLimit, QChar boardLetter, QStringList& out, bool useGenerator)
@@ -125,8 +122,17 @@ public:
         });
         for (std::size_t i = 0; i < byChar.size(); ++i) {
             if (i == 0 || byChar[i].first != byChar[i - 1].first)
-                m_positionsOfChar.emplace_back();
-            m_positionsOfChar.back().push_back(byChar[i].second);
+                m_charGroups.emplace_back();
+            m_charGroups.back().positions.push_back(byChar[i].second);
+        }
+        m_groupOfLetter.fill(-1);
+        for (CharGroup& group : m_charGroups) {
+            const QChar c = rack[group.positions.front() - 1];
+            if (c >= u'A' && c <= u'Z')
+                m_groupOfLetter[c.unicode() - u'A'] =
+                    static_cast<int>(&group - m_charGroups.data());
+            else
+                m_otherGroups.push_back(static_cast<int>(&group - m_charGroups.data()));
         }
         m_foldedRack.resize(n + 1);
         m_earlierSame.assign(n + 1, 0);
@@ -410,14 +416,13 @@ private:
             WalkState end = state;
             if (end.pendingHigh != 0 && !walkUnit(end, end.pendingHigh))
                 continue;
-            if (!m_words.isWord(end.node))
+            if (!m_words.isWord(end.node) || m_found.containsNode(end.node))
                 continue;
             const QString candidate = candidateOf(state);
-            if (m_found.insertIfNew(candidate)) {
-                m_out.append(WordLine(candidate));
-                if (m_unfound)
-                    m_unfound->markFound(candidate);
-            }
+            m_found.insertNodeIfNew(end.node, candidate);
+            m_out.append(WordLine(candidate));
+            if (m_unfound)
+                m_unfound->markFound(end.node);
         }
     }
 
@@ -494,20 +499,31 @@ private:
     }
 
     // Only the first free position of each character that may follow is tried: a later one
-    // would repeat it, as repeatsEarlierSibling() tells.
+    // would repeat it, as repeatsEarlierSibling() tells. Letter tiles are looked up from the
+    // letters that may follow, which deep in a word are few.
     void collectSiblings(int k, std::vector<int>& siblings) const {
         siblings.clear();
-        for (const std::vector<int>& positions : m_positionsOfChar) {
-            if (!unitMayFollow(k, positions.front()))
-                continue;
-            for (const int position : positions) {
-                if (!inPrefix(position, k)) {
-                    siblings.push_back(position);
-                    break;
-                }
-            }
+        std::uint32_t letters = m_anyUnit[k] ? AllLetters : m_letterMask[k];
+        for (; letters != 0; letters &= letters - 1) {
+            const int group = m_groupOfLetter[std::countr_zero(letters)];
+            if (group >= 0)
+                addFirstFree(m_charGroups[static_cast<std::size_t>(group)], k, siblings);
+        }
+        for (const int group : m_otherGroups) {
+            const CharGroup& chars = m_charGroups[static_cast<std::size_t>(group)];
+            if (unitMayFollow(k, chars.positions.front()))
+                addFirstFree(chars, k, siblings);
         }
         std::sort(siblings.begin(), siblings.end());
+    }
+
+    void addFirstFree(const CharGroup& group, int k, std::vector<int>& siblings) const {
+        for (const int position : group.positions) {
+            if (!inPrefix(position, k)) {
+                siblings.push_back(position);
+                return;
+            }
+        }
     }
 
     // The same selections in the same order as the generator gives them, but only the
@@ -547,9 +563,11 @@ private:
     std::vector<char16_t> m_foldedRack; // by 1-based rack position
     std::vector<int> m_earlierSame;     // nearest earlier position with the same character
     std::array<std::vector<int>, 26> m_letterPositions; // positions of each letter tile, rising
-    std::vector<std::vector<int>> m_positionsOfChar;    // for each distinct character, rising
-    std::vector<std::vector<int>> m_siblings;           // by depth, on the direct walk
-    bool m_everyBlankLettered = true;                   // no third blank, which would stay a space
+    std::vector<CharGroup> m_charGroups;      // one for each distinct character of the rack
+    std::array<int, 26> m_groupOfLetter{};    // the group of each letter tile, or -1
+    std::vector<int> m_otherGroups;           // the groups of blanks and other characters
+    std::vector<std::vector<int>> m_siblings; // by depth, on the direct walk
+    bool m_everyBlankLettered = true;         // no third blank, which would stay a space
 
     int m_r = 0;
     int m_firstPlace = 1; // the board letter's allowed places for this r, 1-based
@@ -587,6 +605,7 @@ void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString&
     const QStringView searched = searchedRack(rack);
     if (searched.size() <= 1)
         return;
+    found.bindTo(words);
     const bool useGenerator =
         walk == SelectionWalk::Generator ||
         (walk == SelectionWalk::Automatic && searched.size() <= GeneratorRackLimit);

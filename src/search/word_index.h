@@ -39,6 +39,8 @@ public:
     std::size_t memoryBytes() const;                 // heap bytes held by the index
     int longestEntry() const;                        // length of the longest entry, 0 for none
     bool holdsSpace() const { return m_holdsSpace; } // some entry holds a space
+    // Tells indexes apart: copies share it, and it is never 0.
+    std::uint64_t identity() const { return m_identity; }
 
     // Traversal, in folded UTF-16 code units. A node stands for the prefix spelt on the
     // way from the root; its children are sorted by their code unit.
@@ -85,13 +87,18 @@ private:
 
     class Builder;
 
+    static std::uint64_t nextIdentity();
+
     std::vector<Node> m_nodes;
+    std::uint64_t m_identity = nextIdentity();
     qsizetype m_entryCount = 0;
     int m_longestEntry = 0;
     bool m_holdsSpace = false;
 };
 
-// The words already listed by the current search: a hash set under the same folded form.
+// The words already listed by the current search, under the same folded form. The search
+// marks the words it lists by their node in the index it walks, which costs no hashing;
+// words given as text, or marked under another index, are kept as folded text.
 class FoundWordSet {
 public:
     void clear();
@@ -100,10 +107,27 @@ public:
     // Inserts word unless an equal folded form is there; true when it was new.
     bool insertIfNew(QStringView word);
     qsizetype size() const;
-    const QSet<QString>& foldedWords() const { return m_folded; }
+
+    // Readies the set for marking words of index: words held as text that index has become
+    // marks of their nodes. Needed before marking or asking by node.
+    void bindTo(const WordIndex& index);
+    bool containsNode(WordIndex::NodeId word) const {
+        return (m_nodeBits[word / 64] >> (word % 64) & 1u) != 0;
+    }
+    // Marks the word ending at node word, spelt as text; true when it was new.
+    bool insertNodeIfNew(WordIndex::NodeId word, const QString& text);
+    const std::vector<WordIndex::NodeId>& markedNodes() const { return m_nodes; }
 
 private:
-    QSet<QString> m_folded;
+    // Turns the marks back into folded text, for the questions asked by text. Only the
+    // form the words are held in changes, so it may run on a const set.
+    void keepAsText() const;
+
+    mutable QSet<QString> m_folded;                 // never a word of the bound index
+    mutable std::uint64_t m_boundIndex = 0;         // the bound index's identity, or 0
+    mutable std::vector<std::uint64_t> m_nodeBits;  // one bit for each node
+    mutable std::vector<WordIndex::NodeId> m_nodes; // the marked nodes, in marking order
+    mutable std::vector<QString> m_nodeWords;       // each one's text
 };
 
 } // namespace lexitile
