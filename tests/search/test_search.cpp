@@ -164,6 +164,58 @@ private slots:
                  (QStringList{"== 000 ==", "EEE (3)", "EE (2)", "== 0B9 ==", "BEE (5)"}));
     }
 
+    // FindWordsForKey adds to the found words without emptying them: words found before,
+    // given as text or listed by an earlier key, maybe under another index, stay listed.
+    void foundWordsCarryOverBetweenKeys_data() {
+        QTest::addColumn<QStringList>("givenAsText");
+        QTest::addColumn<QStringList>("firstList"); // searched first with key 000, or none
+        QTest::addColumn<bool>("firstOnSameIndex"); // the first search walks the very index
+        QTest::addColumn<QStringList>("expected");  // lines of the second search, on catList
+        QTest::addColumn<int>("foundAfter");
+        QTest::newRow("nothing found")
+            << QStringList{} << QStringList{} << false
+            << QStringList{"CAT (5)", "ACT (5)", "AT (2)", "TA (2)"} << 4;
+        QTest::newRow("given as text, any case") << QStringList{"Cat", "ta", "DOG"} << QStringList{}
+                                                 << false << QStringList{"ACT (5)", "AT (2)"} << 5;
+        QTest::newRow("listed by an earlier key on the same index")
+            << QStringList{"ta"} << catList << true << QStringList{} << 4;
+        QTest::newRow("listed under an index of the same list")
+            << QStringList{} << catList << false << QStringList{} << 4;
+        QTest::newRow("listed under another index")
+            << QStringList{"dog"} << QStringList{"act", "tac", "at"} << false
+            << QStringList{"CAT (5)", "TA (2)"} << 6;
+    }
+    void foundWordsCarryOverBetweenKeys() {
+        QFETCH(QStringList, givenAsText);
+        QFETCH(QStringList, firstList);
+        QFETCH(bool, firstOnSameIndex);
+        QFETCH(QStringList, expected);
+        QFETCH(int, foundAfter);
+        FoundWordSet found;
+        for (const QString& word : givenAsText)
+            found.insert(word);
+        const WordIndex index(catList);
+        QStringList lines;
+        if (firstOnSameIndex) {
+            FindWordsForKey(index, found, "CAT", "000", 0, 0, QChar(u' '), lines);
+        } else if (!firstList.isEmpty()) {
+            const WordIndex first(firstList);
+            FindWordsForKey(first, found, "CAT", "000", 0, 0, QChar(u' '), lines);
+        }
+        lines.clear();
+        FindWordsForKey(index, found, "CAT", "000", 0, 0, QChar(u' '), lines);
+        QCOMPARE(lines, expected);
+        QCOMPARE(found.size(), foundAfter);
+        for (const QString& word : givenAsText + firstList + catList)
+            QVERIFY2(found.contains(word.toUpper()), qPrintable(word));
+        QVERIFY(!found.contains(u"CATS"));
+        found.clear();
+        QCOMPARE(found.size(), 0);
+        lines.clear();
+        FindWordsForKey(index, found, "CAT", "000", 0, 0, QChar(u' '), lines);
+        QCOMPARE(lines.size(), 4);
+    }
+
     void allTileLetters() {
         QVERIFY(AllTileLetters(u""));
         QVERIFY(AllTileLetters(u"CAT"));
