@@ -40,7 +40,8 @@ const Lists& defaultLists() {
 }
 
 const QStringList& keySet(int which) {
-    static const QStringList sets[] = {{"000"}, {"2F3"}, {"9Z9"}, {"2F3", "0T7", "000"}};
+    static const QStringList sets[] = {{"000"}, {"2F3"}, {"9Z9"}, {"2F3", "0T7", "000"},
+                                       {"9E9"}, {"9S9"}};
     return sets[which];
 }
 
@@ -153,6 +154,8 @@ constexpr int kOpening = 0;
 constexpr int kTwoF3 = 1;
 constexpr int kNineZ9 = 2;
 constexpr int kStartUp = 3;
+constexpr int kNineE9 = 4;
+constexpr int kNineS9 = 5;
 
 void registerAll() {
     const char* racks[] = {"RETAINS", "RETAIN ", "RETAI  ", "QZXJKVW"};
@@ -175,6 +178,18 @@ void registerAll() {
         const std::string name = std::string("LongRack/\"") + rack + "\"/9Z9";
         benchmark::RegisterBenchmark(name.c_str(), BM_EngineOnly, rack, kNineZ9)
             ->Unit(benchmark::kMillisecond);
+    }
+    // Seven tiles with two blanks and common letters, under keys whose board letter is
+    // common too: among the heaviest searches a seven-tile rack can ask for.
+    const char* heavyRacks[] = {"ESTR  A", "EAIOT  ", "AEINS  "};
+    const std::pair<int, const char*> heavyKeys[] = {
+        {kOpening, "000"}, {kNineE9, "9E9"}, {kNineS9, "9S9"}, {kStartUp, "start-up"}};
+    for (const char* rack : heavyRacks) {
+        for (const auto& [keys, keyName] : heavyKeys) {
+            const std::string name = std::string("HeavyRack/\"") + rack + "\"/" + keyName;
+            benchmark::RegisterBenchmark(name.c_str(), BM_EngineOnly, rack, keys)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::RegisterBenchmark("LoadAndIndex/entries", BM_LoadAndIndexEntries)
         ->Unit(benchmark::kMillisecond);
