@@ -228,6 +228,9 @@ private:
                     continue;
                 record(moved, letter);
                 next.push_back(moved);
+                // A blank fans out to many nodes far apart in the index, and each is looked
+                // into at the next depth: fetching their children now overlaps those loads.
+                m_words.prefetchChildren(child);
             }
             return;
         }
@@ -293,6 +296,10 @@ private:
         const auto addChildren = [&](const WalkState& state) {
             if (state.pendingHigh != 0) {
                 anyUnit = true;
+                return;
+            }
+            if (m_words.childrenAllLetters(state.node)) {
+                letters |= m_words.childLetters(state.node);
                 return;
             }
             const WordIndex::NodeId last = m_words.childrenEnd(state.node);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <iterator>
 #include <utility>
 
@@ -151,18 +152,24 @@ private:
             tasks.pop_back();
             // Sorted, so an entry ending here comes first among those sharing the prefix.
             if (task.low < task.high && m_spans[task.low].length == task.depth) {
-                nodes[task.node].lengthMask = 1;
+                nodes[task.node].setLengthMask(1);
                 ++task.low;
             }
             if (task.low == task.high)
                 continue;
             const auto firstChild = static_cast<NodeId>(nodes.size());
+            std::uint32_t letters = 0;
+            bool allLetters = true;
             std::size_t groupStart = task.low;
             while (groupStart < task.high) {
                 const char16_t unit = unitAt(groupStart, task.depth);
                 std::size_t groupEnd = groupStart + 1;
                 while (groupEnd < task.high && unitAt(groupEnd, task.depth) == unit)
                     ++groupEnd;
+                if (unit >= u'a' && unit <= u'z')
+                    letters |= 1u << (unit - u'a');
+                else
+                    allLetters = false;
                 Node childNode;
                 childNode.unit = unit;
                 nodes.push_back(childNode);
@@ -171,7 +178,8 @@ private:
                 groupStart = groupEnd;
             }
             nodes[task.node].firstChild = firstChild;
-            nodes[task.node].setChildCount(static_cast<std::uint32_t>(nodes.size() - firstChild));
+            const auto count = static_cast<std::uint32_t>(nodes.size() - firstChild);
+            nodes[task.node].setChildrenField(allLetters ? letters : Node::CountedBit | count);
         }
     }
 
@@ -182,15 +190,17 @@ private:
         for (std::size_t i = nodes.size(); i-- > 0;) {
             Node& node = nodes[i];
             std::uint32_t letters = 0;
+            std::uint32_t lengths = node.lengthMask();
             for (std::uint32_t c = 0; c < node.childCount(); ++c) {
                 const Node& child = nodes[node.firstChild + c];
-                const std::uint32_t below = child.lengthMask;
-                node.lengthMask |= (below << 1) | (below & longBit);
-                letters |= child.lettersBelow & Node::LetterBits;
+                const std::uint32_t below = child.lengthMask();
+                lengths |= (below << 1) | (below & longBit);
+                letters |= child.lettersBelow();
                 if (child.unit >= u'a' && child.unit <= u'z')
                     letters |= 1u << (child.unit - u'a');
             }
-            node.lettersBelow |= letters;
+            node.setLengthMask(lengths & static_cast<std::uint32_t>(Node::LengthBits));
+            node.addLettersBelow(letters);
         }
     }
 
@@ -226,6 +236,15 @@ WordIndex WordIndex::fromWordListText(QString text) {
 
 WordIndex::NodeId WordIndex::child(NodeId node, char16_t foldedUnit) const {
     const Node& parent = m_nodes[node];
+    if (parent.childrenAllLetters()) {
+        if (foldedUnit < u'a' || foldedUnit > u'z')
+            return NoNode;
+        const std::uint32_t letters = parent.childLetters();
+        const std::uint32_t bit = 1u << (foldedUnit - u'a');
+        if ((letters & bit) == 0)
+            return NoNode;
+        return parent.firstChild + static_cast<NodeId>(std::popcount(letters & (bit - 1)));
+    }
     const std::uint32_t count = parent.childCount();
     if (count <= 8) {
         // Most nodes have few children: a scan beats halving.
@@ -248,6 +267,18 @@ WordIndex::NodeId WordIndex::child(NodeId node, char16_t foldedUnit) const {
 void WordIndex::childRange(NodeId node, char16_t low, char16_t high, NodeId& first,
                            NodeId& last) const {
     const Node& parent = m_nodes[node];
+    if (parent.childrenAllLetters()) {
+        // Letter children stand in the order of the mask's bits: the children below a unit
+        // are those of the mask's letters below it.
+        const std::uint32_t letters = parent.childLetters();
+        const auto countBelow = [letters](int unit) {
+            const int bits = std::clamp(unit - int{u'a'}, 0, 26);
+            return static_cast<NodeId>(std::popcount(letters & ((1u << bits) - 1u)));
+        };
+        first = parent.firstChild + countBelow(low);
+        last = std::max(first, parent.firstChild + countBelow(int{high} + 1));
+        return;
+    }
     const auto begin = m_nodes.begin() + parent.firstChild;
     const auto end = begin + parent.childCount();
     const auto lower = std::lower_bound(begin, end, low,

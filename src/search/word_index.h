@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,8 +22,9 @@ class WordIndex {
 public:
     using NodeId = std::uint32_t;
     static constexpr NodeId NoNode = 0xFFFFFFFFu;
-    // Remaining lengths from this one on share one bit of a node's length mask.
-    static constexpr int LongLength = 31;
+    // Remaining lengths from this one on share one bit of a node's length mask; few
+    // words are longer, and the short mask leaves room in a node for its child letters.
+    static constexpr int LongLength = 26;
 
     WordIndex(); // an empty list: nothing is a word
     explicit WordIndex(const QStringList& entries);
@@ -54,36 +56,73 @@ public:
     NodeId childrenEnd(NodeId node) const {
         return m_nodes[node].firstChild + m_nodes[node].childCount();
     }
+    // True when every child of node is a letter "a".."z"; childLetters() then tells which.
+    bool childrenAllLetters(NodeId node) const { return m_nodes[node].childrenAllLetters(); }
+    std::uint32_t childLetters(NodeId node) const { return m_nodes[node].childLetters(); }
+    // Asks the processor to fetch node's first children ahead of a lookup among them.
+    void prefetchChildren(NodeId node) const {
+        __builtin_prefetch(m_nodes.data() + m_nodes[node].firstChild);
+    }
     // True when the letter's folded unit ("a".."z") stands somewhere below node.
     bool letterBelow(NodeId node, char16_t foldedLetter) const {
-        return (m_nodes[node].lettersBelow >> (foldedLetter - u'a') & 1u) != 0;
+        return (m_nodes[node].lettersBelow() >> (foldedLetter - u'a') & 1u) != 0;
     }
-    bool isWord(NodeId node) const { return (m_nodes[node].lengthMask & 1u) != 0; }
+    bool isWord(NodeId node) const { return (m_nodes[node].lengthMask() & 1u) != 0; }
     // True when some entry continues exactly `remaining` units below node (for remaining
     // of LongLength or more: at least LongLength units).
     bool reaches(NodeId node, int remaining) const {
         const int bit = remaining < LongLength ? remaining : LongLength;
-        return (m_nodes[node].lengthMask >> bit & 1u) != 0;
+        return (m_nodes[node].lengthMask() >> bit & 1u) != 0;
     }
 
 private:
+    // 16 bytes. The children of a node whose children are all letters are told by a mask
+    // of their letters, so that a letter is looked up without reading any child: its
+    // child stands at the count of lower letters in the mask. Other nodes keep their child
+    // count there instead, and are searched by unit.
     struct Node {
         static constexpr std::uint32_t LetterBits = 0x3FFFFFFu; // "a".."z"
-        std::uint32_t firstChild = 0;
-        std::uint32_t lengthMask = 0; // bit d: an entry ends d units below; bit 0: a word
-        // Bits 0..25: letters that stand on some way below; bits 26..31: the child count's
-        // bits from 16 on.
-        std::uint32_t lettersBelow = 0;
-        char16_t unit = 0;
-        std::uint16_t childCountLow = 0;
+        static constexpr std::uint32_t CountedBit = 1u << 26;   // children: a count, not a mask
+        static constexpr int LettersBelowShift = LongLength + 1;
+        static constexpr int ChildrenHighShift = LettersBelowShift + 26;
+        static constexpr std::uint64_t LengthBits = (std::uint64_t{1} << LettersBelowShift) - 1;
 
-        std::uint32_t childCount() const { return childCountLow | (lettersBelow >> 26) << 16; }
-        void setChildCount(std::uint32_t count) {
-            childCountLow = static_cast<std::uint16_t>(count & 0xFFFFu);
-            lettersBelow = (lettersBelow & LetterBits) | (count >> 16) << 26;
+        std::uint32_t firstChild = 0;
+        char16_t unit = 0;
+        std::uint16_t childrenLow = 0; // bits 0..15 of the children field
+        // Bits 0..LongLength: the length mask (bit d: an entry ends d units below; bit 0:
+        // a word). Next 26 bits: the letters that stand on some way below. The top 11
+        // bits: bits 16..26 of the children field (the letter mask, or CountedBit and the
+        // child count).
+        std::uint64_t masks = 0;
+
+        std::uint32_t lengthMask() const { return static_cast<std::uint32_t>(masks & LengthBits); }
+        std::uint32_t lettersBelow() const {
+            return static_cast<std::uint32_t>(masks >> LettersBelowShift) & LetterBits;
+        }
+        std::uint32_t childrenField() const {
+            return childrenLow | static_cast<std::uint32_t>(masks >> ChildrenHighShift) << 16;
+        }
+        bool childrenAllLetters() const { return (childrenField() & CountedBit) == 0; }
+        std::uint32_t childLetters() const { return childrenField() & LetterBits; }
+        std::uint32_t childCount() const {
+            const std::uint32_t field = childrenField();
+            return (field & CountedBit) != 0 ? field & LetterBits
+                                             : static_cast<std::uint32_t>(std::popcount(field));
+        }
+
+        void setLengthMask(std::uint32_t mask) { masks = (masks & ~LengthBits) | mask; }
+        void addLettersBelow(std::uint32_t letters) {
+            masks |= std::uint64_t{letters & LetterBits} << LettersBelowShift;
+        }
+        void setChildrenField(std::uint32_t field) {
+            childrenLow = static_cast<std::uint16_t>(field & 0xFFFFu);
+            masks = (masks & ((std::uint64_t{1} << ChildrenHighShift) - 1)) |
+                    std::uint64_t{field >> 16} << ChildrenHighShift;
         }
     };
     static_assert(sizeof(Node) <= 16);
+    static_assert(Node::ChildrenHighShift + 11 == 64);
 
     class Builder;
 

@@ -5,9 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -186,6 +189,55 @@ private slots:
         QCOMPARE(found.size(), 1);
         found.clear();
         QVERIFY(!found.contains(u"CAT"));
+    }
+
+    // Children that are all letters are found by their letter mask, others by their unit:
+    // both must agree with the children as laid out, hits, misses and ranges alike.
+    void childLookupsAgreeWithTheChildren_data() {
+        QTest::addColumn<QStringList>("entries");
+        QStringList everyLetter;
+        for (char16_t c = u'a'; c <= u'z'; ++c)
+            everyLetter << QStringLiteral("b") + QChar(c);
+        QTest::newRow("sparse letters") << QStringList{"bb", "bq", "bz", "ba"};
+        QTest::newRow("every letter") << everyLetter;
+        QTest::newRow("letters and others") << QStringList{"b-", "ba", "bz", "b\u00e9", "b1", "b~"};
+        QTest::newRow("every letter and others") << everyLetter + QStringList{"b'", "b\u00e9"};
+        QTest::newRow("no letters") << QStringList{"b1", "b2", "b\u00df"};
+        QTest::newRow("word without children") << QStringList{"b"};
+    }
+
+    void childLookupsAgreeWithTheChildren() {
+        QFETCH(QStringList, entries);
+        const WordIndex index(entries);
+        const WordIndex::NodeId node = index.child(index.root(), u'b');
+        QVERIFY(node != WordIndex::NoNode);
+        const WordIndex::NodeId begin = index.firstChild(node);
+        const WordIndex::NodeId end = index.childrenEnd(node);
+        // Every entry but "b" itself adds a child of its own.
+        QCOMPARE(end - begin,
+                 static_cast<WordIndex::NodeId>(entries.size() - (entries.contains("b") ? 1 : 0)));
+        const auto firstFrom = [&](int unit) {
+            WordIndex::NodeId c = begin;
+            while (c < end && index.unitOf(c) < unit)
+                ++c;
+            return c;
+        };
+        QList<char16_t> probes{0, u'-', u'0', u'1', u'`', u'{', u'~', u'\u00df', u'\u00e9', 0xFFFF};
+        for (char16_t c = u'a'; c <= u'z'; ++c)
+            probes << c;
+        for (const char16_t unit : probes) {
+            const WordIndex::NodeId at = firstFrom(unit);
+            const WordIndex::NodeId expected =
+                at < end && index.unitOf(at) == unit ? at : WordIndex::NoNode;
+            QCOMPARE(index.child(node, unit), expected);
+            for (const char16_t high : probes) {
+                WordIndex::NodeId first = 0;
+                WordIndex::NodeId last = 0;
+                index.childRange(node, unit, high, first, last);
+                QCOMPARE(first, at);
+                QCOMPARE(last, std::max(at, firstFrom(int{high} + 1)));
+            }
+        }
     }
 
     void indexFromTextMatchesIndexFromEntries() {
