@@ -54,14 +54,12 @@ void TForm1::SearchBtnClick() {
         seams().showMessage(this, text, BoxIcon::None);
     };
     for (const QString& line : memoLines(Memo3)) {
-        const QString key = TrimControlAndSpace(line);
-        int leftLimit = 0;
-        int rightLimit = 0;
-        QChar boardLetter;
-        if (!ParseKey(key, leftLimit, rightLimit, boardLetter, showMessage))
+        KeyLine parsed;
+        if (!ParseKeyLine(line, parsed, showMessage))
             continue;
-        QStringList keyLines{HeaderLine(key)};
-        FindWordsForKey(key, leftLimit, rightLimit, boardLetter, keyLines);
+        QStringList keyLines{HeaderLine(parsed.key)};
+        FindWordsForKey(parsed.key, parsed.leftLimit, parsed.rightLimit, parsed.boardLetter,
+                        keyLines);
         // One append per key: the box lays out its lines once, however many words came.
         Memo2->appendPlainText(keyLines.join(QLatin1Char('\n')));
     }

@@ -627,14 +627,12 @@ QStringList SearchKeys(const WordIndex& words, FoundWordSet& found, const QStrin
     found.clear();
     QStringList out;
     for (const QString& line : keyLines) {
-        const QString key = TrimControlAndSpace(line);
-        int leftLimit = 0;
-        int rightLimit = 0;
-        QChar boardLetter;
-        if (!ParseKey(key, leftLimit, rightLimit, boardLetter, showMessage))
+        KeyLine parsed;
+        if (!ParseKeyLine(line, parsed, showMessage))
             continue;
-        out.append(HeaderLine(key));
-        FindWordsForKey(words, found, rack, key, leftLimit, rightLimit, boardLetter, out, walk);
+        out.append(HeaderLine(parsed.key));
+        FindWordsForKey(words, found, rack, parsed.key, parsed.leftLimit, parsed.rightLimit,
+                        parsed.boardLetter, out, walk);
     }
     return out;
 }

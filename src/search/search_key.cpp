@@ -52,4 +52,10 @@ QString TrimControlAndSpace(const QString& line) {
     return line.sliced(first, last - first);
 }
 
+bool ParseKeyLine(const QString& line, KeyLine& parsed, const MessageSink& showMessage) {
+    parsed.key = TrimControlAndSpace(line);
+    return ParseKey(parsed.key, parsed.leftLimit, parsed.rightLimit, parsed.boardLetter,
+                    showMessage);
+}
+
 } // namespace lexitile

@@ -26,4 +26,16 @@ QChar UpperCaseTypedKeyChar(QChar typed);
 // The line with every leading and trailing character of code 32 or less removed.
 QString TrimControlAndSpace(const QString& line);
 
+// One line of the key box, trimmed and parsed.
+struct KeyLine {
+    QString key; // the trimmed text, as the header line shows it
+    int leftLimit = 0;
+    int rightLimit = 0;
+    QChar boardLetter;
+};
+
+// Trims a line of the key box and parses it with ParseKey (which reports an invalid,
+// non-empty key through showMessage); true when the key is valid.
+bool ParseKeyLine(const QString& line, KeyLine& parsed, const MessageSink& showMessage);
+
 } // namespace lexitile
