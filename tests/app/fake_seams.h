@@ -8,11 +8,22 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <QtGlobal>
 
 #include <deque>
 #include <functional>
 
 namespace lexitile::testing {
+
+// A file of the tests' data folder, which CTest names in LEXITILE_TEST_DATA.
+inline QString testDataFile(const QString& name) {
+    return qEnvironmentVariable("LEXITILE_TEST_DATA") + QLatin1Char('/') + name;
+}
+
+// The four-word list (cat, ACT, At, ta) that most window tests start from.
+inline QString smallWordList() {
+    return testDataFile(QStringLiteral("small_words.txt"));
+}
 
 struct RecordedBox {
     QString caption; // the confirmation's caption; the application title for messages

@@ -19,12 +19,9 @@
 using lexitile::TForm1;
 using lexitile::TForm1Inspector;
 using lexitile::testing::FakeSeams;
+using lexitile::testing::smallWordList;
 
 namespace {
-
-QString smallWordList() {
-    return qEnvironmentVariable("LEXITILE_TEST_DATA") + QStringLiteral("/small_words.txt");
-}
 
 QStringList cellNames(QWidget* grid) {
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);

@@ -20,10 +20,6 @@
 
 namespace lexitile::testing {
 
-inline QString smallWordList() {
-    return qEnvironmentVariable("LEXITILE_TEST_DATA") + QStringLiteral("/small_words.txt");
-}
-
 struct StartedWindow {
     FakeSeams fake;
     TForm1 form{smallWordList()};

@@ -1,9 +1,7 @@
 // The search as the player drives it: keys typed and pasted into the key box, the
 // "Search for words" button and clicks on the result lines.
 
-#include "fake_seams.h"
-#include "form1.h"
-#include "form1_inspector.h"
+#include "test_players_window.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,24 +13,10 @@
 
 using lexitile::TForm1;
 using lexitile::TForm1Inspector;
-using lexitile::testing::FakeSeams;
 
 namespace {
 
-QString smallWordList() {
-    return qEnvironmentVariable("LEXITILE_TEST_DATA") + QStringLiteral("/small_words.txt");
-}
-
-struct Window {
-    FakeSeams fake;
-    TForm1 form{smallWordList()};
-    Window() {
-        form.show();
-        form.activateWindow();
-        if (!QTest::qWaitForWindowActive(&form))
-            qWarning("the window did not become active");
-    }
-
+struct Window : lexitile::testing::StartedWindow {
     void search(const QString& rack, const QString& keys) {
         form.MyLetters->setText(rack);
         form.Memo3->setPlainText(keys);

@@ -29,7 +29,7 @@ using lexitile::testing::FakeSeams;
 namespace {
 
 QString soakWordList() {
-    return qEnvironmentVariable("LEXITILE_TEST_DATA") + QStringLiteral("/soak_words.txt");
+    return lexitile::testing::testDataFile(QStringLiteral("soak_words.txt"));
 }
 
 // A radio button stretched across its group reacts only on its indicator and its caption:

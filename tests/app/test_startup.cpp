@@ -7,6 +7,7 @@
 #include "help_texts.h"
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -25,12 +25,9 @@
 using lexitile::TForm1;
 using lexitile::TForm1Inspector;
 using lexitile::testing::FakeSeams;
+using lexitile::testing::smallWordList;
 
 namespace {
-
-QString smallWordList() {
-    return qEnvironmentVariable("LEXITILE_TEST_DATA") + QStringLiteral("/small_words.txt");
-}
 
 std::map<QChar, int> poolCounts(const TForm1& form) {
     std::map<QChar, int> counts;
@@ -193,7 +190,8 @@ private slots:
                 blanksInFirstColumn += form.TileGrid->cell(0, row) == QStringLiteral(" ");
         }
         // Expected 40 and 400; the bounds are many standard deviations wide.
-        QVERIFY2(blanksInFirstCell > 10 && blanksInFirstCell < 80, qPrintable(QString::number(blanksInFirstCell)));
+        QVERIFY2(blanksInFirstCell > 10 && blanksInFirstCell < 80,
+                 qPrintable(QString::number(blanksInFirstCell)));
         QVERIFY2(blanksInFirstColumn > 300 && blanksInFirstColumn < 500,
                  qPrintable(QString::number(blanksInFirstColumn)));
     }
