@@ -67,6 +67,10 @@ public:
         m_units.resize(offset + static_cast<std::size_t>(length));
         m_spans.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
         ++m_entryCount;
+        // The search lets a third blank stand as a space only for lists that hold one.
+        if (!m_holdsSpace)
+            m_holdsSpace = std::find(m_units.begin() + static_cast<std::ptrdiff_t>(offset),
+                                     m_units.end(), u' ') != m_units.end();
     }
 
     WordIndex finish() {
