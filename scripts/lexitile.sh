@@ -11,6 +11,7 @@ build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-ba
                 libgl-dev libbenchmark-dev fonts-liberation fontconfig)
 run_packages=(qt6-qpa-plugins)
 test_packages=(xauth xvfb clang libclang-rt-14-dev dpkg-dev file appstream desktop-file-utils)
+test_packages+=(xvfb xauth xdotool x11-xserver-utils imagemagick dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 qt6ct)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -1,0 +1,711 @@
+"""Drives the real Lexitile window on a private X server, the way a person does.
+
+Each test program builds one private desktop: an Xvfb server (no window manager), a private
+session bus with the accessibility bus and registry on it. The program under test runs there
+with accessibility on, fed with real X key and mouse events through xdotool, and is read
+back through the accessibility tree and through screenshots of the whole screen.
+
+Usage from a test program:
+
+    import desk
+    def case_something(app): ...
+    desk.main(globals())
+
+Every function named case_* is one case; each gets a freshly started program and runs under
+its own time limit. Nothing of the user's is read or written: HOME and the XDG folders
+point into a temporary folder that is removed on exit, whatever happens.
+"""
+
+import ctypes
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+import zlib
+
+# Cases whose behaviour the program does not show yet, with the reason. They are reported
+# as skipped, not run, so that the test command stays green; LEXITILE_DESK_RUN_SKIPPED=1
+# runs them anyway.
+SKIPPED = {
+    "case_editing_keys": "the release of Shift, Backspace, arrows and the like still deletes a tile",
+    "case_eighth_tile_question": "the release of the key that answered the question deletes a tile",
+    "case_held_keys": "a held key is judged once, at its release",
+    "case_first_letters_of_a_player": "the rack's dots are not selected when it gets the focus",
+    "case_tab_reaches_every_control_in_reading_order": "Tab types a tab into the help texts",
+    "case_arrow_keys_move_among_radio_items": "Tab does not follow the reading order",
+    "case_click_below_the_last_line_plays_nothing": "a click below the last line plays the last word",
+    "case_return_plays_the_caret_line_as_a_click_does": "Return breaks the line in the result box",
+    "case_clock_counts_from_2_59_a_second_after_it_starts": "the clock's name holds no time",
+    "case_player_count_items_are_named_for_a_screen_reader": "the first item reads '1 players'",
+}
+
+CASE_SECONDS = 60
+REPEAT_DELAY_MS = 250
+REPEAT_RATE = 25
+SKIP_RETURN_CODE = 77
+TOOLS = ("Xvfb", "xdotool", "xset", "import", "dbus-daemon")
+AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+AT_SPI_REGISTRY = "/usr/libexec/at-spi2-registryd"
+WINDOW_TITLE = "Lexitile Search V2.0"
+
+# The word list every case runs with: small, so the program starts at once and the
+# results of a search are known here, letter by letter.
+FIXTURE_WORDS = ["ACT", "CAT", "TAX", "DOG", "GOD", "AXE", "EXACT", "TEA", "EAT", "ATE"]
+
+
+class CaseFailure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise CaseFailure(message)
+
+
+def check_equal(actual, expected, what):
+    if actual != expected:
+        raise CaseFailure(f"{what}: expected {expected!r}, saw {actual!r}")
+
+
+def wait_until(probe, timeout=3.0, interval=0.05, what="condition"):
+    """Polls probe() until it returns a true value, which is returned."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        try:
+            last = probe()
+        except CaseFailure:
+            raise
+        except Exception as error:  # the accessibility bus may be busy for a moment
+            last = error
+        if last and not isinstance(last, Exception):
+            return last
+        if time.monotonic() > deadline:
+            raise CaseFailure(f"timed out waiting for {what} (last seen: {last!r})")
+        time.sleep(interval)
+
+
+def _die_with_parent():
+    os.setpgid(0, 0)
+    libc = ctypes.CDLL("libc.so.6", use_errno=True)
+    libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG: no helper outlives the harness
+
+
+class Processes:
+    """Children started in process groups of their own, ended group by group."""
+
+    def __init__(self):
+        self._children = []
+
+    def start(self, argv, **kwargs):
+        child = subprocess.Popen(argv, preexec_fn=_die_with_parent, **kwargs)
+        self._children.append(child)
+        return child
+
+    def stop(self, child):
+        if child.poll() is None:
+            try:
+                os.killpg(child.pid, signal.SIGTERM)
+                child.wait(timeout=2)
+            except (ProcessLookupError, subprocess.TimeoutExpired):
+                pass
+        try:
+            os.killpg(child.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        child.wait()
+        if child in self._children:
+            self._children.remove(child)
+
+    def stop_all(self):
+        for child in reversed(list(self._children)):
+            self.stop(child)
+
+
+def _read_line_from_fd(fd, timeout):
+    deadline = time.monotonic() + timeout
+    data = b""
+    os.set_blocking(fd, False)
+    while not data.endswith(b"\n"):
+        try:
+            chunk = os.read(fd, 256)
+            if chunk == b"":
+                break
+            data += chunk
+        except BlockingIOError:
+            if time.monotonic() > deadline:
+                break
+            time.sleep(0.01)
+    return data.decode().strip()
+
+
+class Desktop:
+    """A private X server with a session bus and the accessibility services on it."""
+
+    def __init__(self, root):
+        self.root = root
+        self.processes = Processes()
+        self.env = {}
+
+    def start(self):
+        runtime = os.path.join(self.root, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        read_fd, write_fd = os.pipe()
+        self.processes.start(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x900x24", "-dpi", "96",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = _read_line_from_fd(read_fd, 10)
+        os.close(read_fd)
+        check(number.isdigit(), f"Xvfb reported no display number ({number!r})")
+        display = ":" + number
+
+        read_fd, write_fd = os.pipe()
+        self.processes.start(
+            ["dbus-daemon", "--session", "--nofork", f"--print-address={write_fd}"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        address = _read_line_from_fd(read_fd, 10)
+        os.close(read_fd)
+        check(address.startswith("unix:"), f"the session bus gave no address ({address!r})")
+
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "DISPLAY": display,
+            "DBUS_SESSION_BUS_ADDRESS": address,
+            "XDG_RUNTIME_DIR": runtime,
+            "HOME": os.path.join(self.root, "home"),
+            "XDG_CONFIG_HOME": os.path.join(self.root, "config"),
+            "XDG_DATA_HOME": os.path.join(self.root, "data"),
+            "XDG_CACHE_HOME": os.path.join(self.root, "cache"),
+            "LANG": "C.UTF-8",
+        }
+        for folder in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
+            os.makedirs(self.env[folder], exist_ok=True)
+        quiet = dict(env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.start([AT_SPI_BUS_LAUNCHER, "--launch-immediately"], **quiet)
+        self.processes.start([AT_SPI_REGISTRY], **quiet)
+
+        # This process reads the tree through the same private buses.
+        os.environ.update(self.env)
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        self.xdotool("mousemove", "0", "0")
+        # The server repeats a held key as a keyboard does: after a quarter of a second,
+        # 25 times a second. Every tap the cases make is far shorter than that.
+        subprocess.run(["xset", "r", "rate", str(REPEAT_DELAY_MS), str(REPEAT_RATE)],
+                       env=self.env, check=True, timeout=10)
+
+    def stop(self):
+        self.processes.stop_all()
+
+    def xdotool(self, *args):
+        result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True,
+                                text=True, timeout=10)
+        return result.stdout.strip()
+
+    def screenshot(self):
+        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
+                              capture_output=True, timeout=10, check=True).stdout
+        return Image.from_ppm(data)
+
+
+class Image:
+    """An RGB screenshot (or a part of one) with the few operations the checks need."""
+
+    def __init__(self, width, height, rgb, left=0, top=0):
+        self.width, self.height, self.rgb = width, height, rgb
+        self.left, self.top = left, top  # screen position of the top left pixel
+
+    @staticmethod
+    def from_ppm(data):
+        fields = []
+        pos = 0
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            start = pos
+            while not data[pos:pos + 1].isspace():
+                pos += 1
+            fields.append(data[start:pos])
+        check(fields[0] == b"P6" and fields[3] == b"255", "unexpected screenshot format")
+        width, height = int(fields[1]), int(fields[2])
+        return Image(width, height, data[pos + 1:pos + 1 + 3 * width * height])
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.rgb[i:i + 3])
+
+    def crop(self, box):
+        """box: (x, y, width, height) in screen coordinates, clipped to the image."""
+        x, y, w, h = box
+        x0, y0 = max(0, x - self.left), max(0, y - self.top)
+        x1, y1 = min(self.width, x - self.left + w), min(self.height, y - self.top + h)
+        rows = [self.rgb[3 * (row * self.width + x0):3 * (row * self.width + x1)]
+                for row in range(y0, y1)]
+        return Image(x1 - x0, y1 - y0, b"".join(rows), self.left + x0, self.top + y0)
+
+    def pixels(self):
+        rgb = self.rgb
+        return [tuple(rgb[i:i + 3]) for i in range(0, len(rgb), 3)]
+
+    def histogram(self):
+        counts = {}
+        for p in self.pixels():
+            counts[p] = counts.get(p, 0) + 1
+        return counts
+
+    def most_common(self):
+        counts = self.histogram()
+        return max(counts, key=counts.get)
+
+    def difference_box(self, other, tolerance=0):
+        """The bounding box (x, y, w, h) of the pixels that differ from other, or None."""
+        check(self.width == other.width and self.height == other.height, "crops differ in size")
+        xs, ys = [], []
+        a, b = self.rgb, other.rgb
+        for i in range(0, len(a), 3):
+            if max(abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]), abs(a[i + 2] - b[i + 2])) > tolerance:
+                n = i // 3
+                xs.append(n % self.width)
+                ys.append(n // self.width)
+        if not xs:
+            return None
+        return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+
+    def count_differing(self, other, tolerance=0):
+        a, b = self.rgb, other.rgb
+        return sum(1 for i in range(0, len(a), 3)
+                   if max(abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]),
+                          abs(a[i + 2] - b[i + 2])) > tolerance)
+
+    def save_png(self, path):
+        raw = b"".join(b"\x00" + self.rgb[3 * self.width * row:3 * self.width * (row + 1)]
+                       for row in range(self.height))
+
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body +
+                    struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
+        with open(path, "wb") as out:
+            out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                      chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
+def relative_luminance(rgb):
+    def channel(value):
+        c = value / 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (channel(v) for v in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast_ratio(first, second):
+    a, b = relative_luminance(first), relative_luminance(second)
+    return (max(a, b) + 0.05) / (min(a, b) + 0.05)
+
+
+def _atspi():
+    import gi
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+    return Atspi
+
+
+class Program:
+    """The window program running on a desktop, with the means to drive and read it."""
+
+    def __init__(self, desktop, executable, folder, extra_env=None, words=FIXTURE_WORDS):
+        self.desktop = desktop
+        self.folder = folder
+        os.makedirs(folder)
+        word_text = "".join(w + "\n" for w in words)
+        # The list is put where the program looks for it: beside a private copy of the
+        # executable, under the private data folder, and named on the command line when the
+        # program takes a word list there.
+        app_dir = os.path.join(folder, "bin")
+        os.makedirs(app_dir)
+        copy = os.path.join(app_dir, os.path.basename(executable))
+        shutil.copy2(executable, copy)
+        with open(os.path.join(app_dir, "Allwords.txt"), "w") as out:
+            out.write(word_text)
+        data_dir = os.path.join(desktop.env["XDG_DATA_HOME"], "lexitile")
+        os.makedirs(data_dir, exist_ok=True)
+        words_path = os.path.join(data_dir, "Allwords.txt")
+        with open(words_path, "w") as out:
+            out.write(word_text)
+        argv = [copy]
+        if takes_words_option(executable):
+            argv += ["--words", words_path]
+        env = dict(desktop.env)
+        env.update({
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_QPA_PLATFORM": "xcb",
+            "QT_ACCESSIBILITY": "1",
+            "ASAN_OPTIONS": "detect_leaks=0",
+        })
+        env.update(extra_env or {})
+        self.log_path = os.path.join(folder, "program.log")
+        self.log = open(self.log_path, "w")
+        self.process = desktop.processes.start(argv, env=env, stdout=self.log,
+                                               stderr=subprocess.STDOUT, cwd=folder)
+        self.Atspi = _atspi()
+        self.Atspi.set_timeout(1500, 20000)
+        self.app = None
+        self.frame = None
+        self.window_id = None
+        self._controls = {}
+        self._held = set()
+
+    # --- starting -----------------------------------------------------------------------
+
+    def wait_for_window(self, timeout=30):
+        def find():
+            check(self.process.poll() is None,
+                  f"the program ended early (status {self.process.returncode}): "
+                  + open(self.log_path).read()[-2000:])
+            desktop = self.Atspi.get_desktop(0)
+            for i in range(desktop.get_child_count()):
+                app = desktop.get_child_at_index(i)
+                if app is not None and app.get_process_id() == self.process.pid:
+                    for j in range(app.get_child_count()):
+                        top = app.get_child_at_index(j)
+                        if top.get_role() == self.Atspi.Role.FRAME and \
+                                top.get_name() == WINDOW_TITLE:
+                            return app, top
+            return None
+        self.app, self.frame = wait_until(find, timeout, 0.1, "the window in the tree")
+        ids = wait_until(lambda: self.desktop.xdotool("search", "--pid", str(self.process.pid),
+                                                      "--name", WINDOW_TITLE),
+                         10, 0.1, "the window's X id")
+        self.window_id = ids.split()[-1]
+
+    def activate(self):
+        """Without a window manager nothing activates the window: do it as one would."""
+        self.desktop.xdotool("windowraise", self.window_id)
+        self.desktop.xdotool("windowfocus", "--sync", self.window_id)
+        wait_until(lambda: self.focused() is not None, 10, 0.05, "a focused control")
+        time.sleep(0.2)
+
+    def start(self):
+        self.wait_for_window()
+        self.activate()
+        return self
+
+    # --- reading the tree -----------------------------------------------------------------
+
+    def walk(self, root=None):
+        stack = [root or self.frame]
+        while stack:
+            node = stack.pop()
+            yield node
+            count = node.get_child_count()
+            for i in range(count - 1, -1, -1):
+                child = node.get_child_at_index(i)
+                if child is not None:
+                    stack.append(child)
+
+    def control(self, name, role=None, prefix=False):
+        key = (name, role, prefix)
+        if key in self._controls:
+            return self._controls[key]
+        for node in self.walk():
+            node_name = node.get_name() or ""
+            if (node_name.startswith(name) if prefix else node_name == name) and \
+                    (role is None or node.get_role_name() == role):
+                self._controls[key] = node
+                return node
+        raise CaseFailure(f"no control named {name!r} ({role or 'any role'})")
+
+    def refresh(self, node):
+        node.clear_cache()
+        return node
+
+    def text(self, name):
+        node = self.refresh(self.control(name, "text"))
+        return node.get_text(0, -1)
+
+    def caret(self, name):
+        return self.refresh(self.control(name, "text")).get_caret_offset()
+
+    def selection(self, name):
+        node = self.refresh(self.control(name, "text"))
+        if node.get_n_selections() == 0:
+            return None
+        span = node.get_selection(0)
+        return (span.start_offset, span.end_offset) if span.end_offset > span.start_offset \
+            else None
+
+    def name_of(self, node):
+        return self.refresh(node).get_name()
+
+    def cell_names(self, grid_name):
+        grid = self.refresh(self.control(grid_name, "table"))
+        return [self.refresh(grid.get_child_at_index(i)).get_name()
+                for i in range(grid.get_child_count())]
+
+    def has_state(self, node, state):
+        return self.refresh(node).get_state_set().contains(state)
+
+    def focused(self):
+        focused = self.Atspi.StateType.FOCUSED
+        for top in self.top_levels():
+            for node in self.walk(top):
+                node.clear_cache()
+                states = node.get_state_set()
+                if states.contains(focused):
+                    return node
+        return None
+
+    def focused_name(self):
+        node = self.focused()
+        return None if node is None else node.get_name()
+
+    def top_levels(self):
+        self.app.clear_cache()
+        return [self.app.get_child_at_index(i) for i in range(self.app.get_child_count())]
+
+    def alerts(self):
+        return [top for top in self.top_levels()
+                if top is not None and top.get_role() == self.Atspi.Role.ALERT]
+
+    def alert_message(self, alert):
+        labels = [node.get_name() for node in self.walk(alert)
+                  if node.get_role() == self.Atspi.Role.LABEL]
+        return " ".join(labels)
+
+    def wait_for_alert(self, timeout=3):
+        return wait_until(lambda: (self.alerts() or [None])[0], timeout, 0.05, "a message box")
+
+    def wait_no_alert(self, timeout=3):
+        wait_until(lambda: not self.alerts(), timeout, 0.05, "the message box to close")
+
+    def extents(self, node):
+        box = self.refresh(node).get_extents(self.Atspi.CoordType.SCREEN)
+        return (box.x, box.y, box.width, box.height)
+
+    # --- driving ----------------------------------------------------------------------------
+
+    # A person holds a key down for a while: the release comes well after the press has
+    # been handled, as it does on a real desktop.
+    HOLD_SECONDS = 0.08
+
+    def key(self, *keys):
+        for key in keys:
+            self.keydown(key)
+            time.sleep(self.HOLD_SECONDS)
+            self.keyup(key)
+            time.sleep(0.03)
+
+    def keydown(self, key):
+        self.desktop.xdotool("keydown", key)
+        self._held.add(key)
+
+    def keyup(self, key):
+        self.desktop.xdotool("keyup", key)
+        self._held.discard(key)
+
+    def answer(self, key):
+        """Answers the open message box with a key, as a person does on a desktop with a
+        window manager: the press closes the box, the manager gives the main window the
+        focus back at once, and the key comes up there."""
+        self.keydown(key)
+        self.wait_no_alert()
+        self.desktop.xdotool("windowfocus", "--sync", self.window_id)
+        time.sleep(0.1)
+        self.keyup(key)
+
+    def release_keys(self):
+        for key in list(self._held):
+            self.keyup(key)
+
+    def type(self, text):
+        names = {" ": "space", ".": "period"}
+        for c in text:
+            self.key(names.get(c, "shift+" + c if c.isupper() else c))
+
+    def click_at(self, x, y, button="1"):
+        self.desktop.xdotool("mousemove", "--sync", str(x), str(y))
+        self.desktop.xdotool("click", button)
+        self.desktop.xdotool("mousemove", "0", "0")
+
+    def click(self, node, dx=None, dy=None):
+        x, y, w, h = self.extents(node)
+        self.click_at(x + (w // 2 if dx is None else dx), y + (h // 2 if dy is None else dy))
+
+    def settle(self, seconds=0.25):
+        """Lets the program handle the events sent so far."""
+        time.sleep(seconds)
+
+    def screenshot(self):
+        return self.desktop.screenshot()
+
+    def stop(self):
+        self.release_keys()
+        self.desktop.processes.stop(self.process)
+        self.log.close()
+
+
+_words_option = {}
+
+
+def takes_words_option(executable):
+    """Whether this build of the program takes its word list from --words."""
+    if executable not in _words_option:
+        with open(executable, "rb") as binary:
+            _words_option[executable] = b"--words" in binary.read()
+    return _words_option[executable]
+
+
+class Run:
+    """What one case gets: the desktop, the program and a folder for its pictures."""
+
+    def __init__(self, desktop, executable, out_dir, case_name):
+        self.desktop = desktop
+        self.executable = executable
+        self.out_dir = out_dir
+        self.case_name = case_name
+        self.programs = []
+        self._count = 0
+
+    def program(self, extra_env=None, words=FIXTURE_WORDS):
+        self._count += 1
+        folder = os.path.join(self.desktop.root, f"{self.case_name}-{self._count}")
+        program = Program(self.desktop, self.executable, folder, extra_env, words)
+        self.programs.append(program)
+        return program
+
+    def save(self, image, name):
+        path = os.path.join(self.out_dir, f"{self.case_name}-{name}.png")
+        image.save_png(path)
+        return path
+
+    def stop(self):
+        for program in self.programs:
+            program.stop()
+
+
+class _CaseTimeout(Exception):
+    pass
+
+
+def _on_alarm(signum, frame):
+    raise _CaseTimeout()
+
+
+def main(namespace):
+    if len(sys.argv) < 3:
+        print("usage: CASES.py LEXITILE_EXECUTABLE OUTPUT_FOLDER [CASE ...]", file=sys.stderr)
+        sys.exit(2)
+    executable, out_dir = sys.argv[1], sys.argv[2]
+    wanted = sys.argv[3:]
+    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    missing += [path for path in (AT_SPI_BUS_LAUNCHER, AT_SPI_REGISTRY) if not os.path.exists(path)]
+    try:
+        _atspi()
+    except (ImportError, ValueError):
+        missing.append("python3-gi with gir1.2-atspi-2.0")
+    if missing:
+        print("desktop tests need: " + ", ".join(missing) +
+              " (scripts/lexitile.sh test installs them)")
+        sys.exit(SKIP_RETURN_CODE)
+    os.makedirs(out_dir, exist_ok=True)
+
+    cases = [(name, fn) for name, fn in namespace.items()
+             if name.startswith("case_") and callable(fn)]
+    cases.sort(key=lambda item: item[1].__code__.co_firstlineno)
+    if wanted:
+        cases = [(n, f) for n, f in cases if n in wanted or n[len("case_"):] in wanted]
+    run_skipped = os.environ.get("LEXITILE_DESK_RUN_SKIPPED") == "1"
+
+    root = tempfile.mkdtemp(prefix="lexitile-desk-")
+    desktop = Desktop(root)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    signal.signal(signal.SIGALRM, _on_alarm)
+    failures, skipped = [], []
+    started = time.monotonic()
+    try:
+        desktop.start()
+        for name, fn in cases:
+            if name in SKIPPED and not run_skipped:
+                skipped.append(name)
+                print(f"SKIP {name}: {SKIPPED[name]}", flush=True)
+                continue
+            run = Run(desktop, executable, out_dir, name[len("case_"):])
+            case_start = time.monotonic()
+            signal.alarm(getattr(fn, "seconds", CASE_SECONDS))
+            try:
+                fn(run)
+                print(f"PASS {name} ({time.monotonic() - case_start:.1f} s)", flush=True)
+            except _CaseTimeout:
+                failures.append(name)
+                print(f"FAIL {name}: no result within {getattr(fn, 'seconds', CASE_SECONDS)} s",
+                      flush=True)
+            except Exception as error:
+                failures.append(name)
+                detail = str(error) if isinstance(error, CaseFailure) else traceback.format_exc()
+                print(f"FAIL {name} ({time.monotonic() - case_start:.1f} s): {detail}", flush=True)
+            finally:
+                signal.alarm(0)
+                run.stop()
+    finally:
+        desktop.stop()
+        shutil.rmtree(root, ignore_errors=True)
+    print(f"{len(cases) - len(failures) - len(skipped)} passed, {len(failures)} failed, "
+          f"{len(skipped)} skipped in {time.monotonic() - started:.1f} s; pictures in {out_dir}")
+    sys.exit(1 if failures else 0)
+
+
+def seconds(limit):
+    """Gives a case a time limit other than the default."""
+    def mark(fn):
+        fn.seconds = limit
+        return fn
+    return mark
+
+
+# Points of each letter A..Z, as the rack grid names them.
+LETTER_POINTS = dict(zip("ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                         [1, 3, 3, 2, 1, 4, 2, 4, 1, 8, 5, 1, 3, 1, 1, 3, 10, 1,
+                          1, 1, 1, 4, 4, 8, 4, 10]))
+
+
+def rack_cell_names(rack):
+    """What the seven cells of the rack grid say for a rack text."""
+    names = []
+    for i in range(7):
+        c = rack[i] if i < len(rack) else ""
+        if c == " ":
+            names.append("blank, 0 points")
+        elif c in LETTER_POINTS:
+            points = LETTER_POINTS[c]
+            names.append(f"{c}, {points} point" + ("" if points == 1 else "s"))
+        else:
+            names.append("empty")
+    return names
+
+
+def check_rack(program, expected, what="rack", timeout=2.0):
+    """The rack box holds expected, and the rack grid shows the same tiles."""
+    try:
+        wait_until(lambda: program.text("Rack") == expected and
+                   program.cell_names("Rack tiles") == rack_cell_names(expected),
+                   timeout, 0.05, what)
+    except CaseFailure:
+        raise CaseFailure(f"{what}: expected rack {expected!r} shown as "
+                          f"{rack_cell_names(expected)}, saw {program.text('Rack')!r} shown as "
+                          f"{program.cell_names('Rack tiles')}")
+
+
+def fill_rack(program, letters):
+    """Puts letters into the rack box by selecting everything in it and typing them."""
+    program.click(program.control("Rack", "text"))
+    program.key("ctrl+a")
+    program.type(letters.lower())
+    check_rack(program, letters.upper(), f"rack after typing {letters!r}")

@@ -1,0 +1,103 @@
+"""The result box under the mouse and the keyboard: what a click below the last line and
+Return on a line play."""
+
+import desk
+from desk import check, check_equal, check_rack, fill_rack
+
+RACK = "CATXE"
+KEYS = "000"
+# What the fixture word list gives for that rack and key.
+RESULTS = ("== 000 ==\nEXACT (14)\nCAT (5)\nACT (5)\nATE (3)\nAXE (10)\nTAX (10)\n"
+           "TEA (3)\nEAT (3)")
+
+
+def search(program, rack=RACK, keys=KEYS):
+    fill_rack(program, rack)
+    program.click(program.control("Search keys", "text"))
+    program.key("ctrl+a")
+    program.type(keys)
+    check_equal(program.text("Search keys"), keys, "the search keys")
+    program.click(program.control("Search for words", "push button"))
+    return desk.wait_until(lambda: program.text("Search results"), 5, 0.05, "the results")
+
+
+def line_index(text, line):
+    return text.split("\n").index(line)
+
+
+def click_line(program, n):
+    """Clicks line n of the result box and returns the line the caret then stands on."""
+    box = program.control("Search results", "text")
+    first = program.refresh(box).get_character_extents(0, program.Atspi.CoordType.SCREEN)
+    program.click_at(first.x + 10, first.y + first.height // 2 + n * first.height)
+    program.settle(0.3)
+    return caret_line(program)
+
+
+def caret_line(program):
+    text = program.text("Search results")
+    return text[:program.caret("Search results")].count("\n")
+
+
+def case_click_below_the_last_line_plays_nothing(run):
+    program = run.program().start()
+    check_equal(search(program).rstrip("\n"), RESULTS, "the results")
+    box = program.control("Search results", "text")
+    x, y, w, h = program.extents(box)
+    program.click_at(x + 20, y + h - 12)
+    program.settle(0.4)
+    check(not program.alerts(), "a click below the last line showed a message")
+    check_rack(program, RACK, "the rack after a click below the last line")
+    # The same box still plays a word clicked on its own line.
+    n = line_index(program.text("Search results"), "TAX (10)")
+    check_equal(click_line(program, n), n, "the caret's line after clicking TAX")
+    check_rack(program, "CE", "the rack after clicking TAX")
+
+
+def play_by_click(run, word_line):
+    program = run.program().start()
+    results = search(program)
+    n = line_index(results, word_line)
+    check_equal(click_line(program, n), n, f"the caret's line after clicking {word_line}")
+    rack = program.text("Rack")
+    program.stop()
+    return rack, results
+
+
+def case_return_plays_the_caret_line_as_a_click_does(run):
+    for word_line in ["CAT (5)", "AXE (10)"]:
+        clicked_rack, results = play_by_click(run, word_line)
+        check(clicked_rack != RACK, f"a click on {word_line} played nothing")
+
+        program = run.program().start()
+        check_equal(search(program), results, "the results of the same search")
+        check_equal(click_line(program, 0), 0, "the caret's line after clicking the header")
+        check_rack(program, RACK, "the rack after clicking the header line")
+        for key in ["Return", "shift+Return", "KP_Enter"]:
+            program.key(key)
+            program.settle(0.2)
+            check_equal(program.text("Search results"), results, f"the results after {key}")
+            check_rack(program, RACK, f"the rack after {key} on the header line")
+        program.key("ctrl+Home")
+        for _ in range(line_index(results, word_line)):
+            program.key("Down")
+        check_equal(caret_line(program), line_index(results, word_line), "the caret's line")
+        program.key("Return")
+        check_rack(program, clicked_rack, f"the rack after Return on {word_line}")
+        check_equal(program.text("Search results"), results, "the results after Return")
+        check(not program.alerts(), "Return on a word showed a message")
+        # A second word from the same list is refused, as a second click is.
+        program.key("Up")
+        program.keydown("Return")
+        alert = program.wait_for_alert()
+        check_equal(program.alert_message(alert),
+                    "Word has already been selected and tiles removed from your set!",
+                    "the message for a second word")
+        program.keyup("Return")
+        program.answer("Return")
+        check_rack(program, clicked_rack, "the rack after the second word was refused")
+        program.stop()
+
+
+if __name__ == "__main__":
+    desk.main(globals())
