@@ -320,13 +320,18 @@ void TForm1::connectHandlers() {
     connect(static_cast<TLinkLabel*>(StaticText1), &TLinkLabel::clicked, this,
             &TForm1::StaticText1Click);
     connect(SearchBtn, &QPushButton::clicked, this, &TForm1::SearchBtnClick);
-    connect(static_cast<TMemo*>(Memo2), &TMemo::clicked, this, &TForm1::Memo2Click);
+    // Return on a word line plays it as a click on that line does.
+    auto* results = static_cast<TMemo*>(Memo2);
+    results->setReturnActivates(true);
+    connect(results, &TMemo::clicked, this, &TForm1::Memo2Click);
+    connect(results, &TMemo::activated, this, &TForm1::Memo2Click);
     static_cast<TMemo*>(Memo3)->setKeyPressFilter(
         [this](QChar typed) { return Memo3KeyPress(typed); });
     connect(ResetBtn, &QPushButton::clicked, this, &TForm1::ResetBtnClick);
 
     auto* rack = static_cast<TRackEdit*>(MyLetters);
     connect(rack, &TRackEdit::keyReleased, this, &TForm1::MyLettersKeyUp);
+    connect(rack, &TRackEdit::editedByMouse, this, &TForm1::keepTypedTiles);
     connect(rack, &TRackEdit::doubleClicked, this, &TForm1::MyLettersDblClick);
 
     MyGrid->setDrawCellHandler([this](QPainter& canvas, int col, int row, const QRect& rect) {

@@ -7,6 +7,7 @@
 // form1_search.cpp   the key box, "Search for words" and playing a found word
 // form1_players.cpp  the rack, the tile pool, players and hand-over, the turn clock
 
+#include "game/rack.h"
 #include "search/word_index.h"
 #include "string_grid.h"
 
@@ -88,7 +89,8 @@ public:
     QChar Memo3KeyPress(QChar key);
 
     // Handlers (form1_players.cpp)
-    void MyLettersKeyUp(int key, Qt::KeyboardModifiers shift);
+    // typed: what the key's press put into the box (the key code alone cannot tell).
+    void MyLettersKeyUp(int key, Qt::KeyboardModifiers shift, const TypedText& typed);
     void MyLettersDblClick();
     void MyGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect);
     void TileGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect);
@@ -121,6 +123,12 @@ private:
 
     // form1_players.cpp
     void ShowRack(const QString& rack);
+    // Keeps of an edit of the rack box only the tiles it typed, asks before an eighth tile,
+    // and shows the rack in the grid.
+    void keepTypedTiles(const TypedText& typed);
+    RackText rackText() const; // the rack box's text and its SelStart
+    void setRackText(const RackText& rack);
+    void focusRack(); // the program hands the rack box the focus, ready for typing
     void RefillRack();
     void StartClock();
     void StopClock();

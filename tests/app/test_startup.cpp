@@ -136,7 +136,7 @@ private slots:
         activate(form);
         form.MyLetters->setText(QStringLiteral("CAT"));
         form.SearchBtnClick();
-        QCOMPARE(form.Memo2->toPlainText(), QStringLiteral("== 2F3 ==\n== 0T7 ==\n== 000 =="));
+        QCOMPARE(form.Memo2->toPlainText(), QStringLiteral("== 2F3 ==\n== 0T7 ==\n== 000 ==\n"));
     }
 
     void folderInPlaceOfTheWordList() {
