@@ -17,6 +17,7 @@
 
 #include <array>
 
+class QAbstractButton;
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -95,6 +96,8 @@ public:
     void MyGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect);
     void TileGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect);
     void TileGridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
+    // Space or Return on the pool's current cell takes its tile, as a click on it does.
+    void TileGridCellActivated(int col, int row);
     void NbrPlayersGrpClick();
     void RadioButtonClick(QRadioButton* sender);
     void Timer1Timer();
@@ -113,6 +116,9 @@ private:
     void applyHelpTexts();
     void nameControls();
     void connectHandlers();
+    void orderTabs();
+    // The checked one of the radio buttons that button is one of.
+    QAbstractButton* checkedRadioBeside(QObject* button) const;
     void layoutClient(QSize clientSize);
     void layoutPanel();
     void ResetBoard();
@@ -130,8 +136,10 @@ private:
     void setRackText(const RackText& rack);
     void focusRack(); // the program hands the rack box the focus, ready for typing
     void RefillRack();
+    void takePoolTile(GridCell cell);
     void StartClock();
     void StopClock();
+    void showClockText(const QString& text); // the label, and what a screen reader reads
     void saveShownRack(int player);
     void restoreRack(int player);
     void handOver();

@@ -35,8 +35,8 @@ void drawCellRectangle(QPainter& canvas, int left, int top, int right, int botto
 }
 
 // The cell's own background: the grid's colour, outlined with the pen the grid handed us.
-void paintCellBackground(QPainter& canvas, const QWidget& grid, const QRect& rect) {
-    canvas.setBrush(grid.palette().color(QPalette::Window));
+void paintCellBackground(QPainter& canvas, const TStringGrid& grid, const QRect& rect) {
+    canvas.setBrush(grid.color());
     drawCellRectangle(canvas, rect.left(), rect.top(), rect.left() + rect.width(),
                       rect.top() + rect.height());
 }
@@ -142,10 +142,16 @@ void TForm1::TileGridDrawCell(QPainter& canvas, int col, int row, const QRect& r
 
 void TForm1::TileGridMouseUp(Qt::MouseButton /*button*/, Qt::KeyboardModifiers /*shift*/,
                              QPoint pos) {
-    const std::optional<GridCell> hit = TileGrid->cellAt(pos);
-    if (!hit)
-        return;
-    const QString tile = TileGrid->cell(hit->col, hit->row);
+    if (const std::optional<GridCell> hit = TileGrid->cellAt(pos))
+        takePoolTile(*hit);
+}
+
+void TForm1::TileGridCellActivated(int col, int row) {
+    takePoolTile({col, row});
+}
+
+void TForm1::takePoolTile(GridCell cell) {
+    const QString tile = TileGrid->cell(cell.col, cell.row);
     if (!CellHoldsTile(tile))
         return; // taken already
     QString rack = MyLetters->text();
@@ -154,7 +160,7 @@ void TForm1::TileGridMouseUp(Qt::MouseButton /*button*/, Qt::KeyboardModifiers /
     rack.append(tile.at(0));
     MyLetters->setText(rack);
     ShowRack(rack);
-    TileGrid->setCell(hit->col, hit->row, QString(TakenCell));
+    TileGrid->setCell(cell.col, cell.row, QString(TakenCell));
     --TilesLeft;
 }
 
@@ -204,7 +210,7 @@ void TForm1::RadioButtonClick(QRadioButton* sender) {
         saveShownRack(PrevPlayer);
     if (CurPlayer < 0)
         handOver();
-    Label1->setText(fullTurnText());
+    showClockText(fullTurnText());
     if (SavedRackStartsClock(PlayerTiles[static_cast<std::size_t>(CurPlayer)]))
         StartClock();
     restoreRack(CurPlayer);
@@ -253,9 +259,14 @@ void TForm1::restoreRack(int player) {
 
 void TForm1::StartClock() {
     TurnEnd = TurnEndFrom(seams().currentDateTime());
-    Label1->setText(fullTurnText());
+    showClockText(fullTurnText());
     Label1->show();
     Timer1->start();
+}
+
+void TForm1::showClockText(const QString& text) {
+    Label1->setText(text);
+    Label1->setAccessibleName(QStringLiteral("Turn clock ") + text);
 }
 
 void TForm1::StopClock() {
@@ -266,7 +277,7 @@ void TForm1::StopClock() {
 void TForm1::Timer1Timer() {
     const ClockReading reading = ReadClock(TurnEnd, seams().currentDateTime());
     if (!reading.expired) {
-        Label1->setText(reading.text);
+        showClockText(reading.text);
         return;
     }
     StopClock();

@@ -353,8 +353,8 @@ void TestRackEntry::emptySlotsLookAlike() {
     QCOMPARE(cellImage(image, *w.form.MyGrid, 2), dot);
     QCOMPARE(cellImage(image, *w.form.MyGrid, 4), dot); // "0" past the end of the rack
     QVERIFY(cellImage(image, *w.form.MyGrid, 3) != dot);
-    // The plain background: the grid's own colour inside the outline.
-    const QColor background = w.form.MyGrid->palette().color(QPalette::Window);
+    // The plain background: the grid's own white inside the outline, not the panel's brown.
+    const QColor background(255, 255, 255);
     QCOMPARE(dot.pixelColor(dot.width() / 2, dot.height() / 2), background);
     QCOMPARE(dot.pixelColor(1, 1), background);
     QVERIFY(yellowBox(dot).isEmpty());
