@@ -16,6 +16,7 @@
 #include <QFocusEvent>
 #include <QFont>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -390,13 +391,36 @@ void TForm1::orderTabs() {
         button->installEventFilter(this);
 }
 
+QList<QAbstractButton*> TForm1::radioSetOf(QObject* button) const {
+    const QList<QAbstractButton*> countItems = NbrPlayersItems->buttons();
+    if (countItems.contains(button))
+        return countItems;
+    const QList<QAbstractButton*> players{RadioButton5, Player1Btn, Player2btn, Player3Btn,
+                                          Player4Btn};
+    return players.contains(button) ? players : QList<QAbstractButton*>{};
+}
+
 QAbstractButton* TForm1::checkedRadioBeside(QObject* button) const {
-    if (NbrPlayersItems->buttons().contains(button))
-        return NbrPlayersItems->checkedButton();
-    for (QRadioButton* player : {RadioButton5, Player1Btn, Player2btn, Player3Btn, Player4Btn})
-        if (player->isChecked())
-            return player;
+    for (QAbstractButton* radio : radioSetOf(button))
+        if (radio->isChecked())
+            return radio;
     return nullptr;
+}
+
+bool TForm1::moveAmongRadios(QObject* button, int key) {
+    const QList<QAbstractButton*> set = radioSetOf(button);
+    const int step = key == Qt::Key_Up || key == Qt::Key_Left      ? -1
+                     : key == Qt::Key_Down || key == Qt::Key_Right ? 1
+                                                                   : 0;
+    if (set.isEmpty() || step == 0)
+        return false;
+    for (qsizetype i = set.indexOf(button) + step; i >= 0 && i < set.size(); i += step) {
+        if (set[i]->isEnabled()) {
+            set[i]->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+    return true;
 }
 
 void TForm1::layoutClient(QSize clientSize) {
@@ -415,6 +439,16 @@ void TForm1::layoutPanel() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // The arrow keys move the focus among radio buttons without checking them: checking a
+    // player's button shows that player's rack, and checking a count resets the board, so
+    // only Space (or a click) checks one.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (moveAmongRadios(watched, key->key()))
+                return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn) {
         // Tab enters a set of radio buttons at its checked button, wherever that stands.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();

@@ -117,8 +117,12 @@ private:
     void nameControls();
     void connectHandlers();
     void orderTabs();
-    // The checked one of the radio buttons that button is one of.
+    // The set of radio buttons that button is one of (empty for anything else), and its
+    // checked one.
+    QList<QAbstractButton*> radioSetOf(QObject* button) const;
     QAbstractButton* checkedRadioBeside(QObject* button) const;
+    // An arrow key on a radio button: the focus goes to the next enabled one that way.
+    bool moveAmongRadios(QObject* button, int key);
     void layoutClient(QSize clientSize);
     void layoutPanel();
     void ResetBoard();

@@ -49,6 +49,7 @@ class TestKeyboard : public QObject {
     Q_OBJECT
 private slots:
     void tabWalksTheWindowInReadingOrder();
+    void arrowsMoveAmongRadiosWithoutChecking();
     void tabTypesNoTabCharacter();
     void focusedTextBoxesAndPoolCellAreFramed();
     void firstLetterOnAnEmptyRackReplacesTheDots();
@@ -78,6 +79,32 @@ void TestKeyboard::tabWalksTheWindowInReadingOrder() {
     w.form.Player4Btn->setChecked(true);
     w.form.Memo1->setFocus();
     QCOMPARE(walkFocus(Qt::Key_Tab, Qt::NoModifier, 2), (QStringList{"4 players", "Player 4"}));
+}
+
+void TestKeyboard::arrowsMoveAmongRadiosWithoutChecking() {
+    StartedWindow w;
+    QTest::keyClicks(w.form.MyLetters, "abc");
+    w.form.Player1Btn->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.form.Player1Btn, Qt::Key_Down);
+    QCOMPARE(focusName(), "Player 2");
+    QVERIFY(w.form.Player1Btn->isChecked());
+    QCOMPARE(w.form.MyLetters->text(), "ABC"); // player 1's rack stays on view
+    // Player 3 is out of play: the focus stays.
+    QTest::keyClick(w.form.Player2btn, Qt::Key_Down);
+    QCOMPARE(focusName(), "Player 2");
+    QTest::keyClick(w.form.Player2btn, Qt::Key_Space);
+    QVERIFY(w.form.Player2btn->isChecked());
+    QCOMPARE(TForm1Inspector::curPlayer(w.form), 1);
+    QCOMPARE(w.form.MyLetters->text(), ".......");
+    QVERIFY(w.form.MyLetters->hasFocus());
+
+    w.form.NbrPlayersItems->button(1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.form.NbrPlayersItems->button(1), Qt::Key_Right);
+    QCOMPARE(focusName(), "3 players");
+    QCOMPARE(TForm1Inspector::nbrPlayers(w.form), 2);
+    QTest::keyClick(w.form.NbrPlayersItems->button(2), Qt::Key_Space);
+    QCOMPARE(TForm1Inspector::nbrPlayers(w.form), 3);
+    QVERIFY(w.form.Player3Btn->isEnabled());
 }
 
 void TestKeyboard::tabTypesNoTabCharacter() {
