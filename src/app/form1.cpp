@@ -13,8 +13,10 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFont>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -35,7 +37,8 @@ constexpr int DesignClientWidth = 1148;
 constexpr int DesignClientHeight = 756;
 constexpr int DesignLinkHeight = 23;
 constexpr int DesignPanelHeight = DesignClientHeight - DesignLinkHeight;
-// Memo1 keeps these distances to the right and bottom edges of the panel.
+// Memo1's place in the panel's design; when the panel grows, Memo1 keeps the distances from
+// these edges to the panel's right and bottom edges.
 constexpr int Memo1Left = 10, Memo1Top = 32, Memo1Right = 329, Memo1Bottom = 706;
 
 // The tiles of the game, one character each, built once at start-up.
@@ -54,15 +57,20 @@ QFont arial(int points, bool bold = false) {
     return font;
 }
 
-void setBaseColour(QWidget* widget, int number) {
+// A control whose background the design fixes gets a fixed dark text too, so that a dark
+// desktop theme, which lightens the text, cannot leave it unreadable.
+void setFixedColours(QWidget* widget, QPalette::ColorRole backgroundRole, const QColor& background,
+                     QPalette::ColorRole textRole, const QColor& text) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base, colourFromNumber(number));
+    palette.setColor(backgroundRole, background);
+    palette.setColor(textRole, text);
     widget->setPalette(palette);
 }
 
-constexpr int HelpColour = 16446663;    // (199, 244, 250)
-constexpr int GeneralColour = 12385525; // (245, 252, 188)
-constexpr int PanelColour = 4431301;    // (197, 157, 67)
+constexpr int HelpColour = 16446663;        // (199, 244, 250)
+constexpr int GeneralColour = 12385525;     // (245, 252, 188)
+constexpr int PanelColour = 4431301;        // (197, 157, 67)
+const QColor LinkBackground(240, 240, 240); // the classic button face
 
 // What a screen reader says for a rack cell: the tile and its value, or an empty slot.
 QString describeRackCell(const QString& cellText) {
@@ -93,6 +101,7 @@ TForm1::TForm1(const QString& wordListPath, QWidget* parent) : QMainWindow(paren
     applyHelpTexts();
     nameControls();
     connectHandlers();
+    orderTabs();
     m_wordListPath = wordListPath;
     FormCreate();
 }
@@ -134,15 +143,16 @@ void TForm1::buildControls() {
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         if (colour)
-            setBaseColour(box, colour);
+            setFixedColours(box, QPalette::Base, colourFromNumber(colour), QPalette::Text,
+                            Qt::black);
         return box;
     };
 
     Panel1 = new QWidget(client);
     Panel1->setAutoFillBackground(true);
-    QPalette panelPalette = Panel1->palette();
-    panelPalette.setColor(QPalette::Window, colourFromNumber(PanelColour));
-    Panel1->setPalette(panelPalette);
+    // The panel's black text reaches every label, group title and radio button on it.
+    setFixedColours(Panel1, QPalette::Window, colourFromNumber(PanelColour), QPalette::WindowText,
+                    Qt::black);
     Panel1->installEventFilter(this);
 
     auto* link = new TLinkLabel(client);
@@ -151,9 +161,9 @@ void TForm1::buildControls() {
     linkFont.setUnderline(true);
     StaticText1->setFont(linkFont);
     StaticText1->setAlignment(Qt::AlignCenter);
-    QPalette linkPalette = StaticText1->palette();
-    linkPalette.setColor(QPalette::WindowText, Qt::blue);
-    StaticText1->setPalette(linkPalette);
+    // Blue on the button face the design was drawn on, whatever the theme's window colour.
+    StaticText1->setAutoFillBackground(true);
+    setFixedColours(StaticText1, QPalette::Window, LinkBackground, QPalette::WindowText, Qt::blue);
     StaticText1->setText(linkCaption());
 
     // Column 1: the general help, the one control that stretches with the window.
@@ -230,6 +240,7 @@ void TForm1::buildControls() {
     TileGrid = new TStringGrid(10, 10, Panel1);
     TileGrid->setCellSize(scaled(20), scaled(20));
     TileGrid->move(scaled(640), scaled(464));
+    TileGrid->setKeyboardCells(true);
 
     ResetBtn = new QPushButton(QStringLiteral("Reset the board"), Panel1);
     place(ResetBtn, 640, 686, 214, 35);
@@ -250,6 +261,9 @@ void TForm1::buildControls() {
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
+    // A coarse timer may tick up to a twentieth early or late; the clock reads the time
+    // anyway, but ticks close to the whole seconds keep its steps even.
+    Timer1->setTimerType(Qt::PreciseTimer);
 
     results->setPlainText(QStringLiteral("Search results \ndisplay here."));
 
@@ -304,7 +318,9 @@ void TForm1::nameControls() {
         naming.control->setAccessibleDescription(QString::fromUtf8(naming.description));
     }
     for (QAbstractButton* item : NbrPlayersItems->buttons())
-        item->setAccessibleName(item->text() + QStringLiteral(" players"));
+        item->setAccessibleName(item->text() + (item->text() == QLatin1String("1")
+                                                    ? QStringLiteral(" player")
+                                                    : QStringLiteral(" players")));
     MyGrid->setCellDescriber(describeRackCell);
     TileGrid->setCellDescriber(describePoolCell);
 }
@@ -320,13 +336,18 @@ void TForm1::connectHandlers() {
     connect(static_cast<TLinkLabel*>(StaticText1), &TLinkLabel::clicked, this,
             &TForm1::StaticText1Click);
     connect(SearchBtn, &QPushButton::clicked, this, &TForm1::SearchBtnClick);
-    connect(static_cast<TMemo*>(Memo2), &TMemo::clicked, this, &TForm1::Memo2Click);
+    // Return on a word line plays it as a click on that line does.
+    auto* results = static_cast<TMemo*>(Memo2);
+    results->setReturnActivates(true);
+    connect(results, &TMemo::clicked, this, &TForm1::Memo2Click);
+    connect(results, &TMemo::activated, this, &TForm1::Memo2Click);
     static_cast<TMemo*>(Memo3)->setKeyPressFilter(
         [this](QChar typed) { return Memo3KeyPress(typed); });
     connect(ResetBtn, &QPushButton::clicked, this, &TForm1::ResetBtnClick);
 
     auto* rack = static_cast<TRackEdit*>(MyLetters);
     connect(rack, &TRackEdit::keyReleased, this, &TForm1::MyLettersKeyUp);
+    connect(rack, &TRackEdit::editedByMouse, this, &TForm1::keepTypedTiles);
     connect(rack, &TRackEdit::doubleClicked, this, &TForm1::MyLettersDblClick);
 
     MyGrid->setDrawCellHandler([this](QPainter& canvas, int col, int row, const QRect& rect) {
@@ -336,6 +357,7 @@ void TForm1::connectHandlers() {
         TileGridDrawCell(canvas, col, row, rect);
     });
     connect(TileGrid, &TStringGrid::mouseReleased, this, &TForm1::TileGridMouseUp);
+    connect(TileGrid, &TStringGrid::cellActivated, this, &TForm1::TileGridCellActivated);
 
     // A radio button checked by the program runs its handler at once, as a click would.
     for (QRadioButton* button : {Player1Btn, Player2btn, Player3Btn, Player4Btn, RadioButton5}) {
@@ -349,6 +371,56 @@ void TForm1::connectHandlers() {
             NbrPlayersGrpClick();
     });
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+}
+
+void TForm1::orderTabs() {
+    // Reading order: column by column, each from the top down. Of a set of radio buttons
+    // Tab reaches the checked one, and the arrow keys move among them.
+    const QList<QAbstractButton*> countItems = NbrPlayersItems->buttons();
+    QList<QWidget*> order{Memo1};
+    for (QAbstractButton* item : countItems)
+        order.append(item);
+    order << RadioButton5 << Player1Btn << Player2btn << Player3Btn << Player4Btn << Memo5
+          << MyLetters << Memo4 << Memo3 << TileGrid << ResetBtn << SearchBtn << Memo2 << Memo6
+          << StaticText1;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    for (QAbstractButton* item : countItems)
+        item->installEventFilter(this);
+    for (QRadioButton* button : {RadioButton5, Player1Btn, Player2btn, Player3Btn, Player4Btn})
+        button->installEventFilter(this);
+}
+
+QList<QAbstractButton*> TForm1::radioSetOf(QObject* button) const {
+    const QList<QAbstractButton*> countItems = NbrPlayersItems->buttons();
+    if (countItems.contains(button))
+        return countItems;
+    const QList<QAbstractButton*> players{RadioButton5, Player1Btn, Player2btn, Player3Btn,
+                                          Player4Btn};
+    return players.contains(button) ? players : QList<QAbstractButton*>{};
+}
+
+QAbstractButton* TForm1::checkedRadioBeside(QObject* button) const {
+    for (QAbstractButton* radio : radioSetOf(button))
+        if (radio->isChecked())
+            return radio;
+    return nullptr;
+}
+
+bool TForm1::moveAmongRadios(QObject* button, int key) {
+    const QList<QAbstractButton*> set = radioSetOf(button);
+    const int step = key == Qt::Key_Up || key == Qt::Key_Left      ? -1
+                     : key == Qt::Key_Down || key == Qt::Key_Right ? 1
+                                                                   : 0;
+    if (set.isEmpty() || step == 0)
+        return false;
+    for (qsizetype i = set.indexOf(button) + step; i >= 0 && i < set.size(); i += step) {
+        if (set[i]->isEnabled()) {
+            set[i]->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+    return true;
 }
 
 void TForm1::layoutClient(QSize clientSize) {
@@ -367,6 +439,27 @@ void TForm1::layoutPanel() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // The arrow keys move the focus among radio buttons without checking them: checking a
+    // player's button shows that player's rack, and checking a count resets the board, so
+    // only Space (or a click) checks one.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (moveAmongRadios(watched, key->key()))
+                return true;
+        }
+    }
+    if (event->type() == QEvent::FocusIn) {
+        // Tab enters a set of radio buttons at its checked button, wherever that stands.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            QAbstractButton* checked = checkedRadioBeside(watched);
+            if (checked && checked != watched && checked->isEnabled()) {
+                checked->setFocus(reason);
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::Resize) {
         if (watched == centralWidget())
             layoutClient(centralWidget()->size());

@@ -7,6 +7,7 @@
 // form1_search.cpp   the key box, "Search for words" and playing a found word
 // form1_players.cpp  the rack, the tile pool, players and hand-over, the turn clock
 
+#include "game/rack.h"
 #include "search/word_index.h"
 #include "string_grid.h"
 
@@ -16,6 +17,7 @@
 
 #include <array>
 
+class QAbstractButton;
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -88,11 +90,14 @@ public:
     QChar Memo3KeyPress(QChar key);
 
     // Handlers (form1_players.cpp)
-    void MyLettersKeyUp(int key, Qt::KeyboardModifiers shift);
+    // typed: what the key's press put into the box (the key code alone cannot tell).
+    void MyLettersKeyUp(int key, Qt::KeyboardModifiers shift, const TypedText& typed);
     void MyLettersDblClick();
     void MyGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect);
     void TileGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect);
     void TileGridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
+    // Space or Return on the pool's current cell takes its tile, as a click on it does.
+    void TileGridCellActivated(int col, int row);
     void NbrPlayersGrpClick();
     void RadioButtonClick(QRadioButton* sender);
     void Timer1Timer();
@@ -111,6 +116,13 @@ private:
     void applyHelpTexts();
     void nameControls();
     void connectHandlers();
+    void orderTabs();
+    // The set of radio buttons that button is one of (empty for anything else), and its
+    // checked one.
+    QList<QAbstractButton*> radioSetOf(QObject* button) const;
+    QAbstractButton* checkedRadioBeside(QObject* button) const;
+    // An arrow key on a radio button: the focus goes to the next enabled one that way.
+    bool moveAmongRadios(QObject* button, int key);
     void layoutClient(QSize clientSize);
     void layoutPanel();
     void ResetBoard();
@@ -121,9 +133,17 @@ private:
 
     // form1_players.cpp
     void ShowRack(const QString& rack);
+    // Keeps of an edit of the rack box only the tiles it typed, asks before an eighth tile,
+    // and shows the rack in the grid.
+    void keepTypedTiles(const TypedText& typed);
+    RackText rackText() const; // the rack box's text and its SelStart
+    void setRackText(const RackText& rack);
+    void focusRack(); // the program hands the rack box the focus, ready for typing
     void RefillRack();
+    void takePoolTile(GridCell cell);
     void StartClock();
     void StopClock();
+    void showClockText(const QString& text); // the label, and what a screen reader reads
     void saveShownRack(int player);
     void restoreRack(int player);
     void handOver();

@@ -3,6 +3,7 @@
 
 #include "form1.h"
 
+#include "controls.h"
 #include "game/letters.h"
 #include "game/players.h"
 #include "game/rack.h"
@@ -34,8 +35,8 @@ void drawCellRectangle(QPainter& canvas, int left, int top, int right, int botto
 }
 
 // The cell's own background: the grid's colour, outlined with the pen the grid handed us.
-void paintCellBackground(QPainter& canvas, const QWidget& grid, const QRect& rect) {
-    canvas.setBrush(grid.palette().color(QPalette::Window));
+void paintCellBackground(QPainter& canvas, const TStringGrid& grid, const QRect& rect) {
+    canvas.setBrush(grid.color());
     drawCellRectangle(canvas, rect.left(), rect.top(), rect.left() + rect.width(),
                       rect.top() + rect.height());
 }
@@ -61,37 +62,37 @@ QString fullTurnText() {
 
 // ---- Rack entry and display ----
 
-void TForm1::MyLettersKeyUp(int key, Qt::KeyboardModifiers /*shift*/) {
-    // Deletes the character at the 1-based position and keeps the caret beside the text it
-    // stood next to.
-    const auto deleteRackChar = [this](int position) {
-        const QString text = MyLetters->text();
-        const QString shortened = DeleteRackChar(text, position);
-        if (shortened == text)
-            return;
-        const int caret = MyLetters->cursorPosition();
-        MyLetters->setText(shortened);
-        MyLetters->setCursorPosition(caret > position - 1 ? caret - 1 : caret);
-    };
-    const int selStart =
-        MyLetters->hasSelectedText() ? MyLetters->selectionStart() : MyLetters->cursorPosition();
-
-    if (IsTileKey(key)) {
-        const QString text = MyLetters->text();
-        if (text.size() > RackSize) {
-            if (seams().confirm(this, QStringLiteral("Confirm"), EighthTileQuestion(text)))
-                deleteRackChar(RackSize + 1);
-            else
-                deleteRackChar(selStart);
-        }
-        ShowRack(MyLetters->text());
-    } else {
-        // Whatever else the key did to the text, the character before the caret goes: a
-        // digit or a dot just typed is taken out again.
-        deleteRackChar(selStart);
-    }
+void TForm1::MyLettersKeyUp(int /*key*/, Qt::KeyboardModifiers /*shift*/, const TypedText& typed) {
+    keepTypedTiles(typed);
     if (!Timer1->isActive())
         StartClock();
+}
+
+void TForm1::keepTypedTiles(const TypedText& typed) {
+    // Whatever the key typed that is not a tile goes again: a digit, a dot, a symbol.
+    RackText kept = DropTypedNonTiles(rackText(), typed);
+    if (IsTileKey(typed) && kept.text.size() > RackSize) {
+        setRackText(kept);
+        const bool yes =
+            seams().confirm(this, QStringLiteral("Confirm"), EighthTileQuestion(kept.text));
+        // The answer may have moved the caret: read the box again.
+        kept = DeleteRackChar(rackText(), yes ? RackSize + 1 : rackText().caret);
+    }
+    setRackText(kept);
+    ShowRack(MyLetters->text());
+}
+
+RackText TForm1::rackText() const {
+    const int selStart =
+        MyLetters->hasSelectedText() ? MyLetters->selectionStart() : MyLetters->cursorPosition();
+    return {MyLetters->text(), selStart};
+}
+
+void TForm1::setRackText(const RackText& rack) {
+    if (rack.text == MyLetters->text())
+        return;
+    MyLetters->setText(rack.text);
+    MyLetters->setCursorPosition(rack.caret);
 }
 
 void TForm1::ShowRack(const QString& rack) {
@@ -141,10 +142,16 @@ void TForm1::TileGridDrawCell(QPainter& canvas, int col, int row, const QRect& r
 
 void TForm1::TileGridMouseUp(Qt::MouseButton /*button*/, Qt::KeyboardModifiers /*shift*/,
                              QPoint pos) {
-    const std::optional<GridCell> hit = TileGrid->cellAt(pos);
-    if (!hit)
-        return;
-    const QString tile = TileGrid->cell(hit->col, hit->row);
+    if (const std::optional<GridCell> hit = TileGrid->cellAt(pos))
+        takePoolTile(*hit);
+}
+
+void TForm1::TileGridCellActivated(int col, int row) {
+    takePoolTile({col, row});
+}
+
+void TForm1::takePoolTile(GridCell cell) {
+    const QString tile = TileGrid->cell(cell.col, cell.row);
     if (!CellHoldsTile(tile))
         return; // taken already
     QString rack = MyLetters->text();
@@ -153,7 +160,7 @@ void TForm1::TileGridMouseUp(Qt::MouseButton /*button*/, Qt::KeyboardModifiers /
     rack.append(tile.at(0));
     MyLetters->setText(rack);
     ShowRack(rack);
-    TileGrid->setCell(hit->col, hit->row, QString(TakenCell));
+    TileGrid->setCell(cell.col, cell.row, QString(TakenCell));
     --TilesLeft;
 }
 
@@ -170,7 +177,7 @@ void TForm1::RefillRack() {
             TileGrid->setCell(col, row, pool[static_cast<std::size_t>(PoolPosition(col, row))]);
     MyLetters->setText(rack);
     ShowRack(MyLetters->text());
-    MyLetters->setFocus();
+    focusRack();
 }
 
 void TForm1::MyLettersDblClick() {
@@ -185,9 +192,8 @@ void TForm1::NbrPlayersGrpClick() {
     const int item = NbrPlayersItems->checkedId();
     if (item < 0)
         return;
-    Player2btn->setEnabled(item >= 1);
-    Player3Btn->setEnabled(item >= 2);
-    Player4Btn->setEnabled(item >= 3);
+    for (int player = 1; player < MaxPlayers; ++player)
+        PlayerBtns[static_cast<std::size_t>(player)]->setEnabled(PlayerButtonEnabled(player, item));
     NbrPlayers = item + 1;
     ResetBtnClick();
 }
@@ -204,11 +210,15 @@ void TForm1::RadioButtonClick(QRadioButton* sender) {
         saveShownRack(PrevPlayer);
     if (CurPlayer < 0)
         handOver();
-    Label1->setText(fullTurnText());
+    showClockText(fullTurnText());
     if (SavedRackStartsClock(PlayerTiles[static_cast<std::size_t>(CurPlayer)]))
         StartClock();
     restoreRack(CurPlayer);
-    MyLetters->setFocus();
+    focusRack();
+}
+
+void TForm1::focusRack() {
+    static_cast<TRackEdit*>(MyLetters)->focusForTyping();
 }
 
 void TForm1::handOver() {
@@ -249,9 +259,14 @@ void TForm1::restoreRack(int player) {
 
 void TForm1::StartClock() {
     TurnEnd = TurnEndFrom(seams().currentDateTime());
-    Label1->setText(fullTurnText());
+    showClockText(fullTurnText());
     Label1->show();
     Timer1->start();
+}
+
+void TForm1::showClockText(const QString& text) {
+    Label1->setText(text);
+    Label1->setAccessibleName(QStringLiteral("Turn clock ") + text);
 }
 
 void TForm1::StopClock() {
@@ -262,7 +277,7 @@ void TForm1::StopClock() {
 void TForm1::Timer1Timer() {
     const ClockReading reading = ReadClock(TurnEnd, seams().currentDateTime());
     if (!reading.expired) {
-        Label1->setText(reading.text);
+        showClockText(reading.text);
         return;
     }
     StopClock();

@@ -63,6 +63,9 @@ void TForm1::SearchBtnClick() {
         // One append per key: the box lays out its lines once, however many words came.
         Memo2->appendPlainText(keyLines.join(QLatin1Char('\n')));
     }
+    // Every line of the list ends in a line break, the last one too: a click below the last
+    // word lands on the empty line after it and plays nothing.
+    Memo2->appendPlainText(QString());
     moveCaretToStart(Memo2);
 }
 

@@ -1,16 +1,23 @@
 #include "string_grid.h"
 
+#include "focus_mark.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace lexitile {
 namespace {
+
+const QColor GridLineColour(192, 192, 192);
 
 // One cell of a grid as assistive technology sees it: a table cell whose name is what the
 // grid's owner chose to tell about it.
@@ -42,7 +49,14 @@ public:
         return {m_grid->mapToGlobal(cell.topLeft()), cell.size()};
     }
     QAccessible::Role role() const override { return QAccessible::Cell; }
-    QAccessible::State state() const override { return {}; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        if (m_grid && m_grid->focusPolicy() != Qt::NoFocus) {
+            state.focusable = true;
+            state.focused = m_grid->hasFocus() && m_grid->currentCell() == GridCell{m_col, m_row};
+        }
+        return state;
+    }
     void* interface_cast(QAccessible::InterfaceType type) override {
         return type == QAccessible::TableCellInterface
                    ? static_cast<QAccessibleTableCellInterface*>(this)
@@ -115,7 +129,7 @@ TStringGrid::TStringGrid(int colCount, int rowCount, QWidget* parent)
     : QWidget(parent), m_cols(colCount), m_rows(rowCount),
       m_cells(static_cast<std::size_t>(colCount * rowCount)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::NoFocus);
     resize(sizeHint());
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(gridAccessibleFactory);
@@ -176,8 +190,8 @@ QSize TStringGrid::sizeHint() const {
 
 void TStringGrid::paintEvent(QPaintEvent* event) {
     QPainter canvas(this);
-    canvas.fillRect(rect(), palette().color(QPalette::Window));
-    canvas.setPen(palette().color(QPalette::Mid));
+    canvas.fillRect(rect(), m_color);
+    canvas.setPen(GridLineColour);
     for (int col = 0; col <= m_cols; ++col) {
         const int x = col * (m_cellWidth + GridLineWidth);
         canvas.drawLine(x, 0, x, height() - 1);
@@ -199,6 +213,104 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
             canvas.restore();
         }
     }
+    if (m_keyboardCells && hasFocus()) {
+        // The current cell is framed two pixels deep: the grid lines around it and the cell's
+        // outermost pixels, clear of the tile drawn inside and of the neighbouring cells.
+        const QRect outer =
+            cellRect(m_current.col, m_current.row)
+                .adjusted(-GridLineWidth, -GridLineWidth, GridLineWidth, GridLineWidth);
+        DrawFocusFrame(canvas, outer, GridLineWidth + 1);
+    }
+}
+
+void TStringGrid::setColor(const QColor& color) {
+    m_color = color;
+    update();
+}
+
+void TStringGrid::setKeyboardCells(bool enabled) {
+    m_keyboardCells = enabled;
+    setFocusPolicy(enabled ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void TStringGrid::setCurrentCell(GridCell cell) {
+    cell.col = std::clamp(cell.col, 0, m_cols - 1);
+    cell.row = std::clamp(cell.row, 0, m_rows - 1);
+    if (cell == m_current)
+        return;
+    update(cellRect(m_current.col, m_current.row).adjusted(-1, -1, 1, 1));
+    m_current = cell;
+    update(cellRect(m_current.col, m_current.row).adjusted(-1, -1, 1, 1));
+    if (hasFocus())
+        tellCurrentCellFocused();
+}
+
+void TStringGrid::tellCurrentCellFocused() {
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* gridInterface = QAccessible::queryAccessibleInterface(this);
+    if (QAccessibleInterface* cellInterface =
+            gridInterface ? gridInterface->child(index(m_current.col, m_current.row)) : nullptr) {
+        QAccessibleEvent focused(cellInterface, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focused);
+    }
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event) {
+    if (!m_keyboardCells) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    GridCell next = m_current;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        --next.col;
+        break;
+    case Qt::Key_Right:
+        ++next.col;
+        break;
+    case Qt::Key_Up:
+        --next.row;
+        break;
+    case Qt::Key_Down:
+        ++next.row;
+        break;
+    case Qt::Key_Home:
+        next = {0, m_current.row};
+        break;
+    case Qt::Key_End:
+        next = {m_cols - 1, m_current.row};
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            emit cellActivated(m_current.col, m_current.row);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    setCurrentCell(next);
+}
+
+void TStringGrid::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update(cellRect(m_current.col, m_current.row).adjusted(-1, -1, 1, 1));
+    tellCurrentCellFocused();
+}
+
+void TStringGrid::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update(cellRect(m_current.col, m_current.row).adjusted(-1, -1, 1, 1));
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* event) {
+    if (m_keyboardCells) {
+        if (const auto hit = cellAt(event->position().toPoint()))
+            setCurrentCell(*hit);
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {

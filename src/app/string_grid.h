@@ -3,6 +3,7 @@
 // cells out with one-pixel grid lines between them, and hands the painting of every cell
 // and every mouse release to its owner.
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -44,6 +45,10 @@ public:
     // The cell under a point of the widget, if any (grid lines and the margin hold none).
     std::optional<GridCell> cellAt(QPoint pos) const;
 
+    // The grid's own colour, behind its cells: white, as a window's background.
+    QColor color() const { return m_color; }
+    void setColor(const QColor& color);
+
     void setDrawCellHandler(DrawCellHandler handler) { m_drawCell = std::move(handler); }
 
     // What assistive technology reads for a cell. The grid itself exposes no cell text:
@@ -52,18 +57,30 @@ public:
     void setCellDescriber(CellDescriber describer) { m_describeCell = std::move(describer); }
     QString accessibleCellText(int col, int row) const;
 
+    // Lets the keyboard walk the grid: it then takes the focus by Tab and by click, the arrow
+    // keys move a marked current cell, and Space or Return activates that cell.
+    void setKeyboardCells(bool enabled);
+    GridCell currentCell() const { return m_current; }
+    void setCurrentCell(GridCell cell);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 signals:
     void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
     void cellChanged(int col, int row);
+    void cellActivated(int col, int row); // Space or Return on the current cell
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void tellCurrentCellFocused();
     int index(int col, int row) const { return row * m_cols + col; }
 
     int m_cols;
@@ -71,6 +88,9 @@ private:
     int m_cellWidth = 24;
     int m_cellHeight = 24;
     std::vector<QString> m_cells;
+    QColor m_color{255, 255, 255};
+    bool m_keyboardCells = false;
+    GridCell m_current;
     DrawCellHandler m_drawCell;
     CellDescriber m_describeCell;
 };

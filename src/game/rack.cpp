@@ -2,20 +2,50 @@
 
 #include "letters.h"
 
-#include <Qt>
+#include <algorithm>
 
 namespace lexitile {
 
-bool IsTileKey(int key) {
-    return key == Qt::Key_Space || (key >= Qt::Key_A && key <= Qt::Key_Z);
+TypedText InsertedText(const QString& before, const QString& after) {
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && before[prefix] == after[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    return {static_cast<int>(prefix), after.mid(prefix, after.size() - prefix - suffix)};
 }
 
-QString DeleteRackChar(const QString& text, int position) {
-    if (position < 1 || position > text.size())
-        return text;
-    QString shortened = text;
-    shortened.remove(position - 1, 1);
+bool IsTileKey(const TypedText& typed) {
+    return std::any_of(typed.text.begin(), typed.text.end(), IsTileChar);
+}
+
+bool HoldsTile(QStringView rack) {
+    return std::any_of(rack.begin(), rack.end(), IsTileChar);
+}
+
+RackText DeleteRackChar(const RackText& rack, int position) {
+    if (position < 1 || position > rack.text.size())
+        return rack;
+    RackText shortened = rack;
+    shortened.text.remove(position - 1, 1);
+    if (shortened.caret > position - 1)
+        --shortened.caret;
     return shortened;
+}
+
+RackText DropTypedNonTiles(const RackText& rack, const TypedText& typed) {
+    // Only when the typed characters still stand where the edit put them.
+    if (typed.text.isEmpty() || rack.text.mid(typed.position, typed.text.size()) != typed.text)
+        return rack;
+    RackText kept = rack;
+    for (int i = static_cast<int>(typed.text.size()); i-- > 0;) {
+        if (!IsTileChar(typed.text[i]))
+            kept = DeleteRackChar(kept, typed.position + i + 1);
+    }
+    return kept;
 }
 
 QString CleanRack(const QString& rack) {

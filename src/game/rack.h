@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 
@@ -17,12 +18,38 @@ inline constexpr QLatin1StringView EmptyRackText{"......."};
 // A saved rack: always seven slots; a rack shorter than seven leaves NUL in the rest.
 using SavedRack = std::array<QChar, RackSize>;
 
-// True for the keys that put a tile into the rack: the space bar and the letter keys A..Z.
-// The codes are Qt's key codes, compared whole (other keys share their low byte).
-bool IsTileKey(int key);
+// The rack box's text with its caret (the number of characters before it).
+struct RackText {
+    QString text;
+    int caret = 0;
+};
 
-// The text without its character at the 1-based position; unchanged when there is none.
-QString DeleteRackChar(const QString& text, int position);
+// What one key press (or one edit by the mouse) put into the rack box: the characters it
+// inserted, starting at position (0-based) of the text after the edit. Empty for a key that
+// typed nothing: a modifier, an arrow, Backspace, Return.
+struct TypedText {
+    int position = 0;
+    QString text;
+};
+
+// The characters that turned the text before an edit into the text after it.
+TypedText InsertedText(const QString& before, const QString& after);
+
+// True when the key put a tile into the rack: it typed a letter A..Z or a space. Judged by
+// what the key typed, not by its key code, so Shift+D and a letter from another layout count
+// by the character they make.
+bool IsTileKey(const TypedText& typed);
+
+// True when the text holds some tile character: a letter A..Z or a space (a blank).
+bool HoldsTile(QStringView rack);
+
+// The rack without its character at the 1-based position (unchanged when there is none);
+// the caret keeps its place beside the characters it stood between.
+RackText DeleteRackChar(const RackText& rack, int position);
+
+// The rack with every character that the edit typed and that is not a tile taken out again:
+// a digit, a dot, a letter of another alphabet. Characters that were there before stay.
+RackText DropTypedNonTiles(const RackText& rack, const TypedText& typed);
 
 // The rack's tiles in order, with empty-slot dots and anything else removed.
 QString CleanRack(const QString& rack);

@@ -14,10 +14,12 @@ QString ClockText(qint64 remainingMs) {
 }
 
 ClockReading ReadClock(const QDateTime& turnEnd, const QDateTime& now) {
-    const qint64 remaining = now.msecsTo(turnEnd);
-    if (remaining < 0)
+    const qint64 remaining = now.msecsTo(turnEnd) - EarlyTickMs;
+    // Whole seconds still to run, rounded up: -1 and below once the last second is over.
+    const qint64 seconds = remaining >= 0 ? (remaining + 999) / 1000 : -((-remaining) / 1000);
+    if (seconds < 0)
         return {true, {}};
-    return {false, ClockText(remaining)};
+    return {false, ClockText(seconds * 1000)};
 }
 
 } // namespace lexitile

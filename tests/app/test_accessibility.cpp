@@ -56,9 +56,10 @@ private slots:
             QVERIFY(face);
             QVERIFY2(!face->text(QAccessible::Name).isEmpty(), control->metaObject()->className());
         }
+        QStringList itemNames;
         for (QAbstractButton* item : form.NbrPlayersItems->buttons())
-            QVERIFY(
-                !QAccessible::queryAccessibleInterface(item)->text(QAccessible::Name).isEmpty());
+            itemNames.append(QAccessible::queryAccessibleInterface(item)->text(QAccessible::Name));
+        QCOMPARE(itemNames, (QStringList{"1 player", "2 players", "3 players", "4 players"}));
         QCOMPARE(QAccessible::queryAccessibleInterface(form.MyLetters)->text(QAccessible::Name),
                  QStringLiteral("Rack"));
     }

@@ -15,6 +15,8 @@ private slots:
     void doubleClickStartsTheClock();
     void keyWhileRunningDoesNotRestart();
     void countsDownAndExpiresWithOneAlert();
+    void lateAndEarlyTicksStepOneSecondEach();
+    void screenReaderReadsTheTime();
     void freshTurnAfterExpiry();
     void startingTwiceStartsAfresh();
     void turnAcrossMidnight();
@@ -103,6 +105,42 @@ void TestClock::countsDownAndExpiresWithOneAlert() {
     QTest::keyClick(w.form.MyLetters, Qt::Key_U);
     QCOMPARE(w.form.MyLetters->text(), "QU");
     QCOMPARE(w.fake.beeps, 1);
+}
+
+void TestClock::lateAndEarlyTicksStepOneSecondEach() {
+    StartedWindow w;
+    w.setRack("");
+    QTest::keyClick(w.form.MyLetters, Qt::Key_Q);
+    const QDateTime start = w.fake.now;
+    // How far each tick misses its whole second, in milliseconds, over and over.
+    const int misses[] = {20, 400, -80, 700, -60, 0, 850, -90, 5, 330};
+    QStringList shown;
+    for (int second = 1; second <= 180; ++second) {
+        w.fake.now = start.addMSecs(second * 1000 + misses[second % 10]);
+        w.form.Timer1Timer();
+        shown.append(w.clockLabel());
+    }
+    QStringList expected;
+    for (int left = 179; left >= 0; --left)
+        expected.append(QStringLiteral("%1:%2").arg(left / 60).arg(left % 60, 2, 10, QChar(u'0')));
+    QCOMPARE(shown.first(), "2:59");
+    QCOMPARE(shown.at(1), "2:58");
+    QCOMPARE(shown.last(), "0:00");
+    QCOMPARE(shown, expected);
+    QCOMPARE(w.fake.beeps, 0);
+    w.fake.now = start.addMSecs(181000 + 30);
+    w.form.Timer1Timer();
+    QVERIFY(!w.clockRunning());
+    QCOMPARE(w.fake.beeps, 1);
+}
+
+void TestClock::screenReaderReadsTheTime() {
+    StartedWindow w;
+    QCOMPARE(w.form.Label1->accessibleName(), "Turn clock 3:00");
+    w.setRack("");
+    QTest::keyClick(w.form.MyLetters, Qt::Key_A);
+    w.tickAfter(1000);
+    QCOMPARE(w.form.Label1->accessibleName(), "Turn clock 2:59");
 }
 
 void TestClock::freshTurnAfterExpiry() {

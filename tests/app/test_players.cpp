@@ -3,6 +3,9 @@
 
 #include "test_players_window.h"
 
+#include <QImage>
+#include <QScreen>
+
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -39,6 +42,7 @@ private slots:
     void switchSavesAndRestoresRacks();
     void shortRackKeepsItsEmptySlots();
     void clickingTheCheckedButtonDoesNothing();
+    void handOverBoxIsOnScreenDuringTheWait();
     void handOverHidesTheRackAndPassesTheTurn();
     void handOverRoundTheTable_data();
     void handOverRoundTheTable();
@@ -167,6 +171,42 @@ void TestPlayers::clickingTheCheckedButtonDoesNothing() {
     QCOMPARE(w.clockLabel(), "2:50");
     QCOMPARE(w.form.Memo2->toPlainText(), "KA (6)");
     QCOMPARE(TForm1Inspector::prevPlayer(w.form), -1);
+}
+
+// What the screen shows in the first second of the wait: the box and the hidden rack must
+// have been painted before the program blocks, not only set.
+void TestPlayers::handOverBoxIsOnScreenDuringTheWait() {
+    StartedWindow w;
+    w.setRack("", 0);
+    QTest::keyClicks(w.form.MyLetters, "abc");
+    QTest::qWait(50); // the rack's tiles reach the screen
+    const auto onScreen = [&w](QWidget* control) {
+        const QPoint at = control->mapTo(&w.form, QPoint(0, 0));
+        return w.form.screen()
+            ->grabWindow(w.form.winId(), at.x(), at.y(), control->width(), control->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage tilesBefore = onScreen(w.form.MyGrid);
+    QImage boxShown, gridShown, boxDrawn, gridDrawn;
+    w.fake.onPause = [&] {
+        if (!boxShown.isNull())
+            return;
+        boxShown = onScreen(w.form.WaitBox);
+        gridShown = onScreen(w.form.MyGrid);
+        boxDrawn = w.form.WaitBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        gridDrawn = w.form.MyGrid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    w.form.RadioButton5->click();
+    w.fake.onPause = nullptr;
+    QVERIFY(!boxShown.isNull());
+    QCOMPARE(boxShown, boxDrawn);
+    QCOMPARE(gridShown, gridDrawn);
+    QVERIFY(gridShown != tilesBefore);
+    // The hidden rack is seven plain white cells.
+    for (int col = 0; col < 7; ++col)
+        QCOMPARE(gridShown.pixelColor(w.form.MyGrid->cellRect(col, 0).center()),
+                 QColor(255, 255, 255));
 }
 
 void TestPlayers::handOverHidesTheRackAndPassesTheTurn() {

@@ -67,7 +67,7 @@ void TestPool::tilesArePaintedFaceDown() {
     w.setRack("");
     w.clickPoolCell(4, 6);
     const QImage image = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QColor background = grid.palette().color(QPalette::Window);
+    const QColor background(255, 255, 255); // the grid's own white, not the panel's brown
 
     // Every tile is the same black square inset by two pixels, blanks and letters alike.
     const QImage first = image.copy(grid.cellRect(0, 0));
@@ -87,7 +87,7 @@ void TestPool::tilesArePaintedFaceDown() {
     // A taken cell is the plain background.
     const QImage taken = image.copy(grid.cellRect(4, 6));
     QCOMPARE(taken.pixelColor(size / 2, size / 2), background);
-    QCOMPARE(taken.pixelColor(2, 2), background);
+    QCOMPARE(taken.pixelColor(3, 3), background);
 }
 
 void TestPool::poolLeaksNoLetters() {

@@ -3,7 +3,9 @@
 
 #include "test_players_window.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPalette>
 
 using namespace lexitile;
@@ -50,6 +52,12 @@ class TestRackEntry : public QObject {
 private slots:
     void releasedKeys_data();
     void releasedKeys();
+    void shiftIsAKeyOfItsOwn();
+    void releaseWithoutItsPressChangesNothing();
+    void answeringTheQuestionByKeyCostsNoTile_data();
+    void answeringTheQuestionByKeyCostsNoTile();
+    void heldKeyCountsEachRepeat_data();
+    void heldKeyCountsEachRepeat();
     void nonLatinLetterIsTakenOut_data();
     void nonLatinLetterIsTakenOut();
     void eighthTile_data();
@@ -67,61 +75,145 @@ void TestRackEntry::releasedKeys_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("after");
-    QTest::addColumn<QString>("grid"); // the rack grid afterwards; "......." when not redrawn
 
     const int none = int(Qt::NoModifier);
-    QTest::newRow("letter at the end") << "ABC" << 3 << int(Qt::Key_D) << none << "ABCD"
-                                       << "ABCD000";
-    QTest::newRow("letter in the middle") << "ABC" << 1 << int(Qt::Key_X) << none << "AXBC"
-                                          << "AXBC000";
-    QTest::newRow("space is a blank") << "ABC" << 3 << int(Qt::Key_Space) << none << "ABC "
-                                      << "ABC 000";
-    QTest::newRow("letter into an empty rack") << "" << 0 << int(Qt::Key_J) << none << "J"
-                                               << "J000000";
-    QTest::newRow("digit taken out") << "ABC" << 3 << int(Qt::Key_1) << none << "ABC"
-                                     << ".......";
-    QTest::newRow("digit in the middle taken out") << "ABC" << 1 << int(Qt::Key_5) << none << "ABC"
-                                                   << ".......";
-    QTest::newRow("dot taken out") << "ABC" << 3 << int(Qt::Key_Period) << none << "ABC"
-                                   << ".......";
-    // Keys that move or delete also take the character before the caret.
-    QTest::newRow("backspace") << "ABC" << 3 << int(Qt::Key_Backspace) << none << "A"
-                               << ".......";
-    QTest::newRow("delete") << "ABC" << 1 << int(Qt::Key_Delete) << none << "C"
-                            << ".......";
-    QTest::newRow("left arrow") << "ABC" << 3 << int(Qt::Key_Left) << none << "AC"
-                                << ".......";
-    QTest::newRow("right arrow at the end") << "ABC" << 3 << int(Qt::Key_Right) << none << "AB"
-                                            << ".......";
-    QTest::newRow("left arrow at the start") << "ABC" << 0 << int(Qt::Key_Left) << none << "ABC"
-                                             << ".......";
-    QTest::newRow("return") << "ABC" << 2 << int(Qt::Key_Return) << none << "AC"
-                            << ".......";
-    QTest::newRow("shift alone") << "ABC" << 3 << int(Qt::Key_Shift) << none << "AB"
-                                 << ".......";
-    QTest::newRow("control alone at the start")
-        << "ABC" << 0 << int(Qt::Key_Control) << none << "ABC"
-        << ".......";
-    QTest::newRow("control alone") << "ABC" << 2 << int(Qt::Key_Control) << none << "AC"
-                                   << ".......";
+    QTest::newRow("letter at the end") << "ABC" << 3 << int(Qt::Key_D) << none << "ABCD";
+    QTest::newRow("letter in the middle") << "ABC" << 1 << int(Qt::Key_X) << none << "AXBC";
+    QTest::newRow("capital typed with Shift")
+        << "ABC" << 3 << int(Qt::Key_D) << int(Qt::ShiftModifier) << "ABCD";
+    QTest::newRow("space is a blank") << "ABC" << 3 << int(Qt::Key_Space) << none << "ABC ";
+    QTest::newRow("letter into an empty rack") << "" << 0 << int(Qt::Key_J) << none << "J";
+    // What a key types that is not a tile goes again.
+    QTest::newRow("digit taken out") << "ABC" << 3 << int(Qt::Key_1) << none << "ABC";
+    QTest::newRow("digit in the middle taken out") << "ABC" << 1 << int(Qt::Key_5) << none << "ABC";
+    QTest::newRow("dot taken out") << "ABC" << 3 << int(Qt::Key_Period) << none << "ABC";
+    QTest::newRow("symbol typed with Shift taken out")
+        << "ABC" << 3 << int(Qt::Key_Exclam) << int(Qt::ShiftModifier) << "ABC";
+    // Keys that type nothing do their own editing and nothing more.
+    QTest::newRow("backspace") << "ABC" << 3 << int(Qt::Key_Backspace) << none << "AB";
+    QTest::newRow("delete") << "ABC" << 1 << int(Qt::Key_Delete) << none << "AC";
+    QTest::newRow("left arrow") << "ABC" << 3 << int(Qt::Key_Left) << none << "ABC";
+    QTest::newRow("right arrow at the end") << "ABC" << 3 << int(Qt::Key_Right) << none << "ABC";
+    QTest::newRow("home") << "ABC" << 3 << int(Qt::Key_Home) << none << "ABC";
+    QTest::newRow("end") << "ABC" << 1 << int(Qt::Key_End) << none << "ABC";
+    QTest::newRow("return") << "ABC" << 2 << int(Qt::Key_Return) << none << "ABC";
+    QTest::newRow("escape") << "ABC" << 2 << int(Qt::Key_Escape) << none << "ABC";
+    QTest::newRow("F2") << "ABC" << 2 << int(Qt::Key_F2) << none << "ABC";
+    QTest::newRow("caps lock") << "ABC" << 3 << int(Qt::Key_CapsLock) << none << "ABC";
+    QTest::newRow("shift alone") << "ABC" << 3 << int(Qt::Key_Shift) << none << "ABC";
+    QTest::newRow("control alone") << "ABC" << 2 << int(Qt::Key_Control) << none << "ABC";
+    QTest::newRow("dots stay when nothing is typed")
+        << "......." << 7 << int(Qt::Key_Shift) << none << ".......";
 }
 
+// Every key leaves the rack grid showing the rack box's text, and starts the clock.
 void TestRackEntry::releasedKeys() {
     QFETCH(QString, before);
     QFETCH(int, caret);
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, after);
-    QFETCH(QString, grid);
 
     StartedWindow w;
     w.setRack(before, caret);
     QCOMPARE(w.rackGrid(), ".......");
     QTest::keyClick(w.form.MyLetters, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(w.form.MyLetters->text(), after);
-    QCOMPARE(w.rackGrid(), grid);
+    QCOMPARE(w.rackGrid(), (after + "0000000").left(7));
     QVERIFY(w.fake.boxes.isEmpty());
     QVERIFY(w.clockRunning());
+}
+
+void TestRackEntry::shiftIsAKeyOfItsOwn() {
+    // Shift pressed, d pressed and released, Shift released: as a real keyboard sends it.
+    StartedWindow w;
+    w.setRack("ABC");
+    QTest::keyPress(w.form.MyLetters, Qt::Key_Shift);
+    QTest::keyClick(w.form.MyLetters, Qt::Key_D, Qt::ShiftModifier);
+    QTest::keyRelease(w.form.MyLetters, Qt::Key_Shift, Qt::ShiftModifier);
+    QCOMPARE(w.form.MyLetters->text(), "ABCD");
+    // Released in the other order, too.
+    QTest::keyPress(w.form.MyLetters, Qt::Key_Shift);
+    QTest::keyPress(w.form.MyLetters, Qt::Key_E, Qt::ShiftModifier);
+    QTest::keyRelease(w.form.MyLetters, Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyRelease(w.form.MyLetters, Qt::Key_E);
+    QCOMPARE(w.form.MyLetters->text(), "ABCDE");
+    QCOMPARE(w.rackGrid(), "ABCDE00");
+}
+
+void TestRackEntry::releaseWithoutItsPressChangesNothing() {
+    // The press went to a message box or to the control the focus came from.
+    StartedWindow w;
+    w.setRack("ABC1");
+    TForm1Inspector::stopClock(w.form);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_1, Qt::Key_A})
+        QTest::keyRelease(w.form.MyLetters, key);
+    QCOMPARE(w.form.MyLetters->text(), "ABC1");
+    QVERIFY(!w.clockRunning());
+}
+
+void TestRackEntry::answeringTheQuestionByKeyCostsNoTile_data() {
+    QTest::addColumn<int>("answerKey");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Return for Yes") << int(Qt::Key_Return) << true;
+    QTest::newRow("Escape for No") << int(Qt::Key_Escape) << false;
+}
+
+void TestRackEntry::answeringTheQuestionByKeyCostsNoTile() {
+    QFETCH(int, answerKey);
+    QFETCH(bool, yes);
+    StartedWindow w;
+    w.setRack("ABCDEFG");
+    w.fake.answers.push_back(yes);
+    QTest::keyClick(w.form.MyLetters, Qt::Key_H);
+    // The answer's key was pressed in the box; its release lands in the rack.
+    QTest::keyRelease(w.form.MyLetters, Qt::Key(answerKey));
+    QCOMPARE(w.fake.boxes.size(), 1);
+    QCOMPARE(w.form.MyLetters->text(), "ABCDEFG");
+    QCOMPARE(w.rackGrid(), "ABCDEFG");
+}
+
+void TestRackEntry::heldKeyCountsEachRepeat_data() {
+    QTest::addColumn<bool>("releasesBetweenRepeats"); // X11 sends a release before each repeat
+    QTest::newRow("repeats with releases") << true;
+    QTest::newRow("repeats without releases") << false;
+}
+
+// A held key is judged like the same key pressed again and again.
+void TestRackEntry::heldKeyCountsEachRepeat() {
+    QFETCH(bool, releasesBetweenRepeats);
+    const auto hold = [&](QWidget* target, Qt::Key key, const QString& text, int repeats) {
+        QTest::sendKeyEvent(QTest::Press, target, key, text, Qt::NoModifier);
+        for (int i = 0; i < repeats; ++i) {
+            if (releasesBetweenRepeats) {
+                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text, true);
+                QApplication::sendEvent(target, &release);
+            }
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, true);
+            QApplication::sendEvent(target, &press);
+        }
+        QTest::sendKeyEvent(QTest::Release, target, key, text, Qt::NoModifier);
+    };
+
+    StartedWindow w;
+    w.setRack("ABC");
+    hold(w.form.MyLetters, Qt::Key_1, "1", 5);
+    QCOMPARE(w.form.MyLetters->text(), "ABC");
+
+    hold(w.form.MyLetters, Qt::Key_D, "d", 3);
+    QCOMPARE(w.form.MyLetters->text(), "ABCDDDD");
+    QVERIFY(w.fake.boxes.isEmpty());
+
+    // On a full rack each repeat asks, and no answer leaves more than seven tiles.
+    QStringList seen;
+    w.fake.answerer = [&] {
+        seen.append(w.form.MyLetters->text());
+        return false;
+    };
+    hold(w.form.MyLetters, Qt::Key_E, "e", 3);
+    QCOMPARE(seen, QStringList(4, "ABCDDDDE"));
+    QCOMPARE(w.form.MyLetters->text(), "ABCDDDD");
+    QCOMPARE(w.rackGrid(), "ABCDDDD");
 }
 
 void TestRackEntry::nonLatinLetterIsTakenOut_data() {
@@ -142,7 +234,7 @@ void TestRackEntry::nonLatinLetterIsTakenOut() {
     QCOMPARE(w.form.MyLetters->text(), "AB" + typed.toUpper());
     QTest::sendKeyEvent(QTest::Release, w.form.MyLetters, Qt::Key(key), typed, Qt::NoModifier);
     QCOMPARE(w.form.MyLetters->text(), "AB");
-    QCOMPARE(w.rackGrid(), ".......");
+    QCOMPARE(w.rackGrid(), "AB00000");
 }
 
 void TestRackEntry::eighthTile_data() {
@@ -192,7 +284,7 @@ void TestRackEntry::nonTileKeyOnALongRackAsksNothing() {
     w.setRack("ABCDEFGHI");
     QTest::keyClick(w.form.MyLetters, Qt::Key_Left);
     QVERIFY(w.fake.boxes.isEmpty());
-    QCOMPARE(w.form.MyLetters->text(), "ABCDEFGI");
+    QCOMPARE(w.form.MyLetters->text(), "ABCDEFGHI");
 }
 
 void TestRackEntry::tilesArePaintedWithLetterAndValue() {
@@ -261,8 +353,8 @@ void TestRackEntry::emptySlotsLookAlike() {
     QCOMPARE(cellImage(image, *w.form.MyGrid, 2), dot);
     QCOMPARE(cellImage(image, *w.form.MyGrid, 4), dot); // "0" past the end of the rack
     QVERIFY(cellImage(image, *w.form.MyGrid, 3) != dot);
-    // The plain background: the grid's own colour inside the outline.
-    const QColor background = w.form.MyGrid->palette().color(QPalette::Window);
+    // The plain background: the grid's own white inside the outline, not the panel's brown.
+    const QColor background(255, 255, 255);
     QCOMPARE(dot.pixelColor(dot.width() / 2, dot.height() / 2), background);
     QCOMPARE(dot.pixelColor(1, 1), background);
     QVERIFY(yellowBox(dot).isEmpty());

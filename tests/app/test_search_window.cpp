@@ -51,14 +51,14 @@ private slots:
         QTest::mouseClick(w.form.SearchBtn, Qt::LeftButton);
         QCOMPARE(w.fake.messageTexts(),
                  QStringList{QStringLiteral("Invalid \"Available Targets\" key: 2f3")});
-        QCOMPARE(w.results(), QStringLiteral("== 1A1 ==\nCAT (5)"));
+        QCOMPARE(w.results(), QStringLiteral("== 1A1 ==\nCAT (5)\n"));
     }
 
     void searchListsEachKeyAndShowsTheTop() {
         Window w;
         w.search(QStringLiteral("CAT"), QStringLiteral("  000 \n\n1A1\n2F"));
         QCOMPARE(w.results(),
-                 QStringLiteral("== 000 ==\nCAT (5)\nACT (5)\nAT (2)\nTA (2)\n== 1A1 =="));
+                 QStringLiteral("== 000 ==\nCAT (5)\nACT (5)\nAT (2)\nTA (2)\n== 1A1 ==\n"));
         QCOMPARE(w.fake.messageTexts(),
                  QStringList{QStringLiteral("Invalid \"Available Targets\" key: 2F")});
         QCOMPARE(w.form.Memo2->textCursor().position(), 0);
@@ -119,7 +119,7 @@ private slots:
 
         // A new search allows one more play.
         w.search(QStringLiteral("CTXE"), QStringLiteral("1A1"));
-        QCOMPARE(w.results(), QStringLiteral("== 1A1 ==\nCAT (5)"));
+        QCOMPARE(w.results(), QStringLiteral("== 1A1 ==\nCAT (5)\n"));
         w.clickResultLine(1);
         QCOMPARE(w.form.MyLetters->text(), QStringLiteral("XE"));
     }
@@ -133,6 +133,38 @@ private slots:
                  QStringList{QStringLiteral("Error: Letter in word w/o blank to cover it")});
         QCOMPARE(w.form.MyLetters->text(), QString());
         QVERIFY(TForm1Inspector::wordPlayed(w.form));
+    }
+
+    void clickBelowTheLastLinePlaysNothing() {
+        Window w;
+        w.search(QStringLiteral("CAT"), QStringLiteral("000"));
+        QCOMPARE(w.results(), QStringLiteral("== 000 ==\nCAT (5)\nACT (5)\nAT (2)\nTA (2)\n"));
+        auto* viewport = w.form.Memo2->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(20, viewport->height() - 6));
+        QCOMPARE(w.form.MyLetters->text(), QStringLiteral("CAT"));
+        QVERIFY(!TForm1Inspector::wordPlayed(w.form));
+        QVERIFY(w.fake.boxes.isEmpty());
+    }
+
+    void returnPlaysTheWordOnTheCaretLine() {
+        Window w;
+        w.search(QStringLiteral("CTXE"), QStringLiteral("1A1"));
+        const QString listed = w.results();
+        w.form.Memo2->setFocus();
+        // Return and Shift+Return on the header line: no line break, nothing played.
+        QTest::keyClick(w.form.Memo2, Qt::Key_Return);
+        QTest::keyClick(w.form.Memo2, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClick(w.form.Memo2, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(w.results(), listed);
+        QCOMPARE(w.form.MyLetters->text(), QStringLiteral("CTXE"));
+        QVERIFY(!TForm1Inspector::wordPlayed(w.form));
+
+        QTest::keyClick(w.form.Memo2, Qt::Key_Down); // onto "CAT (5)"
+        QTest::keyClick(w.form.Memo2, Qt::Key_Return);
+        QCOMPARE(w.form.MyLetters->text(), QStringLiteral("XE"));
+        QCOMPARE(w.form.MyGrid->cell(0, 0), QStringLiteral("X"));
+        QVERIFY(TForm1Inspector::wordPlayed(w.form));
+        QCOMPARE(w.results(), listed);
     }
 
     void clicksOnStartUpTextAndEmptyLinesDoNothing() {

@@ -4,13 +4,16 @@
 #include "form1.h"
 #include "form1_inspector.h"
 #include "game/letters.h"
-#include "help_texts.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -136,7 +139,7 @@ private slots:
         activate(form);
         form.MyLetters->setText(QStringLiteral("CAT"));
         form.SearchBtnClick();
-        QCOMPARE(form.Memo2->toPlainText(), QStringLiteral("== 2F3 ==\n== 0T7 ==\n== 000 =="));
+        QCOMPARE(form.Memo2->toPlainText(), QStringLiteral("== 2F3 ==\n== 0T7 ==\n== 000 ==\n"));
     }
 
     void folderInPlaceOfTheWordList() {
@@ -197,21 +200,76 @@ private slots:
     }
 
     void helpTextsAreExact() {
+        // The texts as written, byte for byte, trailing spaces included.
+        const auto fixture = [](const QString& name) {
+            QFile file(lexitile::testing::testDataFile(QStringLiteral("help_texts/") + name));
+            if (!file.open(QIODevice::ReadOnly))
+                qFatal("missing help text fixture");
+            return QString::fromUtf8(file.readAll());
+        };
         FakeSeams fake;
         TForm1 form(smallWordList());
-        QCOMPARE(form.Memo1->toPlainText(), lexitile::MemoText(lexitile::GeneralHelpLines()));
-        QCOMPARE(form.Memo5->toPlainText(), lexitile::MemoText(lexitile::PlayerHelpLines()));
-        QCOMPARE(form.Memo4->toPlainText(), lexitile::MemoText(lexitile::SearchKeyHelpLines()));
-        QCOMPARE(form.Memo6->toPlainText(), lexitile::MemoText(lexitile::ResultsHelpLines()));
-        const QStringList general = lexitile::GeneralHelpLines();
-        QCOMPARE(general.size(), 33);
-        QCOMPARE(general.at(2), QStringLiteral("\"Official Lexitile Word List\" to play "));
-        QCOMPARE(general.at(6), QString());
-        QCOMPARE(lexitile::SearchKeyHelpLines().at(4),
-                 QStringLiteral("1, or 2 of my tiles before \"'F\" and 0,1,2, "));
-        QCOMPARE(lexitile::PlayerHelpLines().size(), 15);
-        QCOMPARE(lexitile::ResultsHelpLines().last(),
-                 QStringLiteral("letters from yout set of tiles.  "));
+        QCOMPARE(form.Memo1->toPlainText(), fixture("general.txt"));
+        QCOMPARE(form.Memo5->toPlainText(), fixture("player.txt"));
+        QCOMPARE(form.Memo4->toPlainText(), fixture("search_key.txt"));
+        QCOMPARE(form.Memo6->toPlainText(), fixture("results.txt"));
+    }
+
+    // A dark desktop theme lightens text and darkens backgrounds; what the design fixes
+    // holds all the same, and every fixed background has dark text on it.
+    void coloursHoldUnderADarkPalette() {
+        const QPalette original = QApplication::palette();
+        QPalette dark;
+        for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            dark.setColor(role, QColor(40, 40, 48));
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            dark.setColor(role, QColor(235, 235, 235));
+        QApplication::setPalette(dark);
+        {
+            FakeSeams fake;
+            TForm1 form(smallWordList());
+            struct Expected {
+                QWidget* control;
+                QPalette::ColorRole backgroundRole;
+                QColor background;
+                QPalette::ColorRole textRole;
+                QColor text;
+            };
+            const Expected expected[] = {
+                {form.Memo1, QPalette::Base, QColor(245, 252, 188), QPalette::Text, Qt::black},
+                {form.Memo5, QPalette::Base, QColor(199, 244, 250), QPalette::Text, Qt::black},
+                {form.Memo4, QPalette::Base, QColor(199, 244, 250), QPalette::Text, Qt::black},
+                {form.Memo6, QPalette::Base, QColor(199, 244, 250), QPalette::Text, Qt::black},
+                {form.Panel1, QPalette::Window, QColor(197, 157, 67), QPalette::WindowText,
+                 Qt::black},
+                {form.GroupBox1, QPalette::Window, QColor(197, 157, 67), QPalette::WindowText,
+                 Qt::black},
+                {form.Label1, QPalette::Window, QColor(197, 157, 67), QPalette::WindowText,
+                 Qt::black},
+                {form.Player1Btn, QPalette::Window, QColor(197, 157, 67), QPalette::WindowText,
+                 Qt::black},
+                {form.StaticText1, QPalette::Window, QColor(240, 240, 240), QPalette::WindowText,
+                 QColor(0, 0, 255)},
+            };
+            for (const Expected& e : expected) {
+                const QPalette palette = e.control->palette();
+                QCOMPARE(palette.color(e.backgroundRole), e.background);
+                QCOMPARE(palette.color(e.textRole), e.text);
+            }
+            QVERIFY(form.StaticText1->autoFillBackground());
+            QCOMPARE(form.MyGrid->color(), QColor(255, 255, 255));
+            QCOMPARE(form.TileGrid->color(), QColor(255, 255, 255));
+
+            // And as painted: the key help's text is dark on its pale blue.
+            const QImage help = form.Memo4->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int darkPixels = 0;
+            for (int y = 0; y < help.height(); ++y)
+                for (int x = 0; x < help.width(); ++x)
+                    darkPixels += qGray(help.pixel(x, y)) < 80 ? 1 : 0;
+            QVERIFY2(darkPixels > 500, qPrintable(QString::number(darkPixels)));
+            QCOMPARE(help.pixelColor(help.width() - 6, help.height() - 6), QColor(199, 244, 250));
+        }
+        QApplication::setPalette(original);
     }
 
     void onlyTheGeneralHelpStretches() {

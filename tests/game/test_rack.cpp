@@ -1,4 +1,5 @@
-// Rack rules without any widget: which keys put a tile in, cleaning, the rack grid's cells,
+// Rack rules without any widget: what a key typed and whether it is a tile, what stays of it,
+// cleaning, the rack grid's cells,
 // the seven saved slots, and the values painted on tiles.
 
 #include "game/rack.h"
@@ -18,10 +19,16 @@ QString nul() {
 class TestRack : public QObject {
     Q_OBJECT
 private slots:
+    void insertedText_data();
+    void insertedText();
     void isTileKey_data();
     void isTileKey();
+    void holdsTile_data();
+    void holdsTile();
     void deleteRackChar_data();
     void deleteRackChar();
+    void dropTypedNonTiles_data();
+    void dropTypedNonTiles();
     void cleanRack_data();
     void cleanRack();
     void eighthTileQuestionNamesTheEighthCharacter();
@@ -35,62 +42,146 @@ private slots:
     void tileValuesAndInsets();
 };
 
+void TestRack::insertedText_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("inserted");
+    QTest::newRow("letter at the end") << "ABC"
+                                       << "ABCD" << 3 << "D";
+    QTest::newRow("letter at the front") << "ABC"
+                                         << "XABC" << 0 << "X";
+    QTest::newRow("letter over a selection of dots") << "......."
+                                                     << "C" << 0 << "C";
+    QTest::newRow("dot among dots") << "A..B"
+                                    << "A...B" << 3 << ".";
+    QTest::newRow("backspace types nothing") << "ABC"
+                                             << "AB" << 2 << "";
+    QTest::newRow("caret move types nothing") << "ABC"
+                                              << "ABC" << 3 << "";
+    QTest::newRow("paste in the middle") << "AE"
+                                         << "ABCDE" << 1 << "BCD";
+    QTest::newRow("repeated letter") << "AA"
+                                     << "AAA" << 2 << "A";
+    QTest::newRow("into nothing") << ""
+                                  << "Q" << 0 << "Q";
+}
+
+void TestRack::insertedText() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, position);
+    QFETCH(QString, inserted);
+    const TypedText typed = InsertedText(before, after);
+    QCOMPARE(typed.text, inserted);
+    if (!inserted.isEmpty())
+        QCOMPARE(typed.position, position);
+}
+
 void TestRack::isTileKey_data() {
-    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("tile");
-    QTest::newRow("space") << int(Qt::Key_Space) << true;
-    QTest::newRow("A") << int(Qt::Key_A) << true;
-    QTest::newRow("M") << int(Qt::Key_M) << true;
-    QTest::newRow("Z") << int(Qt::Key_Z) << true;
-    QTest::newRow("at sign, just below A") << int(Qt::Key_At) << false;
-    QTest::newRow("bracket, just above Z") << int(Qt::Key_BracketLeft) << false;
-    QTest::newRow("digit 1") << int(Qt::Key_1) << false;
-    QTest::newRow("period") << int(Qt::Key_Period) << false;
-    QTest::newRow("exclamation, just above space") << int(Qt::Key_Exclam) << false;
-    QTest::newRow("backspace") << int(Qt::Key_Backspace) << false;
-    QTest::newRow("delete") << int(Qt::Key_Delete) << false;
-    QTest::newRow("left arrow") << int(Qt::Key_Left) << false;
-    QTest::newRow("return") << int(Qt::Key_Return) << false;
-    QTest::newRow("enter") << int(Qt::Key_Enter) << false;
-    QTest::newRow("shift") << int(Qt::Key_Shift) << false;
-    QTest::newRow("control") << int(Qt::Key_Control) << false;
-    QTest::newRow("escape, low byte 0") << int(Qt::Key_Escape) << false;
-    // Keys whose low byte falls in 65..90 or is 32: only the whole code counts.
-    QTest::newRow("menu, low byte U") << int(Qt::Key_Menu) << false;
-    QTest::newRow("help, low byte X") << int(Qt::Key_Help) << false;
-    QTest::newRow("super, low byte S") << int(Qt::Key_Super_L) << false;
-    QTest::newRow("F18, low byte A") << int(Qt::Key_F18) << false;
-    QTest::newRow("L stroke U+0141, low byte A") << 0x0141 << false;
-    QTest::newRow("A with diaeresis") << int(Qt::Key_Adiaeresis) << false;
-    QTest::newRow("Cyrillic ZHE") << 0x0416 << false;
-    QTest::newRow("code 0x120, low byte space") << 0x0120 << false;
+    QTest::newRow("space") << " " << true;
+    QTest::newRow("A") << "A" << true;
+    QTest::newRow("Z") << "Z" << true;
+    QTest::newRow("nothing: Shift, an arrow, Backspace") << "" << false;
+    QTest::newRow("at sign, just below A") << "@" << false;
+    QTest::newRow("bracket, just above Z") << "[" << false;
+    QTest::newRow("digit") << "1" << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("small letter") << "a" << false;
+    QTest::newRow("A with diaeresis") << QString::fromUtf8("Ä") << false;
+    // U+0141: its low byte is that of "A".
+    QTest::newRow("L with stroke") << QString::fromUtf8("Ł") << false;
+    QTest::newRow("pasted letters among digits") << "1B2" << true;
 }
 
 void TestRack::isTileKey() {
-    QFETCH(int, key);
+    QFETCH(QString, typed);
     QFETCH(bool, tile);
-    QCOMPARE(IsTileKey(key), tile);
+    QCOMPARE(IsTileKey(TypedText{0, typed}), tile);
+}
+
+void TestRack::holdsTile_data() {
+    QTest::addColumn<QString>("rack");
+    QTest::addColumn<bool>("holds");
+    QTest::newRow("seven dots") << "......." << false;
+    QTest::newRow("nothing") << "" << false;
+    QTest::newRow("a letter among dots") << "...E..." << true;
+    QTest::newRow("a blank") << ". " << true;
+    QTest::newRow("NUL and zero") << nul() + "0" << false;
+}
+
+void TestRack::holdsTile() {
+    QFETCH(QString, rack);
+    QFETCH(bool, holds);
+    QCOMPARE(HoldsTile(rack), holds);
 }
 
 void TestRack::deleteRackChar_data() {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("first") << "ABC" << 1 << "BC";
-    QTest::newRow("middle") << "ABC" << 2 << "AC";
-    QTest::newRow("last") << "ABC" << 3 << "AB";
-    QTest::newRow("eighth of eight") << "ABCDEFGH" << 8 << "ABCDEFG";
-    QTest::newRow("zero: caret at the start") << "ABC" << 0 << "ABC";
-    QTest::newRow("negative") << "ABC" << -1 << "ABC";
-    QTest::newRow("past the end") << "ABC" << 4 << "ABC";
-    QTest::newRow("empty text") << "" << 1 << "";
+    QTest::addColumn<int>("caretAfter");
+    QTest::newRow("first, caret after it") << "ABC" << 3 << 1 << "BC" << 2;
+    QTest::newRow("middle, caret before it") << "ABC" << 1 << 2 << "AC" << 1;
+    QTest::newRow("the one before the caret") << "ABC" << 2 << 2 << "AC" << 1;
+    QTest::newRow("last") << "ABC" << 3 << 3 << "AB" << 2;
+    QTest::newRow("eighth of eight, caret at the front") << "QABCDEFG" << 1 << 8 << "QABCDEF" << 1;
+    QTest::newRow("zero: caret at the start") << "ABC" << 0 << 0 << "ABC" << 0;
+    QTest::newRow("negative") << "ABC" << 1 << -1 << "ABC" << 1;
+    QTest::newRow("past the end") << "ABC" << 3 << 4 << "ABC" << 3;
+    QTest::newRow("empty text") << "" << 0 << 1 << "" << 0;
 }
 
 void TestRack::deleteRackChar() {
     QFETCH(QString, text);
+    QFETCH(int, caret);
     QFETCH(int, position);
     QFETCH(QString, expected);
-    QCOMPARE(DeleteRackChar(text, position), expected);
+    QFETCH(int, caretAfter);
+    const RackText shortened = DeleteRackChar(RackText{text, caret}, position);
+    QCOMPARE(shortened.text, expected);
+    QCOMPARE(shortened.caret, caretAfter);
+}
+
+void TestRack::dropTypedNonTiles_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caretAfter");
+    QTest::newRow("digit at the end") << "ABC1" << 4 << 3 << "1"
+                                      << "ABC" << 3;
+    QTest::newRow("dot in the middle") << "A.BC" << 2 << 1 << "."
+                                       << "ABC" << 1;
+    QTest::newRow("letter stays") << "ABCD" << 4 << 3 << "D"
+                                  << "ABCD" << 4;
+    QTest::newRow("blank stays") << "AB " << 3 << 2 << " "
+                                 << "AB " << 3;
+    QTest::newRow("paste keeps its tiles only") << "A1B2C" << 5 << 0 << "A1B2C"
+                                                << "ABC" << 3;
+    QTest::newRow("typed nothing: the dots stay") << "......." << 7 << 7 << ""
+                                                  << "......." << 7;
+    // A dot typed among dots: one dot goes, the rest were there before.
+    QTest::newRow("dot among dots") << "A...B" << 4 << 3 << "."
+                                    << "A..B" << 3;
+    QTest::newRow("no longer where it was typed") << "ABC" << 3 << 1 << "1"
+                                                  << "ABC" << 3;
+}
+
+void TestRack::dropTypedNonTiles() {
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(int, position);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QFETCH(int, caretAfter);
+    const RackText kept = DropTypedNonTiles(RackText{text, caret}, TypedText{position, typed});
+    QCOMPARE(kept.text, expected);
+    QCOMPARE(kept.caret, caretAfter);
 }
 
 void TestRack::cleanRack_data() {

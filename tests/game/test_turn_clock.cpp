@@ -39,11 +39,20 @@ void TestTurnClock::readClock_data() {
     QTest::addColumn<QString>("text");
     const QDateTime afternoon(QDate(2024, 3, 5), QTime(14, 30, 0));
     const QDateTime beforeMidnight(QDate(2024, 3, 5), QTime(23, 59, 0));
+    QTest::newRow("at the start") << afternoon << qint64(0) << false << "3:00";
     QTest::newRow("first tick") << afternoon << qint64(1000) << false << "2:59";
-    QTest::newRow("tick a little late") << afternoon << qint64(1400) << false << "2:58";
-    QTest::newRow("last second") << afternoon << qint64(179500) << false << "0:00";
+    QTest::newRow("first tick a little late") << afternoon << qint64(1020) << false << "2:59";
+    QTest::newRow("first tick very late") << afternoon << qint64(1850) << false << "2:59";
+    QTest::newRow("first tick a little early") << afternoon << qint64(980) << false << "2:59";
+    QTest::newRow("first tick a tenth early") << afternoon << qint64(900) << false << "2:59";
+    QTest::newRow("too early for a tick") << afternoon << qint64(850) << false << "3:00";
+    QTest::newRow("second tick late") << afternoon << qint64(2600) << false << "2:58";
+    QTest::newRow("one minute five left") << afternoon << qint64(115000) << false << "1:05";
+    QTest::newRow("last second") << afternoon << qint64(179000) << false << "0:01";
     QTest::newRow("exactly at the end") << afternoon << qint64(180000) << false << "0:00";
-    QTest::newRow("past the end") << afternoon << qint64(180001) << true << "";
+    QTest::newRow("end tick late") << afternoon << qint64(180400) << false << "0:00";
+    QTest::newRow("a second past the end") << afternoon << qint64(181000) << true << "";
+    QTest::newRow("that tick early") << afternoon << qint64(180920) << true << "";
     QTest::newRow("across midnight, counting")
         << beforeMidnight << qint64(90000) << false << "1:30";
     QTest::newRow("across midnight, expired") << beforeMidnight << qint64(181000) << true << "";
