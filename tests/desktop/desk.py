@@ -32,18 +32,6 @@ import zlib
 # as skipped, not run, so that the test command stays green; LEXITILE_DESK_RUN_SKIPPED=1
 # runs them anyway.
 SKIPPED = {
-    "case_editing_keys": "the release of Shift, Backspace, arrows and the like still deletes a tile",
-    "case_eighth_tile_question": "the release of the key that answered the question deletes a tile",
-    "case_held_keys": "a held key is judged once, at its release",
-    "case_first_letters_of_a_player": "the rack's dots are not selected when it gets the focus",
-    "case_tab_reaches_every_control_in_reading_order": "Tab types a tab into the help texts",
-    "case_arrow_keys_move_among_radio_items": "Tab does not follow the reading order",
-    "case_click_below_the_last_line_plays_nothing": "a click below the last line plays the last word",
-    "case_return_plays_the_caret_line_as_a_click_does": "Return breaks the line in the result box",
-    "case_clock_counts_from_2_59_a_second_after_it_starts": "the clock's name holds no time",
-    "case_player_count_items_are_named_for_a_screen_reader": "the first item reads '1 players'",
-    "case_dark_theme_keeps_colours_readable": "the help texts turn white under a dark theme",
-    "case_keyboard_only_turn": "Tab is trapped in the help texts",
 }
 
 CASE_SECONDS = 60
@@ -479,7 +467,7 @@ class Program:
 
     def alert_message(self, alert):
         labels = [node.get_name() for node in self.walk(alert)
-                  if node.get_role() == self.Atspi.Role.LABEL]
+                  if node.get_role() == self.Atspi.Role.LABEL and node.get_name()]
         return " ".join(labels)
 
     def wait_for_alert(self, timeout=3):
@@ -602,8 +590,15 @@ def _on_alarm(signum, frame):
 
 
 def main(namespace):
+    cases = [(name, fn) for name, fn in namespace.items()
+             if name.startswith("case_") and callable(fn)]
+    cases.sort(key=lambda item: item[1].__code__.co_firstlineno)
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(name[len("case_"):] for name, _ in cases))
+        sys.exit(0)
     if len(sys.argv) < 3:
-        print("usage: CASES.py LEXITILE_EXECUTABLE OUTPUT_FOLDER [CASE ...]", file=sys.stderr)
+        print("usage: CASES.py LEXITILE_EXECUTABLE OUTPUT_FOLDER [CASE ...]\n"
+              "       CASES.py --list", file=sys.stderr)
         sys.exit(2)
     executable, out_dir = sys.argv[1], sys.argv[2]
     wanted = sys.argv[3:]
@@ -619,11 +614,12 @@ def main(namespace):
         sys.exit(SKIP_RETURN_CODE)
     os.makedirs(out_dir, exist_ok=True)
 
-    cases = [(name, fn) for name, fn in namespace.items()
-             if name.startswith("case_") and callable(fn)]
-    cases.sort(key=lambda item: item[1].__code__.co_firstlineno)
     if wanted:
-        cases = [(n, f) for n, f in cases if n in wanted or n[len("case_"):] in wanted]
+        unknown = [w for w in wanted if "case_" + w not in dict(cases)]
+        if unknown:
+            print("no such case: " + ", ".join(unknown), file=sys.stderr)
+            sys.exit(2)
+        cases = [(n, f) for n, f in cases if n[len("case_"):] in wanted]
     run_skipped = os.environ.get("LEXITILE_DESK_RUN_SKIPPED") == "1"
 
     root = tempfile.mkdtemp(prefix="lexitile-desk-")

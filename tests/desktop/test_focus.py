@@ -81,18 +81,31 @@ def case_tab_reaches_every_control_in_reading_order(run):
 
 
 def case_arrow_keys_move_among_radio_items(run):
+    # The arrow keys only move the focus, so that passing over a player's button switches
+    # no rack and starts no hand-over; Space checks the focused item.
     program = run.program().start()
     focused_after(program, "shift+Tab", "Player help")
     focused_after(program, "shift+Tab", "Player 1")
     focused_after(program, "shift+Tab", "2 players")
     focused_after(program, "Right", "3 players")
-    check(program.has_state(program.control("3 players"), program.Atspi.StateType.CHECKED),
-          "Right did not check 3 players")
+    check(not is_checked(program, "3 players"), "Right alone checked 3 players")
+    program.key("space")
+    desk.wait_until(lambda: is_checked(program, "3 players"), 1.5, 0.05, "3 players checked")
+    check(not is_checked(program, "2 players"), "2 players is still checked")
     focused_after(program, "Tab", "Player 1")
+    focused_after(program, "Down", "Player 2")
+    check(is_checked(program, "Player 1") and not is_checked(program, "Player 2"),
+          "Down alone switched the player")
+    focused_after(program, "Down", "Player 3")
+    focused_after(program, "Up", "Player 2")
     # Checking a player's button switches to that player, whose rack then takes the focus.
-    focused_after(program, "Down", "Rack")
-    check(program.has_state(program.control("Player 2"), program.Atspi.StateType.CHECKED),
-          "Down did not check Player 2")
+    focused_after(program, "space", "Rack")
+    check(is_checked(program, "Player 2"), "Space did not check Player 2")
+
+
+def is_checked(program, name):
+    return program.has_state(program.control(name, "radio button"),
+                             program.Atspi.StateType.CHECKED)
 
 
 if __name__ == "__main__":

@@ -86,8 +86,14 @@ def case_return_plays_the_caret_line_as_a_click_does(run):
         check_rack(program, clicked_rack, f"the rack after Return on {word_line}")
         check_equal(program.text("Search results"), results, "the results after Return")
         check(not program.alerts(), "Return on a word showed a message")
-        # A second word from the same list is refused, as a second click is.
-        program.key("Up")
+        # Playing hands the focus to the rack, as a click does; back in the box, a second
+        # word from the same list is refused, as a second click is.
+        desk.wait_until(lambda: program.focused_name() == "Rack", 1.5, 0.05, "the rack's focus")
+        for _ in range(6):
+            program.key("Tab")
+        desk.wait_until(lambda: program.focused_name() == "Search results", 1.5, 0.05,
+                        "the result box's focus")
+        program.key("ctrl+End", "Up")
         program.keydown("Return")
         alert = program.wait_for_alert()
         check_equal(program.alert_message(alert),

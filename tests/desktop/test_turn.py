@@ -34,12 +34,14 @@ def case_keyboard_only_turn(run):
     focus_to(program, "shift+Tab", "Player 1")
     focus_to(program, "shift+Tab", "2 players")
     focus_to(program, "Right", "3 players")
-    check(checked(program, "3 players"), "Right did not choose 3 players")
+    program.key("space")
+    desk.wait_until(lambda: checked(program, "3 players"), 1.5, 0.05, "3 players checked")
     check(program.has_state(program.control("Player 3", "radio button"),
                             program.Atspi.StateType.ENABLED), "Player 3 is not enabled")
     focus_to(program, "Tab", "Player 1")
-    focus_to(program, "Down", "Rack")
-    check(checked(program, "Player 2"), "Down did not switch to player 2")
+    focus_to(program, "Down", "Player 2")
+    focus_to(program, "space", "Rack")
+    check(checked(program, "Player 2"), "Space did not switch to player 2")
 
     # Two letters typed, then one tile drawn from the pool with the keyboard.
     program.type("ca")
@@ -86,19 +88,25 @@ def case_keyboard_only_turn(run):
     program.key("Return")
     check_rack(program, drawn, "the rack after playing CAT")
     check_equal(program.text("Search results"), results, "the results after Return")
+    # Playing a word hands the focus to the rack, as a click on the word does.
+    desk.wait_until(lambda: program.focused_name() == "Rack", 1.5, 0.05, "the rack's focus")
 
-    # The hand-over: up through Player 1 to "Select next player".
-    focus_to(program, "shift+Tab", "Player 2", times=8)
-    focus_to(program, "Up", "Rack")
-    check(checked(program, "Player 1"), "Up did not switch to player 1")
-    check_rack(program, ".......", "player 1's rack")
-    focus_to(program, "shift+Tab", "Player 1", times=2)
-    program.key("Up")
+    # The hand-over, from player 2 to player 3.
+    focus_to(program, "shift+Tab", "Player 2", times=2)
+    focus_to(program, "Up", "Player 1")
+    focus_to(program, "Up", "Select next player")
+    program.key("space")
     # The window answers nothing during the ten seconds.
     time.sleep(10.5)
-    check_rack(program, drawn, "player 2's rack after the hand-over", timeout=5)
-    check(checked(program, "Player 2"), "the hand-over did not go to player 2")
-    desk.wait_until(lambda: program.focused_name() == "Rack", 2, 0.05, "the rack's focus")
+    desk.wait_until(lambda: program.focused_name() == "Rack", 5, 0.1, "the rack's focus")
+    check(checked(program, "Player 3"), "the hand-over did not go to player 3")
+    check_rack(program, ".......", "player 3's rack after the hand-over")
+
+    # Player 2's rack was kept.
+    focus_to(program, "shift+Tab", "Player 3", times=2)
+    focus_to(program, "Up", "Player 2")
+    focus_to(program, "space", "Rack")
+    check_rack(program, drawn, "player 2's rack, back again")
 
 
 if __name__ == "__main__":
