@@ -57,6 +57,27 @@ def check(condition, message):
         raise CaseFailure(message)
 
 
+class Problems:
+    """Collects the failures of the rows of a table of cases, so that one run reports them
+    all; raises at the end if there was any."""
+
+    def __init__(self):
+        self.seen = []
+
+    def row(self, what, fn, *args):
+        try:
+            fn(*args)
+        except CaseFailure as failure:
+            self.seen.append(str(failure) if str(failure).startswith(what) else
+                             f"{what}: {failure}")
+            return False
+        return True
+
+    def raise_any(self):
+        if self.seen:
+            raise CaseFailure(f"{len(self.seen)} rows failed:\n  " + "\n  ".join(self.seen))
+
+
 def check_equal(actual, expected, what):
     if actual != expected:
         raise CaseFailure(f"{what}: expected {expected!r}, saw {actual!r}")
@@ -510,6 +531,14 @@ class Program:
         self.desktop.xdotool("windowfocus", "--sync", self.window_id)
         time.sleep(0.1)
         self.keyup(key)
+
+    def close_alerts(self):
+        """Closes any message box a failed step left open, so the next step starts clean."""
+        for _ in range(5):
+            if not self.alerts():
+                return
+            self.answer("Escape")
+            time.sleep(0.2)
 
     def release_keys(self):
         for key in list(self._held):

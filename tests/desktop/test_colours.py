@@ -81,6 +81,10 @@ def case_dark_theme_keeps_colours_readable(run):
     for radio in radios:
         x, y, w, h = program.extents(radio)
         readable(f"the label of {program.name_of(radio)}", (x + 20, y + 2, w - 20, h - 4), PANEL)
+    # A group's title sits in the top rows of the group, above its frame.
+    for name in ["Number of players", "Player Controls", "Intersecting letter choices"]:
+        x, y, w, h = program.extents(program.control(name, "panel"))
+        readable(f"the title {name}", (x, y + 1, min(w, 150), 17), PANEL)
     x, y, w, h = program.extents(program.control("Turn clock", "label", prefix=True))
     readable("the clock", (x, y, w, h), PANEL)
     readable("the link line", program.extents(program.control("Link", "label")), None)

@@ -28,13 +28,20 @@ EDITING_KEYS = [
 
 def case_editing_keys(run):
     program = run.program().start()
-    for what, before, keys, after in EDITING_KEYS:
+    problems = desk.Problems()
+
+    def row(what, before, keys, after):
         fill_rack(program, before)
         for key in keys:
             program.key(key)
         program.settle(0.2)
         check(not program.alerts(), f"{what}: a message box opened")
         check_rack(program, after, what)
+
+    for what, before, keys, after in EDITING_KEYS:
+        if not problems.row(what, row, what, before, keys, after):
+            program.close_alerts()
+    problems.raise_any()
 
 
 def answer(program, key, expected_question):
@@ -57,7 +64,9 @@ EIGHTH_TILE = [
 
 def case_eighth_tile_question(run):
     program = run.program().start()
-    for what, typed, moves, named, key, after in EIGHTH_TILE:
+    problems = desk.Problems()
+
+    def row(what, typed, moves, named, key, after):
         fill_rack(program, "ABCDEFG")
         for move in moves:
             program.key(move)
@@ -65,6 +74,11 @@ def case_eighth_tile_question(run):
         answer(program, key, QUESTION.format(named))
         check(not program.alerts(), f"{what}: a second message box opened")
         check_rack(program, after, what)
+
+    for row_args in EIGHTH_TILE:
+        if not problems.row(row_args[0], row, *row_args):
+            program.close_alerts()
+    problems.raise_any()
 
 
 def case_held_keys(run):
@@ -119,6 +133,16 @@ def case_first_letters_of_a_player(run):
     check_equal(program.caret("Rack"), 3, "the caret in player 1's saved rack")
     program.type("s")
     check_rack(program, "CATS", "a letter added to the saved rack")
+
+    # A click in the rack puts the caret where it lands, here before the T.
+    rack = program.refresh(program.control("Rack", "text"))
+    t = rack.get_character_extents(2, program.Atspi.CoordType.SCREEN)
+    program.click_at(t.x + 1, t.y + t.height // 2)
+    program.settle(0.2)
+    check_equal(program.selection("Rack"), None, "a selection after a click in the rack")
+    check_equal(program.caret("Rack"), 2, "the caret after a click before the T")
+    program.type("e")
+    check_rack(program, "CAETS", "a letter typed where the click put the caret")
 
 
 def wait_until_focused(program, name):
