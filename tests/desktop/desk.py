@@ -107,15 +107,37 @@ def _die_with_parent():
     libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG: no helper outlives the harness
 
 
+# A watcher outlives a harness that is killed outright: when its input closes, it ends the
+# process groups it was told of and removes the temporary folder. Helpers started by the
+# services themselves (the accessibility bus's own daemon) share their starter's group.
+_GUARD = """
+import os, shutil, signal, sys
+groups, root = [], sys.argv[1]
+for line in sys.stdin:
+    groups.append(int(line))
+for group in groups:
+    try:
+        os.killpg(group, signal.SIGKILL)
+    except OSError:
+        pass
+shutil.rmtree(root, ignore_errors=True)
+"""
+
+
 class Processes:
     """Children started in process groups of their own, ended group by group."""
 
-    def __init__(self):
+    def __init__(self, root):
         self._children = []
+        self._guard = subprocess.Popen([sys.executable, "-B", "-c", _GUARD, root],
+                                       stdin=subprocess.PIPE, text=True,
+                                       start_new_session=True)
 
     def start(self, argv, **kwargs):
         child = subprocess.Popen(argv, preexec_fn=_die_with_parent, **kwargs)
         self._children.append(child)
+        self._guard.stdin.write(f"{child.pid}\n")
+        self._guard.stdin.flush()
         return child
 
     def stop(self, child):
@@ -136,6 +158,8 @@ class Processes:
     def stop_all(self):
         for child in reversed(list(self._children)):
             self.stop(child)
+        self._guard.stdin.close()
+        self._guard.wait()
 
 
 def _read_line_from_fd(fd, timeout):
@@ -160,7 +184,7 @@ class Desktop:
 
     def __init__(self, root):
         self.root = root
-        self.processes = Processes()
+        self.processes = Processes(root)
         self.env = {}
 
     def start(self):
