@@ -14,6 +14,9 @@ namespace {
 
 const QString Window = QStringLiteral(LEXITILE_WINDOW_PATH);
 
+// A program that opens its window instead of answering is stopped after this long.
+constexpr int AnswerTimeoutMs = 20000;
+
 const QByteArray NoDisplay = "Lexitile: there is no graphical display to open the window on: "
                              "start it from a desktop session, or run it under xvfb-run.\n";
 
@@ -48,7 +51,8 @@ private slots:
     void answersWithoutDisplay() {
         QFETCH(QStringList, args);
         QFETCH(QByteArray, outStart);
-        const RunResult r = run(Window, args, m_home.path(), withoutDisplay(m_home.path()));
+        const RunResult r =
+            run(Window, args, m_home.path(), withoutDisplay(m_home.path()), AnswerTimeoutMs);
         QVERIFY2(succeeded(r), qPrintable(describe(r)));
         QVERIFY2(r.out.startsWith(outStart), r.out.constData());
         QVERIFY2(r.err.isEmpty(), r.err.constData());
@@ -74,7 +78,8 @@ private slots:
     void noDisplayIsOneSentence() {
         QFETCH(QStringList, args);
         QFETCH(QStringList, env);
-        const RunResult r = run(Window, args, m_home.path(), withoutDisplay(m_home.path(), env));
+        const RunResult r =
+            run(Window, args, m_home.path(), withoutDisplay(m_home.path(), env), AnswerTimeoutMs);
         QVERIFY(r.started);
         QCOMPARE(r.status, QProcess::NormalExit); // Qt's own failure aborts
         QCOMPARE(r.exitCode, 2);
@@ -100,7 +105,8 @@ private slots:
     void usageErrors() {
         QFETCH(QStringList, args);
         QFETCH(QByteArray, firstLine);
-        const RunResult r = run(Window, args, m_home.path(), cleanEnvironment(m_home.path()));
+        const RunResult r =
+            run(Window, args, m_home.path(), cleanEnvironment(m_home.path()), AnswerTimeoutMs);
         QVERIFY(r.started);
         QCOMPARE(r.status, QProcess::NormalExit);
         QCOMPARE(r.exitCode, 2);
