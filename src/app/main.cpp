@@ -6,21 +6,156 @@
 #include "search/word_list.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 
 namespace {
+
+constexpr int UsageError = 2; // also: no display to show the window on
 
 void showGeneratorError(const char* message) {
     lexitile::seams().showMessage(QApplication::activeWindow(), QString::fromUtf8(message),
                                   lexitile::BoxIcon::None);
 }
 
+const QCommandLineOption& wordsOption() {
+    static const QCommandLineOption option(
+        QStringLiteral("words"),
+        QStringLiteral("Read the word list from <file> instead of your own list in "
+                       "$XDG_DATA_HOME/lexitile/ (~/.local/share/lexitile/) or the one "
+                       "installed with the program."),
+        QStringLiteral("file"));
+    return option;
+}
+
+void describeOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(
+        QStringLiteral("Lexitile Search: find every word your tiles can form on a "
+                       "crossword board, with its raw score."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(wordsOption());
+}
+
+// The value of a Qt option given as "-name value" or "--name value", which QApplication
+// takes for itself; empty when absent.
+QByteArray qtOptionValue(int argc, char* argv[], const char* name) {
+    QByteArray value;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            break;
+        const char* written = argv[i][0] == '-' && argv[i][1] == '-' ? argv[i] + 1 : argv[i];
+        if (written[0] == '-' && std::strcmp(written + 1, name) == 0)
+            value = argv[++i];
+    }
+    return value;
+}
+
+// Answers --help and --version, which must work where no window can be shown, before
+// anything asks for a display. Nothing when the command line asks for neither.
+std::optional<int> answerWithoutWindow(int argc, char* argv[]) {
+    bool asked = false;
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        for (const char* word : {"-h", "--help", "-?", "--help-all", "-v", "--version"})
+            asked = asked || std::strcmp(argv[i], word) == 0;
+    }
+    if (!asked)
+        return std::nullopt;
+    const QCoreApplication probe(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(LEXITILE_VERSION));
+    QCommandLineParser parser;
+    describeOptions(parser);
+    // Qt's own options (-platform, -style) are not known here; they do not stop an answer.
+    parser.parse(QCoreApplication::arguments());
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")))
+        parser.showHelp(0);
+    return std::nullopt;
+}
+
+// Whether a display server named by the environment (or by -display) can be there for
+// one platform plugin. Platforms that need none, such as offscreen or vnc, are left to Qt.
+bool platformFindsDisplay(const QByteArray& platform, const QByteArray& displayArgument) {
+    const QByteArray name = platform.split(':').constFirst().trimmed();
+    if (name == "xcb")
+        return !displayArgument.isEmpty() || !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (name.startsWith("wayland")) {
+        QByteArray socket = qgetenv("WAYLAND_DISPLAY");
+        if (socket.isEmpty())
+            socket = "wayland-0";
+        if (!socket.startsWith('/'))
+            socket = qgetenv("XDG_RUNTIME_DIR") + '/' + socket;
+        return QFileInfo::exists(QFile::decodeName(socket));
+    }
+    return true;
+}
+
+// Judges the platforms in the order Qt tries them: the -platform argument, else
+// QT_QPA_PLATFORM, else in a Wayland session its display and then X's, elsewhere X's.
+bool displayAvailable(int argc, char* argv[]) {
+    QByteArray platforms = qtOptionValue(argc, argv, "platform");
+    if (platforms.isEmpty())
+        platforms = qgetenv("QT_QPA_PLATFORM");
+    if (platforms.isEmpty()) {
+        const bool waylandSession = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+                                    qgetenv("XDG_SESSION_TYPE") == "wayland";
+        platforms = waylandSession ? "wayland;xcb" : "xcb";
+    }
+    const QByteArray displayArgument = qtOptionValue(argc, argv, "display");
+    for (const QByteArray& platform : platforms.split(';')) {
+        if (platformFindsDisplay(platform, displayArgument))
+            return true;
+    }
+    return false;
+}
+
+int usageError(const QString& text) {
+    std::fprintf(stderr, "Lexitile: %s\nTry 'Lexitile --help' for the options.\n",
+                 text.toLocal8Bit().constData());
+    return UsageError;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
-    TComboSet::SetErrorReporter(&showGeneratorError);
+    if (const std::optional<int> answered = answerWithoutWindow(argc, argv))
+        return *answered;
+    if (!displayAvailable(argc, argv)) {
+        std::fputs("Lexitile: there is no graphical display to open the window on: start it "
+                   "from a desktop session, or run it under xvfb-run.\n",
+                   stderr);
+        return UsageError;
+    }
 
-    lexitile::TForm1 form(lexitile::DefaultWordListPath());
+    QApplication application(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(LEXITILE_VERSION));
+    // Parsed once QApplication has taken its own options out of the arguments.
+    QCommandLineParser parser;
+    describeOptions(parser);
+    if (!parser.parse(QApplication::arguments()))
+        return usageError(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(QStringLiteral("unexpected argument '%1'")
+                              .arg(parser.positionalArguments().constFirst()));
+    if (parser.isSet(wordsOption()) && parser.value(wordsOption()).isEmpty())
+        return usageError(QStringLiteral("--words needs a file name"));
+    const QString wordListPath = parser.isSet(wordsOption())
+                                     ? QFileInfo(parser.value(wordsOption())).absoluteFilePath()
+                                     : lexitile::DefaultWordListPath();
+
+    TComboSet::SetErrorReporter(&showGeneratorError);
+    lexitile::TForm1 form(wordListPath);
     if (form.startupAborted())
         return 0;
     form.show();

@@ -142,12 +142,14 @@ void TestHostileFind::pastedRacksAndKeys_data() {
     QTest::addColumn<QByteArray>("in");
     QTest::addColumn<QByteArray>("out");
     QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<int>("exitCode"); // 1 when some key was invalid
 
     const QStringList crossing{QStringLiteral("2F3"), QStringLiteral("0T7")};
     for (const int length : {20, 40, 60}) {
         const QString rack = pastedRack(length);
-        QTest::addRow("pasted rack of %d", length) << QStringList{rack} + crossing << QByteArray()
-                                                   << searchOutput(rack, crossing) << QByteArray();
+        QTest::addRow("pasted rack of %d", length)
+            << QStringList{rack} + crossing << QByteArray() << searchOutput(rack, crossing)
+            << QByteArray() << 0;
     }
     {
         const QStringList keys = thousandKeys();
@@ -155,7 +157,7 @@ void TestHostileFind::pastedRacksAndKeys_data() {
         const QByteArray out = searchOutput(QStringLiteral("RETAIN?"), keys, &messages);
         QTest::newRow("a thousand keys")
             << QStringList{QStringLiteral("RETAIN?")} + keys << QByteArray() << out
-            << (messages.join(u'\n') + u'\n').toUtf8();
+            << (messages.join(u'\n') + u'\n').toUtf8() << 1;
     }
     {
         // A thousand racks on standard input, some with blanks, CR LF line ends among them.
@@ -169,8 +171,8 @@ void TestHostileFind::pastedRacksAndKeys_data() {
             in += rack.toUtf8() + (i % 3 == 0 ? "\r\n" : "\n");
             out += searchOutput(rack, {QStringLiteral("2F3")}) + '\n';
         }
-        QTest::newRow("a thousand racks")
-            << QStringList{QStringLiteral("-"), QStringLiteral("2F3")} << in << out << QByteArray();
+        QTest::newRow("a thousand racks") << QStringList{QStringLiteral("-"), QStringLiteral("2F3")}
+                                          << in << out << QByteArray() << 0;
     }
 }
 
@@ -179,6 +181,7 @@ void TestHostileFind::pastedRacksAndKeys() {
     QFETCH(QByteArray, in);
     QFETCH(QByteArray, out);
     QFETCH(QByteArray, err);
+    QFETCH(int, exitCode);
 
     QProcess find;
     find.start(FindPath,
@@ -189,7 +192,7 @@ void TestHostileFind::pastedRacksAndKeys() {
     find.closeWriteChannel();
     QVERIFY2(find.waitForFinished(600000), "lexitile-find did not end");
     QCOMPARE(find.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(find.exitCode(), 0);
+    QCOMPARE(find.exitCode(), exitCode);
     const QByteArray gotErr = find.readAllStandardError();
     QCOMPARE(gotErr, err);
     const QByteArray gotOut = find.readAllStandardOutput();

@@ -2,26 +2,20 @@
 // into a scratch folder, and both programs run from there through their links on the
 // search path.
 
-#include <QByteArray>
-#include <QCryptographicHash>
-#include <QDeadlineTimer>
+#include "package_tools.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
-#include <cerrno>
-#include <optional>
-#include <poll.h>
-#include <sys/inotify.h>
 #include <unistd.h>
+
+using namespace lexitile::packaging;
 
 namespace {
 
@@ -29,115 +23,13 @@ const QString BuildDir = QStringLiteral(LEXITILE_BUILD_DIR);
 const QString SourceDir = QStringLiteral(LEXITILE_SOURCE_DIR);
 const QString BuildBinDir = QStringLiteral(LEXITILE_BUILD_BIN_DIR);
 const QString PkgDir = QStringLiteral("usr/" LEXITILE_INSTALL_LIBDIR "/lexitile");
+const QString ShareDir = QStringLiteral("usr/share/lexitile");
 const QString AppId = QStringLiteral("org.lexitile.lexitile");
-
-struct RunResult {
-    bool started = false;
-    QProcess::ExitStatus status = QProcess::NormalExit;
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-RunResult run(const QString& program, const QStringList& args,
-              const QString& workDir = QDir::tempPath(), int timeoutMs = 240000) {
-    QProcess process;
-    process.setWorkingDirectory(workDir);
-    process.start(program, args);
-    RunResult result;
-    result.started = process.waitForStarted();
-    if (!result.started)
-        return result;
-    process.closeWriteChannel();
-    if (!process.waitForFinished(timeoutMs))
-        process.kill();
-    process.waitForFinished();
-    result.status = process.exitStatus();
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
-QString describe(const RunResult& r) {
-    return QStringLiteral("exit %1 (%2), stderr: %3")
-        .arg(r.exitCode)
-        .arg(r.status == QProcess::NormalExit ? "normal" : "crash")
-        .arg(QString::fromLocal8Bit(r.err.left(2000)));
-}
-
-bool succeeded(const RunResult& r) {
-    return r.started && r.status == QProcess::NormalExit && r.exitCode == 0;
-}
-
-QByteArray fileHash(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result().toHex();
-}
 
 // Lines a sanitizer, the loader or Qt would print when something went wrong.
 const QRegularExpression
     Alarming(QStringLiteral("error|cannot|failed|sanitizer|warning|abort|segmentation"),
              QRegularExpression::CaseInsensitiveOption);
-
-// Watches one folder for the opening and reading of the files in it.
-class FolderWatch {
-public:
-    explicit FolderWatch(const QString& folder) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        if (m_fd >= 0)
-            m_watch = inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
-                                        IN_OPEN | IN_ACCESS | IN_CLOSE_NOWRITE);
-    }
-    FolderWatch(const FolderWatch&) = delete;
-    FolderWatch& operator=(const FolderWatch&) = delete;
-    ~FolderWatch() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool ok() const { return m_fd >= 0 && m_watch >= 0; }
-
-    // Waits until the named file was opened, read and closed again.
-    bool waitForFileRead(const QString& name, QDeadlineTimer deadline) {
-        while (!deadline.hasExpired()) {
-            pollfd pfd{m_fd, POLLIN, 0};
-            const int ready = ::poll(&pfd, 1, 200);
-            if (ready > 0)
-                drain(name);
-            if (m_opened && m_read && m_closed)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    void drain(const QString& name) {
-        alignas(inotify_event) char buffer[8192];
-        for (;;) {
-            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
-            if (got <= 0)
-                return;
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0 && QFile::decodeName(event->name) == name) {
-                    m_opened |= (event->mask & IN_OPEN) != 0;
-                    m_read |= m_opened && (event->mask & IN_ACCESS) != 0;
-                    m_closed |= m_read && (event->mask & IN_CLOSE_NOWRITE) != 0;
-                }
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-    }
-
-    int m_fd;
-    int m_watch = -1;
-    bool m_opened = false;
-    bool m_read = false;
-    bool m_closed = false;
-};
 
 } // namespace
 
@@ -154,30 +46,25 @@ private slots:
     void findMatchesBuildTree();
     void findReadsTheListBesideIt();
     void windowStartsAndReadsItsList();
+    void lintianFindsNothing();
+    void changelogAndCopyright();
 
 private:
     QString root(const QString& relative) const { return m_root.filePath(relative); }
 
     QTemporaryDir m_scratch;
+    QTemporaryDir m_home; // the programs' home folder: empty, so no list of the user's own
     QDir m_root;
     QString m_debPath;
 };
 
 void TestPackage::initTestCase() {
     QVERIFY(m_scratch.isValid());
-    const QString outDir = m_scratch.filePath(QStringLiteral("out"));
-    // The package is built from this build folder's install rules, whichever build this
-    // is, into a folder of the test's own: nothing in the build folder changes.
-    const RunResult cpack =
-        run(QStringLiteral(LEXITILE_CPACK_COMMAND),
-            {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
-             BuildDir + QStringLiteral("/CPackConfig.cmake"), QStringLiteral("-B"), outDir},
-            BuildDir);
-    QVERIFY2(succeeded(cpack), qPrintable(describe(cpack) + QString::fromLocal8Bit(cpack.out)));
-    const QStringList debs =
-        QDir(outDir).entryList({QStringLiteral("lexitile_*.deb")}, QDir::Files);
-    QCOMPARE(debs.size(), 1);
-    m_debPath = QDir(outDir).filePath(debs.first());
+    QVERIFY(m_home.isValid());
+    QString why;
+    m_debPath = buildPackage(QStringLiteral(LEXITILE_CPACK_COMMAND), BuildDir,
+                             m_scratch.filePath(QStringLiteral("out")), &why);
+    QVERIFY2(!m_debPath.isEmpty(), qPrintable(why));
 
     m_root.setPath(m_scratch.filePath(QStringLiteral("root")));
     const RunResult unpack =
@@ -192,25 +79,40 @@ void TestPackage::layout_data() {
     QTest::addColumn<bool>("executable");
 
     const QString doc = QStringLiteral("usr/share/doc/lexitile/");
+    const QString man = QStringLiteral("usr/share/man/man6/");
     QTest::newRow("window program") << PkgDir + "/Lexitile"
                                     << ""
                                     << "" << true;
     QTest::newRow("terminal program") << PkgDir + "/lexitile-find"
                                       << ""
                                       << "" << true;
+    QTest::newRow("default word list") << ShareDir + "/Allwords.txt"
+                                       << "" << SourceDir + "/data/Allwords.txt" << false;
+    QTest::newRow("guide") << ShareDir + "/guide.html"
+                           << "" << SourceDir + "/docs/guide.html" << false;
+    // The programs find both beside them, through links rather than second copies.
     QTest::newRow("word list beside the programs")
-        << PkgDir + "/Allwords.txt"
-        << "" << SourceDir + "/data/Allwords.txt" << false;
-    QTest::newRow("guide beside the programs") << PkgDir + "/guide.html"
-                                               << "" << SourceDir + "/docs/guide.html" << false;
-    QTest::newRow("lexitile link") << "usr/bin/lexitile" << PkgDir + "/Lexitile"
-                                   << "" << true;
-    QTest::newRow("lexitile-find link") << "usr/bin/lexitile-find" << PkgDir + "/lexitile-find"
-                                        << "" << true;
-    QTest::newRow("guide in doc") << doc + "guide.html"
-                                  << "" << SourceDir + "/docs/guide.html" << false;
-    QTest::newRow("word list notice") << doc + "LICENSE.word-list"
-                                      << "" << SourceDir + "/data/LICENSE.word-list" << false;
+        << PkgDir + "/Allwords.txt" << ShareDir + "/Allwords.txt"
+        << "" << false;
+    QTest::newRow("guide beside the programs") << PkgDir + "/guide.html" << ShareDir + "/guide.html"
+                                               << "" << false;
+    QTest::newRow("guide in doc") << doc + "guide.html" << ShareDir + "/guide.html"
+                                  << "" << false;
+    QTest::newRow("lexitile command") << "usr/games/lexitile" << PkgDir + "/Lexitile"
+                                      << "" << true;
+    QTest::newRow("lexitile-find command") << "usr/games/lexitile-find" << PkgDir + "/lexitile-find"
+                                           << "" << true;
+    QTest::newRow("copyright") << doc + "copyright"
+                               << "" << SourceDir + "/packaging/copyright" << false;
+    QTest::newRow("changelog") << doc + "changelog.gz"
+                               << ""
+                               << "" << false;
+    QTest::newRow("window manual page") << man + "lexitile.6.gz"
+                                        << ""
+                                        << "" << false;
+    QTest::newRow("terminal manual page") << man + "lexitile-find.6.gz"
+                                          << ""
+                                          << "" << false;
     QTest::newRow("menu entry") << "usr/share/applications/" + AppId + ".desktop"
                                 << "" << SourceDir + "/packaging/" + AppId + ".desktop" << false;
     QTest::newRow("scalable icon") << "usr/share/icons/hicolor/scalable/apps/" + AppId + ".svg"
@@ -258,6 +160,10 @@ void TestPackage::controlFields() {
     // Computed from the programs' own library needs, not written by hand.
     QVERIFY2(text.contains(QStringLiteral("libqt6widgets6")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("libqt6core6")), qPrintable(text));
+    // Without these fonts the help texts are clipped and the search button's caption is cut.
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("^Depends: .*\\bfonts-liberation\\b"),
+                                              QRegularExpression::MultilineOption)),
+             qPrintable(text));
 }
 
 void TestPackage::desktopIntegration() {
@@ -285,7 +191,7 @@ void TestPackage::desktopIntegration() {
         QRegularExpression(QStringLiteral("^Exec=(\\S+)"), QRegularExpression::MultilineOption)
             .match(entryText);
     QVERIFY(exec.hasMatch());
-    QVERIFY(QFileInfo(root("usr/bin/" + exec.captured(1))).isExecutable());
+    QVERIFY(QFileInfo(root("usr/games/" + exec.captured(1))).isExecutable());
     QVERIFY(entryText.contains(QStringLiteral("\nIcon=") + AppId + '\n'));
 
     const QImage icon(root("usr/share/icons/hicolor/48x48/apps/" + AppId + ".png"));
@@ -304,10 +210,11 @@ void TestPackage::findMatchesBuildTree() {
     QFETCH(QStringList, args);
     QTemporaryDir elsewhere; // neither folder holds a word list
     QVERIFY(elsewhere.isValid());
+    const QProcessEnvironment env = cleanEnvironment(m_home.path());
     const RunResult installed =
-        run(root(QStringLiteral("usr/bin/lexitile-find")), args, elsewhere.path());
+        run(root(QStringLiteral("usr/games/lexitile-find")), args, elsewhere.path(), env);
     const RunResult built =
-        run(BuildBinDir + QStringLiteral("/lexitile-find"), args, elsewhere.path());
+        run(BuildBinDir + QStringLiteral("/lexitile-find"), args, elsewhere.path(), env);
     QVERIFY2(succeeded(installed), qPrintable(describe(installed)));
     QVERIFY2(succeeded(built), qPrintable(describe(built)));
     QVERIFY2(installed.err.isEmpty(), installed.err.constData());
@@ -318,56 +225,78 @@ void TestPackage::findMatchesBuildTree() {
 }
 
 void TestPackage::findReadsTheListBesideIt() {
-    // A copy of the unpacked tree with a list of the user's own beside the programs.
+    // A copy of the unpacked tree with another list in the place of the default one.
     QTemporaryDir copy;
     QVERIFY(copy.isValid());
     const RunResult cp =
         run(QStringLiteral("cp"), {QStringLiteral("-a"), root("usr"), copy.path()});
     QVERIFY2(succeeded(cp), qPrintable(describe(cp)));
-    QFile list(copy.filePath(PkgDir + "/Allwords.txt"));
+    QFile list(copy.filePath(ShareDir + "/Allwords.txt"));
     QVERIFY(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
     list.write("act\ncat\nzzyzx\n");
     list.close();
 
-    const RunResult own = run(copy.filePath(QStringLiteral("usr/bin/lexitile-find")),
-                              {QStringLiteral("TAC"), QStringLiteral("000")});
-    const RunResult shipped = run(root(QStringLiteral("usr/bin/lexitile-find")),
-                                  {QStringLiteral("TAC"), QStringLiteral("000")});
+    const QProcessEnvironment env = cleanEnvironment(m_home.path());
+    const QStringList args{QStringLiteral("TAC"), QStringLiteral("000")};
+    const RunResult own =
+        run(copy.filePath(QStringLiteral("usr/games/lexitile-find")), args, m_home.path(), env);
+    const RunResult shipped =
+        run(root(QStringLiteral("usr/games/lexitile-find")), args, m_home.path(), env);
     QVERIFY2(succeeded(own), qPrintable(describe(own)));
     QVERIFY2(succeeded(shipped), qPrintable(describe(shipped)));
-    const QStringList ownLines = QString::fromUtf8(own.out).split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(ownLines.size(), 3); // the header, then ACT and CAT
-    QVERIFY(ownLines.at(1).startsWith(QStringLiteral("ACT"), Qt::CaseInsensitive) ||
-            ownLines.at(2).startsWith(QStringLiteral("ACT"), Qt::CaseInsensitive));
+    // Through the links, the list of the copy's own tree and no other.
+    QCOMPARE(own.out, QByteArray("== 000 ==\nACT (5)\nCAT (5)\n"));
     QVERIFY(own.out != shipped.out);
 }
 
 void TestPackage::windowStartsAndReadsItsList() {
-    FolderWatch watch(root(PkgDir));
-    QVERIFY(watch.ok());
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment env = cleanEnvironment(m_home.path());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    // Through the link on the search path and the one beside it, it reads the list
+    // installed with it.
+    QByteArray err;
+    const QString trouble =
+        windowReadsAndRuns(root(QStringLiteral("usr/games/lexitile")), {}, env, runtime.path(),
+                           root(ShareDir), QStringLiteral("Allwords.txt"), &err);
+    QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
+    QVERIFY2(!Alarming.match(QString::fromLocal8Bit(err)).hasMatch(), err.constData());
+}
 
-    QProcess window;
-    window.setProcessEnvironment(env);
-    window.setWorkingDirectory(runtime.path());
-    window.start(root(QStringLiteral("usr/bin/lexitile")), {});
-    QVERIFY(window.waitForStarted());
-    // Through the link on the search path it reads the list of its real folder.
-    QVERIFY2(watch.waitForFileRead(QStringLiteral("Allwords.txt"), QDeadlineTimer(60000)),
-             "the window never read Allwords.txt beside it");
-    // Then it keeps running: no message box ended it, nothing crashed.
-    QVERIFY2(!window.waitForFinished(3000),
-             qPrintable(describe({true, window.exitStatus(), window.exitCode(),
-                                  window.readAllStandardOutput(), window.readAllStandardError()})));
-    QCOMPARE(window.state(), QProcess::Running);
-    window.terminate();
-    QVERIFY(window.waitForFinished(10000));
-    const QString err = QString::fromLocal8Bit(window.readAllStandardError());
-    QVERIFY2(!Alarming.match(err).hasMatch(), qPrintable(err));
+void TestPackage::lintianFindsNothing() {
+    if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
+        QSKIP("lintian is not installed (scripts/lexitile.sh test installs it)");
+    const RunResult lintian =
+        run(QStringLiteral("lintian"),
+            {QStringLiteral("--tag-display-limit"), QStringLiteral("0"),
+             QStringLiteral("--fail-on"), QStringLiteral("error,warning"), m_debPath});
+    // Errors and warnings only: the informational tags are matters of taste.
+    QVERIFY2(succeeded(lintian), qPrintable(describe(lintian)));
+    QVERIFY2(!QString::fromUtf8(lintian.out)
+                  .contains(QRegularExpression(QStringLiteral("^[EW]: "),
+                                               QRegularExpression::MultilineOption)),
+             lintian.out.constData());
+}
+
+void TestPackage::changelogAndCopyright() {
+    const RunResult changelog =
+        run(QStringLiteral("gzip"),
+            {QStringLiteral("-dc"), root("usr/share/doc/lexitile/changelog.gz")});
+    QVERIFY2(succeeded(changelog), qPrintable(describe(changelog)));
+    QVERIFY2(changelog.out.startsWith("lexitile (" LEXITILE_VERSION ") unstable; urgency=medium\n"),
+             changelog.out.constData());
+
+    // Machine-readable, covering the program and the word list with its own holder.
+    QFile copyright(root("usr/share/doc/lexitile/copyright"));
+    QVERIFY(copyright.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(copyright.readAll());
+    QVERIFY(text.startsWith(
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    QVERIFY(text.contains("\nFiles: *\nCopyright: 2026 Lexitile Search developers\n"
+                          "License: Expat\n"));
+    QVERIFY(text.contains("\nFiles: data/Allwords.txt\nCopyright: Sindre Sorhus"));
+    QVERIFY(text.contains("\nLicense: Expat\n Permission is hereby granted"));
 }
 
 QTEST_GUILESS_MAIN(TestPackage)

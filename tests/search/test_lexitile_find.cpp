@@ -1,5 +1,6 @@
 // lexitile-find run as a program: its output against the search's own lines, the
-// standard-input mode, messages and exit codes.
+// standard-input mode, messages and exit statuses, and how it stands standard streams that
+// are closed, full or not files at all.
 
 #include "search/search_engine.h"
 #include "search/word_index.h"
@@ -19,9 +20,9 @@ struct Run {
     QString err;
 };
 
-Run runFind(const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.start(QStringLiteral(LEXITILE_FIND_PATH), arguments);
+const QString FindPath = QStringLiteral(LEXITILE_FIND_PATH);
+
+Run finished(QProcess& process, const QByteArray& input) {
     if (!process.waitForStarted())
         qFatal("lexitile-find did not start");
     process.write(input);
@@ -33,6 +34,24 @@ Run runFind(const QStringList& arguments, const QByteArray& input = {}) {
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+// Runs the program through the shell, which sets up its standard streams as redirections
+// says ("<&-" closes standard input, "> /dev/full"); stdout and stderr of the shell itself
+// are read as the program's when not redirected.
+Run runRedirected(const QStringList& arguments, const QString& redirections) {
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"),
+                  QStringList{QStringLiteral("-c"),
+                              QStringLiteral("exec \"$0\" \"$@\" ") + redirections, FindPath} +
+                      arguments);
+    return finished(process, {});
+}
+
+Run runFind(const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess process;
+    process.start(FindPath, arguments);
+    return finished(process, input);
 }
 
 QString linesText(const QStringList& lines) {
@@ -62,6 +81,10 @@ private:
 
 private slots:
     void initTestCase() {
+        // The program's own default: nothing of the user's own home folder may count.
+        qputenv("HOME", QFile::encodeName(m_dir.filePath("home")));
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_CACHE_HOME");
         m_listPath = m_dir.filePath("words.txt");
         QFile file(m_listPath);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -97,9 +120,119 @@ private slots:
 
     void invalidKeyIsReportedAndSkipped() {
         const Run run = runFind({"--words=" + m_listPath, "CAT", "2f3", "000"});
-        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err, QString("Invalid \"Available Targets\" key: 2f3\n"));
         QCOMPARE(run.out, linesText(expected("CAT", {"000"})));
+    }
+
+    void keysJudgeTheExitStatus_data() {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("all valid") << QStringList{"1A1", "000"} << 0 << "";
+        QTest::newRow("an empty key is skipped") << QStringList{"", "000"} << 0 << "";
+        QTest::newRow("a number too large")
+            << QStringList{"9999"} << 1 << "Invalid \"Available Targets\" key: 9999\n";
+        QTest::newRow("escape sequence shown escaped")
+            << QStringList{"A\x1B[31mB", "000"} << 1
+            << "Invalid \"Available Targets\" key: A\\x1B[31mB\n";
+        QTest::newRow("delete and a C1 control") << QStringList{"1\x7F\u009B1"} << 1
+                                                 << "Invalid \"Available Targets\" key: "
+                                                    "1\\x7F\\x9B1\n";
+        QTest::newRow("right-to-left override")
+            << QStringList{"\u202E1A1"} << 1 << "Invalid \"Available Targets\" key: \\u{202E}1A1\n";
+    }
+    void keysJudgeTheExitStatus() {
+        QFETCH(QStringList, keys);
+        QFETCH(int, exitCode);
+        QFETCH(QString, err);
+        const Run run = runFind(QStringList{"--words", m_listPath, "CAT"} + keys);
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.err, err);
+        // The valid keys are searched all the same.
+        QCOMPARE(run.out, linesText(expected("CAT", keys)));
+    }
+
+    void invalidKeyIsToldOnceForABatch() {
+        const Run run = runFind({"--words", m_listPath, "-", "X", "000"}, "cat\nzax\n");
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, QString("Invalid \"Available Targets\" key: X\n"));
+        QCOMPARE(run.out, linesText(expected("CAT", {"000"})) + u'\n' +
+                              linesText(expected("ZAX", {"000"})) + u'\n');
+    }
+
+    void longInputLineIsRefused_data() {
+        QTest::addColumn<qsizetype>("length");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("exactly 1 MiB") << qsizetype{1} * 1024 * 1024 << false;
+        QTest::newRow("one byte more") << qsizetype{1} * 1024 * 1024 + 1 << true;
+        QTest::newRow("a hundred MiB") << qsizetype{100} * 1024 * 1024 << true;
+    }
+    void longInputLineIsRefused() {
+        QFETCH(qsizetype, length);
+        QFETCH(bool, refused);
+        // Empty slots only, so that a kept line searches quickly and finds nothing.
+        const QByteArray in = "cat\n" + QByteArray(length, '.') + "\r\nzax";
+        const Run run = runFind({"--words", m_listPath, "-", "000"}, in);
+        const QString cat = linesText(expected("CAT", {"000"})) + u'\n';
+        const QString zax = linesText(expected("ZAX", {"000"})) + u'\n';
+        if (refused) {
+            QCOMPARE(run.exitCode, 1);
+            QCOMPARE(
+                run.err,
+                QString("lexitile-find: line 2 of standard input is longer than 1 MiB: refused\n"));
+            QCOMPARE(run.out, cat + u'\n' + zax); // the batch goes on
+        } else {
+            QCOMPARE(run.exitCode, 0);
+            QVERIFY(run.err.isEmpty());
+            QCOMPARE(run.out, cat + "== 000 ==\n\n" + zax);
+        }
+    }
+
+    void standardStreams_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("redirections");
+        QTest::addColumn<QString>("err");
+        const QString full =
+            "lexitile-find: cannot write standard output: No space left on device\n";
+        QTest::newRow("full disk") << QStringList{"CAT"} << "> /dev/full" << full;
+        QTest::newRow("full disk, batch")
+            << QStringList{"-"} << "> /dev/full < /etc/hostname" << full;
+        QTest::newRow("full disk, help") << QStringList{"--help"} << "> /dev/full" << full;
+        QTest::newRow("output closed") << QStringList{"CAT"} << ">&-"
+                                       << "lexitile-find: standard output is closed\n";
+        QTest::newRow("input closed") << QStringList{"-"} << "<&-"
+                                      << "lexitile-find: standard input is closed\n";
+        QTest::newRow("input closed, not read") << QStringList{"CAT"} << "<&-"
+                                                << "lexitile-find: standard input is closed\n";
+        QTest::newRow("error closed") << QStringList{"CAT"} << "2>&-"
+                                      << "";
+        QTest::newRow("folder as input")
+            << QStringList{"-"} << "< /"
+            << "lexitile-find: cannot read standard input: Is a directory\n";
+    }
+    void standardStreams() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, redirections);
+        QFETCH(QString, err);
+        const Run run = runRedirected(QStringList{"--words", m_listPath} + arguments, redirections);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err, err);
+        QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+    }
+
+    void versionAndTheEndOfOptions() {
+        const Run version = runFind({"--version"});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QString("lexitile-find 2.0.0\n"));
+        // After "--" an option's name is a rack, and "-" still reads standard input.
+        const Run rack = runFind({"--words", m_listPath, "--", "--help"});
+        QCOMPARE(rack.exitCode, 0);
+        QCOMPARE(rack.out, QString("== 000 ==\n"));
+        const Run batch = runFind({"--words", m_listPath, "--", "-", "--version"}, "cat\n");
+        QCOMPARE(batch.exitCode, 1);
+        QCOMPARE(batch.err, QString("Invalid \"Available Targets\" key: --version\n"));
+        QCOMPARE(batch.out, QString("\n"));
     }
 
     void readsRacksFromStandardInput() {
@@ -126,7 +259,13 @@ private slots:
             << QStringList{"--words", "/nonexistent/list.txt", "CAT"} << "/nonexistent/list.txt";
         QTest::newRow("folder as list") << QStringList{"--words", "/", "CAT"} << "Is a directory";
         QTest::newRow("--words without file") << QStringList{"CAT", "--words"} << "--words";
-        QTest::newRow("unknown option") << QStringList{"--frob", "CAT"} << "--frob";
+        QTest::newRow("unknown option") << QStringList{"--frob", "CAT"} << "unknown option --frob";
+        QTest::newRow("unknown single-dash option")
+            << QStringList{"-x", "CAT"} << "unknown option -x";
+        QTest::newRow("--words= empty")
+            << QStringList{"--words=", "CAT"} << "--words needs a file name";
+        QTest::newRow("relative list named in full")
+            << QStringList{"--words", "no-such-list.txt", "CAT"} << "/no-such-list.txt";
     }
     void failuresExitWithStatusTwo() {
         QFETCH(QStringList, arguments);
@@ -141,6 +280,7 @@ private slots:
         const Run run = runFind({"--help"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.startsWith("Usage: lexitile-find"));
+        QVERIFY(run.out.contains("\nExit status:\n  0  all went well\n  1  some key"));
     }
 };
 
