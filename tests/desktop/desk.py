@@ -361,23 +361,24 @@ class Program:
         self.folder = folder
         os.makedirs(folder)
         word_text = "".join(w + "\n" for w in words)
-        # The list is put where the program looks for it: beside a private copy of the
-        # executable, under the private data folder, and named on the command line when the
-        # program takes a word list there.
-        app_dir = os.path.join(folder, "bin")
-        os.makedirs(app_dir)
-        copy = os.path.join(app_dir, os.path.basename(executable))
-        shutil.copy2(executable, copy)
-        with open(os.path.join(app_dir, "Allwords.txt"), "w") as out:
-            out.write(word_text)
+        # The list is put under the private data folder, where the program looks first, and
+        # named on the command line when the program takes one there; a build without that
+        # option runs as a private copy with the list beside it.
         data_dir = os.path.join(desktop.env["XDG_DATA_HOME"], "lexitile")
         os.makedirs(data_dir, exist_ok=True)
         words_path = os.path.join(data_dir, "Allwords.txt")
         with open(words_path, "w") as out:
             out.write(word_text)
-        argv = [copy]
-        if takes_words_option(executable):
-            argv += ["--words", words_path]
+        if takes_words_option(executable, desktop.env):
+            argv = [executable, "--words", words_path]
+        else:
+            app_dir = os.path.join(folder, "bin")
+            os.makedirs(app_dir)
+            copy = os.path.join(app_dir, os.path.basename(executable))
+            shutil.copy2(executable, copy)
+            with open(os.path.join(app_dir, "Allwords.txt"), "w") as out:
+                out.write(word_text)
+            argv = [copy]
         env = dict(desktop.env)
         env.update({
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
@@ -598,11 +599,16 @@ class Program:
 _words_option = {}
 
 
-def takes_words_option(executable):
-    """Whether this build of the program takes its word list from --words."""
+def takes_words_option(executable, env):
+    """Whether this build of the program takes its word list from --words: its --help
+    says so. A build without --help opens its window instead and is stopped."""
     if executable not in _words_option:
-        with open(executable, "rb") as binary:
-            _words_option[executable] = b"--words" in binary.read()
+        try:
+            result = subprocess.run([executable, "--help"], capture_output=True, text=True,
+                                    timeout=10, env=dict(env, QT_QPA_PLATFORM="offscreen"))
+            _words_option[executable] = "--words" in result.stdout + result.stderr
+        except subprocess.TimeoutExpired:
+            _words_option[executable] = False
     return _words_option[executable]
 
 
@@ -653,7 +659,7 @@ def main(namespace):
         print("usage: CASES.py LEXITILE_EXECUTABLE OUTPUT_FOLDER [CASE ...]\n"
               "       CASES.py --list", file=sys.stderr)
         sys.exit(2)
-    executable, out_dir = sys.argv[1], sys.argv[2]
+    executable, out_dir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     wanted = sys.argv[3:]
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     missing += [path for path in (AT_SPI_BUS_LAUNCHER, AT_SPI_REGISTRY) if not os.path.exists(path)]
