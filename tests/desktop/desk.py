@@ -8,7 +8,9 @@ back through the accessibility tree and through screenshots of the whole screen.
 Usage from a test program:
 
     import desk
-    def case_something(app): ...
+    def case_something(run):
+        program = run.program().start()
+        ...
     desk.main(globals())
 
 Every function named case_* is one case; each gets a freshly started program and runs under
