@@ -58,10 +58,21 @@ def case_keyboard_only_turn(run):
     check_equal(pool_names(program).count("taken"), 0, "taken pool cells before Space")
     program.key("space")
     desk.wait_until(lambda: len(program.text("Rack")) == 3, 2, 0.05, "a tile taken with Space")
-    check_equal(pool_names(program).count("taken"), 1, "taken pool cells after Space")
-    drawn = program.text("Rack")[2]
-    check(drawn == " " or "A" <= drawn <= "Z", f"the drawn tile {drawn!r}")
-    check_rack(program, "CA" + drawn, "the rack after Space in the pool")
+    names = pool_names(program)
+    check_equal(names.count("taken"), 1, "taken pool cells after Space")
+    # The tile taken is the one the arrows moved to: its cell is where the picture changed.
+    cx, cy, cw, ch = program.extents(pool.get_child_at_index(names.index("taken")))
+    dx, dy, dw, dh = moved.difference_box(before, 24)
+    dx, dy = dx + moved.left, dy + moved.top
+    check(dx <= cx + cw and cx <= dx + dw and dy <= cy + ch and cy <= dy + dh,
+          "the tile taken is not the one the arrow keys marked")
+    program.key("Right")
+    program.key("Return")
+    desk.wait_until(lambda: len(program.text("Rack")) == 4, 2, 0.05, "a tile taken with Return")
+    check_equal(pool_names(program).count("taken"), 2, "taken pool cells after Return")
+    drawn = program.text("Rack")[2:]
+    check(all(c == " " or "A" <= c <= "Z" for c in drawn), f"the drawn tiles {drawn!r}")
+    check_rack(program, "CA" + drawn, "the rack after Space and Return in the pool")
 
     # Back to the rack for one more letter, typed after the others.
     focus_to(program, "shift+Tab", "Rack", times=3)
@@ -86,6 +97,10 @@ def case_keyboard_only_turn(run):
     for _ in range(lines.index("CAT (5)")):
         program.key("Down")
     program.key("Return")
+    # CAT takes a C, an A and a T: the two drawn tiles stay, whichever letters they are.
+    desk.wait_until(lambda: sorted(program.text("Rack")) == sorted(drawn), 2, 0.05,
+                    f"the drawn tiles {drawn!r} alone in the rack after playing CAT")
+    drawn = program.text("Rack")
     check_rack(program, drawn, "the rack after playing CAT")
     check_equal(program.text("Search results"), results, "the results after Return")
     # Playing a word hands the focus to the rack, as a click on the word does.
