@@ -30,12 +30,6 @@ import time
 import traceback
 import zlib
 
-# Cases whose behaviour the program does not show yet, with the reason. They are reported
-# as skipped, not run, so that the test command stays green; LEXITILE_DESK_RUN_SKIPPED=1
-# runs them anyway.
-SKIPPED = {
-}
-
 CASE_SECONDS = 60
 REPEAT_DELAY_MS = 250
 REPEAT_RATE = 25
@@ -672,7 +666,9 @@ def main(namespace):
     if missing:
         print("desktop tests need: " + ", ".join(missing) +
               " (scripts/lexitile.sh test installs them)")
-        sys.exit(SKIP_RETURN_CODE)
+        # A developer's machine without them skips the layer; the test command installs
+        # them, so there a missing tool is a failure, never a silent skip.
+        sys.exit(1 if os.environ.get("CI") else SKIP_RETURN_CODE)
     os.makedirs(out_dir, exist_ok=True)
 
     if wanted:
@@ -681,21 +677,16 @@ def main(namespace):
             print("no such case: " + ", ".join(unknown), file=sys.stderr)
             sys.exit(2)
         cases = [(n, f) for n, f in cases if n[len("case_"):] in wanted]
-    run_skipped = os.environ.get("LEXITILE_DESK_RUN_SKIPPED") == "1"
 
     root = tempfile.mkdtemp(prefix="lexitile-desk-")
     desktop = Desktop(root)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     signal.signal(signal.SIGALRM, _on_alarm)
-    failures, skipped = [], []
+    failures = []
     started = time.monotonic()
     try:
         desktop.start()
         for name, fn in cases:
-            if name in SKIPPED and not run_skipped:
-                skipped.append(name)
-                print(f"SKIP {name}: {SKIPPED[name]}", flush=True)
-                continue
             run = Run(desktop, executable, out_dir, name[len("case_"):])
             case_start = time.monotonic()
             signal.alarm(getattr(fn, "seconds", CASE_SECONDS))
@@ -716,8 +707,8 @@ def main(namespace):
     finally:
         desktop.stop()
         shutil.rmtree(root, ignore_errors=True)
-    print(f"{len(cases) - len(failures) - len(skipped)} passed, {len(failures)} failed, "
-          f"{len(skipped)} skipped in {time.monotonic() - started:.1f} s; pictures in {out_dir}")
+    print(f"{len(cases) - len(failures)} passed, {len(failures)} failed "
+          f"in {time.monotonic() - started:.1f} s; pictures in {out_dir}")
     sys.exit(1 if failures else 0)
 
 
