@@ -130,6 +130,11 @@ private slots:
         QTest::newRow("third blank stays a space")
             << QStringList{"ab c", "abc"} << "   " << QStringList{"0C0", "3C0"}
             << QStringList{"== 0C0 ==", "== 3C0 ==", "AB C (7)", "ABC (7)"};
+        // A blank may stand for the A that the tile before it holds when a third blank
+        // stands as a space: "AB A" spells its first A with a blank and ends on the tile.
+        QTest::newRow("letter tile before three blanks, entry with a space")
+            << QStringList{"AB A", "AA", "ZZ "} << "A   " << QStringList{"000"}
+            << QStringList{"== 000 ==", "AB A (5)", "ZZ  (20)", "AA (2)"};
         QTest::newRow("keys trimmed, bad ones skipped")
             << catList << "CAT" << QStringList{" \t000 ", "", "   ", "2f3", "zz"}
             << QStringList{"== 000 ==", "CAT (5)", "ACT (5)", "AT (2)", "TA (2)"};
