@@ -14,11 +14,12 @@ DirectWalk::DirectWalk(WalkState& walk, const FoundWordSet& found)
 
 void DirectWalk::walkSelectionSize(int r) {
     m_unfound.countWordsOfLength(m_walk.candidateLength(r));
-    if (!m_walk.startSelectionSize(r))
+    if (!m_walk.startSelectionSizes(r, r))
         return;
     if (m_positions.size() < static_cast<std::size_t>(r) + 1)
         m_positions.resize(static_cast<std::size_t>(r) + 1);
     walkFrom(1);
+    m_walk.flushLines();
 }
 
 DirectWalk::Following DirectWalk::followingAt(int k) const {
@@ -92,8 +93,8 @@ void DirectWalk::walkFrom(int k) {
         m_walk.choose(k, p);
         if (m_walk.layer(k).dead())
             continue;
-        if (k == m_walk.selectionSize())
-            m_walk.listWords();
+        if (k == m_walk.largestSize())
+            m_walk.listWords(k);
         else
             walkFrom(k + 1);
     }

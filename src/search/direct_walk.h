@@ -1,7 +1,7 @@
 #pragma once
 // The walk of long pasted racks: the same selections in the same order as the generator
-// gives them, but only the positions that can go on are visited. On a long rack the
-// generator would step through every dead position of every prefix.
+// gives them, one size at a time, but only the positions that can go on are visited. On a
+// long rack the generator would step through every dead position of every prefix.
 
 #include "unfound_words.h"
 

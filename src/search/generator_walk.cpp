@@ -8,9 +8,12 @@
 
 namespace lexitile {
 
-void WalkWithGenerator(WalkState& walk, int r) {
-    if (!walk.startSelectionSize(r))
+void WalkWithGenerator(WalkState& walk, int smallest, int largest) {
+    if (!walk.startSelectionSizes(smallest, largest))
         return;
+    // The selections of the largest size, whose first k positions are, in the same order,
+    // the selections of k positions.
+    const int r = walk.largestSize();
     const int n = walk.rack().size();
     Combos.Prepare(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(n), gtPermLex);
     int spelt = 0; // the depths whose layers hold the current selection's spellings
@@ -27,12 +30,11 @@ void WalkWithGenerator(WalkState& walk, int r) {
             spelt = k;
             if (walk.layer(k).dead())
                 break;
+            walk.listWords(k);
         }
-        if (k > r)
-            walk.listWords();
         // Every selection that begins as this one does up to the depth where it stopped
         // spells nothing new; past the last rack position, the one a depth shorter is
-        // spent too, and at the first depth the whole selection size is.
+        // spent too, and at the first depth the whole walk is.
         const int stopped = std::min(k, r);
         if (Combos.Chosen[stopped] == n) {
             if (stopped == 1)
@@ -42,6 +44,7 @@ void WalkWithGenerator(WalkState& walk, int r) {
             Combos.SkipPrefix(stopped);
         }
     }
+    walk.flushLines();
 }
 
 } // namespace lexitile

@@ -10,7 +10,7 @@
 #include <combo_set.h>
 
 #include <algorithm>
-#include <optional>
+#include <iterator>
 
 namespace lexitile {
 
@@ -22,16 +22,14 @@ QStringView searchedRack(const QString& rack) {
     return QStringView(rack).first(std::min<qsizetype>(rack.size(), TComboSet::MaxItems));
 }
 
-// Appends the decimal digits of a value of at least 0.
-void appendNumber(QString& text, int value) {
-    char16_t digits[12];
-    int count = 0;
+// The decimal digits of a value of at least 0, written backwards from end; returns where
+// they begin.
+char16_t* writeNumberBefore(char16_t* end, int value) {
     do {
-        digits[count++] = static_cast<char16_t>(u'0' + value % 10);
+        *--end = static_cast<char16_t>(u'0' + value % 10);
         value /= 10;
     } while (value > 0);
-    while (count > 0)
-        text.append(QChar(digits[--count]));
+    return end;
 }
 
 } // namespace
@@ -48,11 +46,18 @@ int WordScore(QStringView word) {
 }
 
 QString WordLine(const QString& word) {
-    QString line;
-    line.reserve(word.size() + 8);
-    line.append(word).append(u" (");
-    appendNumber(line, WordScore(word));
-    line.append(u')');
+    char16_t digits[12];
+    char16_t* const digitsEnd = digits + std::size(digits);
+    const char16_t* const first = writeNumberBefore(digitsEnd, WordScore(word));
+    const auto digitCount = static_cast<qsizetype>(digitsEnd - first);
+    // One string of the final size: lines are made by the thousand.
+    QString line(word.size() + 3 + digitCount, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(line.data());
+    out = std::copy_n(reinterpret_cast<const char16_t*>(word.constData()), word.size(), out);
+    *out++ = u' ';
+    *out++ = u'(';
+    out = std::copy(first, static_cast<const char16_t*>(digitsEnd), out);
+    *out = u')';
     return line;
 }
 
@@ -69,18 +74,17 @@ void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString&
     const bool useGenerator =
         walk == SelectionWalk::Generator ||
         (walk == SelectionWalk::Automatic && searched.size() <= GeneratorRackLimit);
-    std::optional<DirectWalk> direct;
-    if (!useGenerator)
-        direct.emplace(state, found);
-    // Longer selections first; none whose candidates are longer than every entry.
-    for (int r = static_cast<int>(searched.size()); r >= 2; --r) {
-        if (state.candidateLength(r) > words.longestEntry())
-            continue;
-        if (direct)
-            direct->walkSelectionSize(r);
-        else
-            WalkWithGenerator(state, r);
+    // No selection whose candidates are longer than every entry.
+    int largest = static_cast<int>(searched.size());
+    while (largest >= 2 && state.candidateLength(largest) > words.longestEntry())
+        --largest;
+    if (useGenerator) {
+        WalkWithGenerator(state, 2, largest);
+        return;
     }
+    DirectWalk direct(state, found);
+    for (int r = largest; r >= 2; --r)
+        direct.walkSelectionSize(r);
 }
 
 QStringList SearchKeys(const WordIndex& words, FoundWordSet& found, const QString& rack,

@@ -52,25 +52,26 @@ WalkState::WalkState(const WordIndex& words, FoundWordSet& found, const RackTile
       m_boardIsLetter(isFoldedLetter(m_boardUnit)),
       m_everyBlankLettered(rack.blankCount() <= 2 || !words.holdsSpace()), m_out(out) {}
 
-bool WalkState::startSelectionSize(int r) {
-    m_r = r;
-    m_firstPlace = std::max(1, r + 1 - m_key.rightLimit);
-    m_lastPlace = std::min(r + 1, m_key.leftLimit + 1);
-    if (!m_key.opening && m_firstPlace > m_lastPlace)
+bool WalkState::startSelectionSizes(int smallest, int largest) {
+    // A board letter needs a place with no more tiles before it than the left limit and no
+    // more after it than the right one.
+    if (!m_key.opening)
+        largest = std::min(largest, m_key.leftLimit + m_key.rightLimit);
+    m_smallest = smallest;
+    m_largest = largest;
+    if (smallest > largest)
         return false;
-    if (m_layers.size() < static_cast<std::size_t>(r) + 1)
-        m_layers.resize(static_cast<std::size_t>(r) + 1);
+    if (m_layers.size() < static_cast<std::size_t>(largest) + 1)
+        m_layers.resize(static_cast<std::size_t>(largest) + 1);
+    m_lines.assign(static_cast<std::size_t>(largest) + 1, {});
     m_depthOf.assign(static_cast<std::size_t>(m_rack.size()) + 1, 0);
 
     Layer& start = m_layers[0];
     start.waiting.clear();
     start.placed.clear();
-    if (waitingMatters(0)) {
-        m_stepped.assign(1, Spelling{});
-        keepStepped(remainingAfter(0, false), start.waiting);
-    }
-    if (!m_key.opening && placeAllowed(1))
-        placeBoardLetter(0);
+    m_stepped.assign(1, Spelling{});
+    keepStepped(0, true, start.waiting);
+    placeBoardLetter(0);
     dropWaitingWithoutBoardLetter(0);
     return !start.dead();
 }
@@ -86,10 +87,9 @@ void WalkState::choose(int k, int p) {
     const bool lettered = m_rack.isBlank(p) && before.blanks < 2;
     const std::uint32_t barred = lettered ? lettersTakenByTiles(p, k) : 0;
     if (waitingMatters(k))
-        spellAllOn(before.waiting, k, remainingAfter(k, false), barred, here.waiting);
-    spellAllOn(before.placed, k, remainingAfter(k, true), barred, here.placed);
-    if (!m_key.opening && placeAllowed(k + 1))
-        placeBoardLetter(k);
+        spellAllOn(before.waiting, k, true, barred, here.waiting);
+    spellAllOn(before.placed, k, false, barred, here.placed);
+    placeBoardLetter(k);
     // After the placing: a spelling that takes the board letter next needs it no further.
     dropWaitingWithoutBoardLetter(k);
 }
@@ -130,33 +130,42 @@ inline bool WalkState::step(Spelling& spelling, char16_t unit) const {
     return walkUnit(spelling, unit);
 }
 
-// Appends to `into` the spellings of m_stepped that can still end a word: some entry goes
-// on exactly `remaining` more units below (one more for a surrogate still waiting for its
-// partner), since a shorter or longer candidate cannot equal an entry; on the direct walk,
-// also a word of that length below is not listed yet, since the others would be dropped
-// as repeats.
+// True when the spelling of depth k can still end a word of one of the selection sizes it
+// may serve: some entry goes on below it by exactly the units still to come for that size
+// (one more for a surrogate waiting for its partner, and for the board letter while it
+// waits), since a shorter or longer candidate cannot equal an entry. A spelling that has
+// placed the board letter serves only the sizes that allow its place.
+inline bool WalkState::reachesWordAfter(const Spelling& spelling, int k, bool waiting) const {
+    int last = m_largest;
+    if (!m_key.opening)
+        last = std::min(last, largestSizeFor(waiting ? m_key.leftLimit + 1 : spelling.place));
+    const int extra = (waiting && !m_key.opening ? 1 : 0) + (spelling.pendingHigh != 0 ? 1 : 0);
+    bool reaches = false;
+    for (int remaining = std::max(m_smallest, k) - k + extra; remaining <= last - k + extra;
+         ++remaining)
+        reaches |= m_words.reaches(spelling.node, remaining);
+    return reaches;
+}
+
+// Appends to `into` the spellings of m_stepped, at depth k, that can still end a word; on
+// the direct walk, only while a word of that length below is not listed yet, since the
+// others would be dropped as repeats.
 //
 // The stepped spellings stand at nodes far apart in the index. Their lengths are all read
 // first, in a pass that does not branch on what it reads, so that those loads overlap.
-void WalkState::keepStepped(int remaining, std::vector<Spelling>& into) {
+void WalkState::keepStepped(int k, bool waiting, std::vector<Spelling>& into) {
     const std::size_t count = m_stepped.size();
     m_reaches.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        m_reaches[i] = reachesWordAfter(m_stepped[i], k, waiting);
     for (std::size_t i = 0; i < count; ++i) {
         const Spelling& spelling = m_stepped[i];
-        m_reaches[i] =
-            m_words.reaches(spelling.node, remaining + (spelling.pendingHigh != 0 ? 1 : 0));
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        const Spelling& spelling = m_stepped[i];
-        if (!m_reaches[i] || (m_unfound != nullptr && !m_unfound->anyBelow(spelling.node)))
-            continue;
-        into.push_back(spelling);
-        // Its children are looked into at the next depth: fetch them now.
-        m_words.prefetchChildren(spelling.node);
+        if (m_reaches[i] && (m_unfound == nullptr || m_unfound->anyBelow(spelling.node)))
+            into.push_back(spelling);
     }
 }
 
-void WalkState::spellAllOn(const std::vector<Spelling>& from, int k, int remaining,
+void WalkState::spellAllOn(const std::vector<Spelling>& from, int k, bool waiting,
                            std::uint32_t barredLetters, std::vector<Spelling>& into) {
     const int p = layer(k).position;
     m_stepped.clear();
@@ -172,7 +181,7 @@ void WalkState::spellAllOn(const std::vector<Spelling>& from, int k, int remaini
                 m_stepped.push_back(moved);
         }
     }
-    keepStepped(remaining, into);
+    keepStepped(k, waiting, into);
 }
 
 // The first two blanks of a candidate stand for every letter in turn, "A" to "Z", save
@@ -241,6 +250,8 @@ std::uint32_t WalkState::lettersTakenByTiles(int p, int k) const {
 // Adds to the spellings of depth k that have placed the board letter those that wait for
 // it there and place it next.
 void WalkState::placeBoardLetter(int k) {
+    if (m_key.opening || k > m_key.leftLimit)
+        return;
     Layer& here = m_layers[static_cast<std::size_t>(k)];
     m_stepped.clear();
     for (const Spelling& waiting : here.waiting) {
@@ -251,13 +262,14 @@ void WalkState::placeBoardLetter(int k) {
         if (step(placed, m_boardUnit))
             m_stepped.push_back(placed);
     }
-    keepStepped(remainingAfter(k, true), here.placed);
+    keepStepped(k, false, here.placed);
 }
 
 // The board letter placed right after a character spelt as the same letter spells what the
-// place before that character spelt, which came first, if that place is allowed too.
+// place before that character spelt, which came first, if that place serves every
+// selection size this one does.
 bool WalkState::boardLetterRepeatsItsTwin(const Spelling& waiting, int k) const {
-    if (k == 0 || !placeAllowed(k) || waiting.pendingHigh != 0)
+    if (k == 0 || largestSizeFor(k) < m_largest || waiting.pendingHigh != 0)
         return false;
     const Layer& here = layer(k);
     char16_t last = m_rack.folded(here.position);
@@ -280,13 +292,14 @@ void WalkState::dropWaitingWithoutBoardLetter(int k) {
                   waiting.end());
 }
 
-QString WalkState::candidateOf(const Spelling& spelling) const {
-    QString candidate;
-    candidate.reserve(m_r + 1);
+QString WalkState::candidateOf(const Spelling& spelling, int size) const {
+    const bool crossing = spelling.place != 0;
+    QString candidate(size + (crossing ? 1 : 0), Qt::Uninitialized);
+    QChar* out = candidate.data();
     int blanks = 0;
-    for (int k = 1; k <= m_r; ++k) {
+    for (int k = 1; k <= size; ++k) {
         if (spelling.place == k)
-            candidate.append(m_key.boardLetter);
+            *out++ = m_key.boardLetter;
         QChar c = m_rack.at(layer(k).position);
         if (c == u' ') {
             if (blanks == 0)
@@ -295,27 +308,38 @@ QString WalkState::candidateOf(const Spelling& spelling) const {
                 c = QChar(spelling.letter2);
             ++blanks;
         }
-        candidate.append(c);
+        *out++ = c;
     }
-    if (spelling.place == m_r + 1)
-        candidate.append(m_key.boardLetter);
+    if (spelling.place == size + 1)
+        *out = m_key.boardLetter;
     return candidate;
 }
 
-void WalkState::listWords() {
-    const Layer& last = layer(m_r);
-    for (const Spelling& spelling : m_key.opening ? last.waiting : last.placed) {
+void WalkState::listWords(int k) {
+    if (k < m_smallest)
+        return;
+    const Layer& here = layer(k);
+    QStringList& lines = m_lines[static_cast<std::size_t>(k)];
+    for (const Spelling& spelling : m_key.opening ? here.waiting : here.placed) {
+        if (!m_key.opening && largestSizeFor(spelling.place) < k)
+            continue; // too many tiles after the board letter for k of them
         Spelling end = spelling;
         if (end.pendingHigh != 0 && !walkUnit(end, end.pendingHigh))
             continue;
         if (!m_words.isWord(end.node) || m_found.containsNode(end.node))
             continue;
-        const QString candidate = candidateOf(spelling);
+        const QString candidate = candidateOf(spelling, k);
         m_found.insertNodeIfNew(end.node, candidate);
-        m_out.append(WordLine(candidate));
+        lines.append(WordLine(candidate));
         if (m_unfound != nullptr)
             m_unfound->markFound(end.node);
     }
+}
+
+void WalkState::flushLines() {
+    for (int size = m_largest; size >= m_smallest; --size)
+        m_out.append(std::move(m_lines[static_cast<std::size_t>(size)]));
+    m_lines.clear();
 }
 
 } // namespace lexitile

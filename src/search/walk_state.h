@@ -3,11 +3,14 @@
 // walked, depth by depth, with every way its characters so far can be spelt in the index,
 // and the rules that leave out spellings which cannot list a new word.
 //
-// A selection of r rack positions is walked one position (one depth) at a time; each depth
+// A selection of rack positions is walked one position (one depth) at a time; each depth
 // keeps its spellings, so the next selection is spelt on from the first depth where it
 // differs, and a depth with no spelling left ends every selection that begins the same way.
-// The walks differ only in which positions they try at each depth (generator_walk.h,
-// direct_walk.h).
+// The selections of several sizes can be walked at once: those of k positions are the
+// first k depths of the longer ones, in the same order, and words of different lengths
+// never meet, so the words of each size are kept apart and listed, the largest size first,
+// at the end. The walks differ only in which positions they try at each depth
+// (generator_walk.h, direct_walk.h).
 
 #include "rack_tiles.h"
 #include "word_index.h"
@@ -59,16 +62,17 @@ public:
 
     const WordIndex& words() const { return m_words; }
     const RackTiles& rack() const { return m_rack; }
-    int selectionSize() const { return m_r; }
+    int largestSize() const { return m_largest; }
 
     // On the direct walk: spellings that can only spell listed words are dropped too.
     void useUnfoundWords(UnfoundWords* unfound) { m_unfound = unfound; }
 
     // The length of the candidates of r rack tiles.
     int candidateLength(int r) const { return r + (m_key.opening ? 0 : 1); }
-    // Readies the walk of the selections of r rack positions; false when none of them can
-    // spell a word.
-    bool startSelectionSize(int r);
+    // Readies the walk of the selections of `smallest` up to `largest` rack positions;
+    // false when none of them can spell a word. The largest size may come down to what
+    // the key's limits allow.
+    bool startSelectionSizes(int smallest, int largest);
 
     // Chooses rack position p at depth k, spelling on from depth k - 1.
     void choose(int k, int p);
@@ -87,29 +91,30 @@ public:
 
     // Spellings waiting for the board letter matter at depth k only while a place for it is
     // still ahead.
-    bool waitingMatters(int k) const { return m_key.opening || k + 1 <= m_lastPlace; }
+    bool waitingMatters(int k) const { return m_key.opening || k <= m_key.leftLimit; }
 
-    // Lists the words that the spellings of the last depth end on and that are new.
-    void listWords();
+    // Notes the new words of k rack tiles that the spellings of depth k end on.
+    void listWords(int k);
+    // Appends the lines of the words noted, the largest selections' first.
+    void flushLines();
 
 private:
-    bool placeAllowed(int place) const { return place >= m_firstPlace && place <= m_lastPlace; }
-    // The characters still to come after depth k, the board letter included.
-    int remainingAfter(int k, bool boardPlaced) const {
-        return boardPlaced ? m_r - k : candidateLength(m_r) - k;
-    }
+    // The largest selection size for which the board letter may stand at place (1-based):
+    // no more tiles after it than the right limit.
+    int largestSizeFor(int place) const { return place - 1 + m_key.rightLimit; }
+    bool reachesWordAfter(const Spelling& spelling, int k, bool waiting) const;
 
     bool walkUnit(Spelling& spelling, char16_t foldedUnit) const;
     bool step(Spelling& spelling, char16_t unit) const;
-    void spellAllOn(const std::vector<Spelling>& from, int k, int remaining,
+    void spellAllOn(const std::vector<Spelling>& from, int k, bool waiting,
                     std::uint32_t barredLetters, std::vector<Spelling>& into);
     void stepBlank(const Spelling& spelling, bool first, std::uint32_t barredLetters);
-    void keepStepped(int remaining, std::vector<Spelling>& into);
+    void keepStepped(int k, bool waiting, std::vector<Spelling>& into);
     std::uint32_t lettersTakenByTiles(int p, int k) const;
     void placeBoardLetter(int k);
     bool boardLetterRepeatsItsTwin(const Spelling& waiting, int k) const;
     void dropWaitingWithoutBoardLetter(int k);
-    QString candidateOf(const Spelling& spelling) const;
+    QString candidateOf(const Spelling& spelling, int size) const;
 
     const WordIndex& m_words;
     FoundWordSet& m_found;
@@ -124,10 +129,10 @@ private:
     QStringList& m_out;
     UnfoundWords* m_unfound = nullptr;
 
-    int m_r = 0;
-    int m_firstPlace = 1; // the board letter's allowed places for r tiles, 1-based
-    int m_lastPlace = 1;
-    std::vector<Layer> m_layers;         // by depth 0..r
+    int m_smallest = 0; // the selection sizes walked
+    int m_largest = 0;
+    std::vector<Layer> m_layers;         // by depth 0..m_largest
+    std::vector<QStringList> m_lines;    // by selection size: the word lines noted
     std::vector<int> m_depthOf;          // by rack position: the depth that last chose it
     std::vector<Spelling> m_stepped;     // spellings moved on, not yet checked
     std::vector<std::uint8_t> m_reaches; // for each of them: can it still end a word
