@@ -28,16 +28,31 @@ done
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
+# Benchmarks of one family (the name up to its first "/") share their counters, which the
+# CSV output needs: each family runs on its own, by a filter of its exact names.
+families="$scratch/families"
+"$old" --benchmark_list_tests --benchmark_filter="$filter" 2>/dev/null |
+    awk '{ family = $0; sub(/\/.*/, "", family)
+           name = $0; gsub(/[][\\.*^$?+(){}|]/, "\\\\&", name)
+           names[family] = (family in names) ? names[family] "|" name : name }
+         END { for (f in names) print "^(" names[f] ")$" }' >"$families"
+if [ ! -s "$families" ]; then
+    echo "no benchmark matches $filter" >&2
+    exit 2
+fi
+
 # One line per benchmark and run: which program, the benchmark's name, its time in ms.
 for round in $(seq "$rounds"); do
     for which in old new; do
         program="$old"
         [ "$which" = new ] && program="$new"
-        "$program" --benchmark_filter="$filter" --benchmark_min_time=0.2 \
-            --benchmark_format=csv 2>/dev/null |
-            awk -F, -v which="$which" 'NR > 1 && $5 == "ms" {
-                name = $1; gsub(/^"|"$/, "", name); gsub(/""/, "\"", name)
-                print which "\t" name "\t" $3 }' >>"$scratch/times"
+        while IFS= read -r names; do
+            "$program" --benchmark_filter="$names" --benchmark_min_time=0.2 \
+                --benchmark_format=csv 2>/dev/null |
+                awk -F, -v which="$which" 'NR > 1 && $5 == "ms" {
+                    name = $1; gsub(/^"|"$/, "", name); gsub(/""/, "\"", name)
+                    print which "\t" name "\t" $3 }' >>"$scratch/times"
+        done <"$families"
     done
     echo "round $round of $rounds done" >&2
 done

@@ -21,6 +21,7 @@ char16_t foldUnit(char16_t unit) {
 
 RackTiles::RackTiles(QStringView rack)
     : m_rack(rack), m_folded(static_cast<std::size_t>(rack.size()) + 1),
+      m_lettersBefore(static_cast<std::size_t>(rack.size()) + 2),
       m_groupOf(static_cast<std::size_t>(rack.size()) + 1, 0) {
     m_groupOfLetter.fill(-1);
     std::map<char16_t, int> groupOfChar;
@@ -28,8 +29,10 @@ RackTiles::RackTiles(QStringView rack)
         const QChar c = at(p);
         m_folded[static_cast<std::size_t>(p)] = foldUnit(c.unicode());
         m_blankCount += c == u' ' ? 1 : 0;
+        LetterCounts& after = m_lettersBefore[static_cast<std::size_t>(p) + 1];
+        after = m_lettersBefore[static_cast<std::size_t>(p)];
         if (isLetterTile(c))
-            m_letterTiles[c.unicode() - u'A'].push_back(p);
+            ++after[c.unicode() - u'A'];
         const auto [entry, added] =
             groupOfChar.try_emplace(c.unicode(), static_cast<int>(m_groups.size()));
         if (added)

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace lexitile {
@@ -22,9 +23,15 @@ public:
     char16_t folded(int position) const { return m_folded[static_cast<std::size_t>(position)]; }
     int blankCount() const { return m_blankCount; }
 
-    // The positions holding the letter tile "A".."Z" (given by its index 0..25), rising.
-    const std::vector<int>& letterTiles(int letter) const {
-        return m_letterTiles[static_cast<std::size_t>(letter)];
+    // The letter index 0..25 of the tile at position, or -1 when it is no letter tile.
+    int letterAt(int position) const {
+        const QChar c = at(position);
+        return c >= u'A' && c <= u'Z' ? c.unicode() - u'A' : -1;
+    }
+    // How many tiles of each letter stand before position.
+    using LetterCounts = std::array<std::uint16_t, 26>;
+    const LetterCounts& lettersBefore(int position) const {
+        return m_lettersBefore[static_cast<std::size_t>(position)];
     }
 
     // The positions holding one character, rising; one group for each distinct character.
@@ -44,7 +51,7 @@ private:
     QStringView m_rack;
     std::vector<char16_t> m_folded; // by position; [0] unused
     int m_blankCount = 0;
-    std::array<std::vector<int>, 26> m_letterTiles;
+    std::vector<LetterCounts> m_lettersBefore; // by position 1..size() + 1
     std::vector<Group> m_groups;
     std::vector<int> m_groupOf; // by position; [0] unused
     std::array<int, 26> m_groupOfLetter{};

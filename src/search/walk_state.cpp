@@ -236,13 +236,21 @@ std::uint32_t WalkState::lettersTakenByTiles(int p, int k) const {
     if (!m_everyBlankLettered)
         return 0;
     std::uint32_t taken = 0;
-    for (int letter = 0; letter < 26; ++letter) {
-        for (const int x : m_rack.letterTiles(letter)) {
-            if ((x < p) != chosenBefore(x, k)) {
-                taken |= 1u << letter;
-                break;
-            }
-        }
+    RackTiles::LetterCounts chosenEarlierInRack{};
+    for (int depth = 1; depth < k; ++depth) {
+        const int x = layer(depth).position;
+        const int letter = m_rack.letterAt(x);
+        if (letter < 0)
+            continue;
+        if (x < p)
+            ++chosenEarlierInRack[static_cast<std::size_t>(letter)];
+        else
+            taken |= 1u << letter;
+    }
+    const RackTiles::LetterCounts& earlierInRack = m_rack.lettersBefore(p);
+    for (std::size_t letter = 0; letter < 26; ++letter) {
+        if (earlierInRack[letter] > chosenEarlierInRack[letter])
+            taken |= 1u << letter;
     }
     return taken;
 }
