@@ -12,12 +12,13 @@ DirectWalk::DirectWalk(WalkState& walk, const FoundWordSet& found)
     m_walk.useUnfoundWords(&m_unfound);
 }
 
-void DirectWalk::walkSelectionSize(int r) {
-    m_unfound.countWordsOfLength(m_walk.candidateLength(r));
-    if (!m_walk.startSelectionSizes(r, r))
+void DirectWalk::walk(int smallest, int largest) {
+    m_unfound.countWordsOfLengths(m_walk.candidateLength(smallest),
+                                  m_walk.candidateLength(largest));
+    if (!m_walk.startSelectionSizes(smallest, largest))
         return;
-    if (m_positions.size() < static_cast<std::size_t>(r) + 1)
-        m_positions.resize(static_cast<std::size_t>(r) + 1);
+    if (m_positions.size() < static_cast<std::size_t>(m_walk.largestSize()) + 1)
+        m_positions.resize(static_cast<std::size_t>(m_walk.largestSize()) + 1);
     walkFrom(1);
     m_walk.flushLines();
 }
@@ -93,9 +94,8 @@ void DirectWalk::walkFrom(int k) {
         m_walk.choose(k, p);
         if (m_walk.layer(k).dead())
             continue;
-        if (k == m_walk.largestSize())
-            m_walk.listWords(k);
-        else
+        m_walk.listWords(k);
+        if (k < m_walk.largestSize())
             walkFrom(k + 1);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The walk of long pasted racks: the same selections in the same order as the generator
-// gives them, one size at a time, but only the positions that can go on are visited. On a
-// long rack the generator would step through every dead position of every prefix.
+// gives them, but only the positions that can go on are visited. On a long rack the
+// generator would step through every dead position of every prefix.
 
 #include "unfound_words.h"
 
@@ -17,8 +17,8 @@ public:
     // Words already in found count as listed.
     DirectWalk(WalkState& walk, const FoundWordSet& found);
 
-    // Walks the selections of r positions.
-    void walkSelectionSize(int r);
+    // Walks the selections of `smallest` up to `largest` positions.
+    void walk(int smallest, int largest);
 
 private:
     // The characters that the spellings of depth k - 1 can go on with.

@@ -78,13 +78,10 @@ void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString&
     int largest = static_cast<int>(searched.size());
     while (largest >= 2 && state.candidateLength(largest) > words.longestEntry())
         --largest;
-    if (useGenerator) {
+    if (useGenerator)
         WalkWithGenerator(state, 2, largest);
-        return;
-    }
-    DirectWalk direct(state, found);
-    for (int r = largest; r >= 2; --r)
-        direct.walkSelectionSize(r);
+    else
+        DirectWalk(state, found).walk(2, largest);
 }
 
 QStringList SearchKeys(const WordIndex& words, FoundWordSet& found, const QString& rack,

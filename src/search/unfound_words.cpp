@@ -24,15 +24,17 @@ UnfoundWords::UnfoundWords(const WordIndex& words, const FoundWordSet& found)
         m_listed[node] = true;
 }
 
-void UnfoundWords::countWordsOfLength(int length) {
+void UnfoundWords::countWordsOfLengths(int shortest, int longest) {
     std::fill(m_count.begin(), m_count.end(), 0);
-    if (length < 0 || static_cast<std::size_t>(length) >= m_wordsOfLength.size())
-        return;
-    for (const WordIndex::NodeId word : m_wordsOfLength[static_cast<std::size_t>(length)]) {
-        if (m_listed[word])
-            continue;
-        for (WordIndex::NodeId node = word; node != WordIndex::NoNode; node = m_parent[node])
-            ++m_count[node];
+    shortest = std::max(shortest, 0);
+    longest = std::min(longest, static_cast<int>(m_wordsOfLength.size()) - 1);
+    for (int length = shortest; length <= longest; ++length) {
+        for (const WordIndex::NodeId word : m_wordsOfLength[static_cast<std::size_t>(length)]) {
+            if (m_listed[word])
+                continue;
+            for (WordIndex::NodeId node = word; node != WordIndex::NoNode; node = m_parent[node])
+                ++m_count[node];
+        }
     }
 }
 

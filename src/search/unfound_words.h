@@ -1,5 +1,6 @@
 #pragma once
-// For each node of the index, how many entries of one length below it are not listed yet.
+// For each node of the index, how many entries of the lengths searched below it are not
+// listed yet.
 // A spelling whose node has none left can only spell repeats, so the direct walk drops it:
 // on a long pasted rack every word can be spelt in a great many ways, and this closes each
 // once the first has listed it. Setting up costs a pass over the index, and counting a walk
@@ -17,9 +18,9 @@ public:
     // The words already in found count as listed.
     UnfoundWords(const WordIndex& words, const FoundWordSet& found);
 
-    // Each word of the length not listed yet adds one to the count of every node on its
-    // way from the root; the counts of the previous length are let go.
-    void countWordsOfLength(int length);
+    // Each word of a length from shortest to longest not listed yet adds one to the count
+    // of every node on its way from the root; the counts of before are let go.
+    void countWordsOfLengths(int shortest, int longest);
 
     bool anyBelow(WordIndex::NodeId node) const { return m_count[node] != 0; }
 
