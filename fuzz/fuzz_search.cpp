@@ -3,6 +3,7 @@
 
 #include "oracle.h"
 #include "search/search_engine.h"
+#include "search/search_key.h"
 #include "search/word_index.h"
 
 #include <QString>
@@ -10,6 +11,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,7 +29,7 @@ const char* const KeyShapes[] = {"000", "2F3", "9Z9", "0A0", "1A1", "0T7",  "3S0
 const char KeyChars[] = "0123456789ACEFRSTZaf ";
 
 constexpr int MaxRack = 9;
-constexpr int MaxBlanks = 2;
+constexpr int MaxBlanks = 4; // a third and fourth blank stay spaces
 constexpr int MaxKeys = 3;
 constexpr int MaxEntries = 30;
 constexpr int MaxEntryLength = 10;
@@ -48,6 +50,14 @@ QString makeRack(FuzzedDataProvider& input) {
             c = QChar(u'E');
         rack += c;
     }
+    // Often a letter tile or two with three or four blanks after the first: with a blank
+    // left a space, the blanks before it may not be traded for the tiles.
+    if (!rack.isEmpty() && input.ConsumeBool()) {
+        rack = rack.left(input.ConsumeIntegralInRange(1, 2)).replace(u' ', u'A');
+        const int spaced = input.ConsumeIntegralInRange(3, MaxBlanks);
+        for (int b = 0; b < spaced; ++b)
+            rack.insert(input.ConsumeIntegralInRange<qsizetype>(1, rack.size()), QChar(u' '));
+    }
     return rack;
 }
 
@@ -63,21 +73,58 @@ QString makeKey(FuzzedDataProvider& input) {
     return key;
 }
 
-QStringList makeWordList(FuzzedDataProvider& input) {
+QString makeEntry(FuzzedDataProvider& input) {
+    QString entry;
+    const int length = input.ConsumeIntegralInRange(0, MaxEntryLength);
+    for (int j = 0; j < length; ++j)
+        entry += pick(input, WordChars);
+    return entry;
+}
+
+// An entry the rack can spell: some of its characters in an order the input picks, maybe
+// a board letter, the first two blanks standing for letters (often the rack's own) and
+// any further blank left a space, as the search leaves it.
+QString makeSpeltEntry(FuzzedDataProvider& input, const QString& rack) {
+    QString chars = rack;
+    QString entry;
+    const int length = input.ConsumeIntegralInRange<int>(1, static_cast<int>(chars.size()));
+    for (int i = 0; i < length; ++i) {
+        const auto at = input.ConsumeIntegralInRange<qsizetype>(0, chars.size() - 1);
+        entry += chars.at(at);
+        chars.remove(at, 1);
+    }
+    if (input.ConsumeBool())
+        entry.insert(input.ConsumeIntegralInRange<qsizetype>(0, entry.size()),
+                     pick(input, RackChars));
+    const QString tiles = QString(rack).remove(u' ');
+    int blanks = 0;
+    for (QChar& c : entry) {
+        if (c != u' ' || blanks++ >= 2)
+            continue;
+        c = !tiles.isEmpty() && input.ConsumeBool()
+                ? tiles.at(input.ConsumeIntegralInRange<qsizetype>(0, tiles.size() - 1))
+                : QChar(u'A' + input.ConsumeIntegralInRange(0, 25));
+    }
+    return entry;
+}
+
+QStringList makeWordList(FuzzedDataProvider& input, const QString& rack) {
     QStringList entries;
     const int count = input.ConsumeIntegralInRange(0, MaxEntries);
-    for (int i = 0; i < count; ++i) {
-        QString entry;
-        const int length = input.ConsumeIntegralInRange(0, MaxEntryLength);
-        for (int j = 0; j < length; ++j)
-            entry += pick(input, WordChars);
-        entries.append(entry);
-    }
+    for (int i = 0; i < count; ++i)
+        entries.append(!rack.isEmpty() && input.ConsumeBool() ? makeSpeltEntry(input, rack)
+                                                              : makeEntry(input));
     return entries;
 }
 
-// An upper bound on the candidates the reference builds for one key.
-double candidateBound(const QString& rack, bool crossing) {
+// An upper bound on the candidates the reference builds for one key line: the selections
+// of each size times the board letter's places that the key's limits allow, times the
+// letters of the first two blanks.
+double candidateBound(const QString& rack, const QString& keyLine) {
+    lexitile::KeyLine key;
+    if (!lexitile::ParseKeyLine(keyLine, key, {}))
+        return 0;
+    const bool opening = key.key == QLatin1String("000");
     const int n = static_cast<int>(rack.size());
     const int blanks = std::min<int>(static_cast<int>(rack.count(u' ')), 2);
     const double fills = blanks == 0 ? 1 : blanks == 1 ? 26 : 676;
@@ -85,7 +132,13 @@ double candidateBound(const QString& rack, bool crossing) {
     double arrangements = n; // n!/(n-r)! for r = 1
     for (int r = 2; r <= n; ++r) {
         arrangements *= n - r + 1;
-        total += arrangements * (crossing ? r + 1 : 1) * fills;
+        int places = 1;
+        if (!opening) {
+            places = 0;
+            for (int i = 1; i <= r + 1; ++i)
+                places += i - 1 <= key.leftLimit && r + 1 - i <= key.rightLimit ? 1 : 0;
+        }
+        total += arrangements * places * fills;
     }
     return total;
 }
@@ -117,11 +170,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     double bound = 0;
     for (int i = 0; i < keyCount; ++i) {
         keys.append(makeKey(input));
-        bound += candidateBound(rack, true);
+        bound += candidateBound(rack, keys.back());
     }
     if (bound > MaxCandidates)
         return -1; // too slow for the reference; smaller racks cover the same paths
-    const QStringList entries = makeWordList(input);
+    const QStringList entries = makeWordList(input, rack);
 
     QStringList engineMessages;
     QStringList referenceMessages;

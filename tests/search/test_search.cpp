@@ -130,6 +130,16 @@ private slots:
         QTest::newRow("third blank stays a space")
             << QStringList{"ab c", "abc"} << "   " << QStringList{"0C0", "3C0"}
             << QStringList{"== 0C0 ==", "== 3C0 ==", "AB C (7)", "ABC (7)"};
+        // A blank may stand for the A that the tile before it holds when a third blank
+        // stands as a space: "AB A" spells its first A with a blank and ends on the tile.
+        QTest::newRow("letter tile before three blanks, entry with a space")
+            << QStringList{"AB A", "AA", "ZZ "} << "A   " << QStringList{"000"}
+            << QStringList{"== 000 ==", "AB A (5)", "ZZ  (20)", "AA (2)"};
+        // SEE has its board E last: the place before the rack's E would leave a tile
+        // after the board letter, which 2E0 does not allow.
+        QTest::newRow("board letter after its own letter, at the only allowed place")
+            << QStringList{"see", "ese"} << "SE" << QStringList{"2E0"}
+            << QStringList{"== 2E0 ==", "SEE (3)", "ESE (3)"};
         QTest::newRow("keys trimmed, bad ones skipped")
             << catList << "CAT" << QStringList{" \t000 ", "", "   ", "2f3", "zz"}
             << QStringList{"== 000 ==", "CAT (5)", "ACT (5)", "AT (2)", "TA (2)"};
@@ -142,6 +152,18 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(QStringList, lines);
         QCOMPARE(runSearch(entries, rack, keys).lines, lines);
+    }
+
+    // A board letter outside "A".."Z" comes only from a caller, never from a key; the index
+    // cannot tell where it stands below a node, so it is looked for in every entry.
+    void boardLetterOutsideTheAlphabet() {
+        const WordIndex index(QStringList{"a.b", "b.a", "ab", "ab."});
+        for (const SelectionWalk walk : {SelectionWalk::Generator, SelectionWalk::Direct}) {
+            FoundWordSet found;
+            QStringList lines;
+            FindWordsForKey(index, found, "AB", "1.1", 1, 1, QChar(u'.'), lines, walk);
+            QCOMPARE(lines, (QStringList{"A.B (4)", "B.A (4)"}));
+        }
     }
 
     void invalidKeysGiveOneMessageEach() {

@@ -97,6 +97,42 @@ public:
         return entries;
     }
 
+    // Letter tiles first, then three or four blanks mixed in: a blank may then stand for
+    // a letter that a tile before it holds while a later blank stays a space.
+    QString spacedRack() {
+        QString rack;
+        const int letters = 1 + below(2);
+        for (int i = 0; i < letters; ++i)
+            rack.append(chance(30) && !rack.isEmpty() ? rack[0] : pick(kRackLetters));
+        const int blanks = letters == 1 && chance(30) ? 4 : 3; // five characters at most
+        for (int b = 0; b < blanks; ++b)
+            rack.insert(1 + below(static_cast<int>(rack.size())), QChar(u' '));
+        return rack;
+    }
+
+    // Entries the spaced rack can spell: its characters in some order, the first two
+    // blanks standing for letters, often the rack's own, and the rest left as spaces.
+    QStringList spacedWordList(const QString& rack, QChar board) {
+        QStringList entries;
+        const int count = 2 + below(8);
+        for (int i = 0; i < count; ++i) {
+            QString chars = rack;
+            std::shuffle(chars.begin(), chars.end(), m_random);
+            QString word = chars.left(2 + below(static_cast<int>(chars.size()) - 1));
+            if (chance(40))
+                word.insert(below(static_cast<int>(word.size()) + 1), board);
+            int blanks = 0;
+            for (QChar& c : word) {
+                if (c == u' ' && blanks++ < 2)
+                    c = chance(60) ? pick(QString(rack).remove(u' ') + board)
+                                   : QChar(u'A' + below(26));
+            }
+            entries.append(chance(20) ? word.toLower() : word);
+        }
+        entries.append(randomEntry(4));
+        return entries;
+    }
+
     QStringList keys(QString& boards) {
         static const QStringList invalid{"2f3", "00", "0 0", "2F34", "A2B", "F23", "x"};
         QStringList keys;
@@ -180,6 +216,34 @@ private slots:
                      qPrintable(context + "\nengine: " + engineLines.join('|') +
                                 "\nplain:  " + plainLines.join('|')));
             QCOMPARE(engineMessages, plainMessages);
+        }
+    }
+
+    // Three or more blanks and entries holding a space: the third blank is left a space,
+    // so the blanks before it may not be traded for the rack's letter tiles.
+    void spacedEntriesMatchPlainSearch_data() {
+        QTest::addColumn<unsigned>("seed");
+        for (unsigned seed = 1; seed <= 150; ++seed)
+            QTest::newRow(qPrintable(QString::number(seed))) << seed;
+    }
+    void spacedEntriesMatchPlainSearch() {
+        QFETCH(unsigned, seed);
+        CaseMaker make(seed);
+        const QString rack = make.spacedRack();
+        const QChar board = make.pick(kRackLetters);
+        const QStringList keys{make.chance(60) ? QStringLiteral("000")
+                                               : QStringLiteral("1%12").arg(board)};
+        const QStringList entries = make.spacedWordList(rack, board);
+        const QStringList plainLines =
+            oracle::SearchKeys(oracle::SortedWordList(entries), rack, keys, {});
+        const WordIndex index(entries);
+        for (const SelectionWalk walk : {SelectionWalk::Generator, SelectionWalk::Direct}) {
+            FoundWordSet found;
+            const QStringList engineLines = SearchKeys(index, found, rack, keys, {}, walk);
+            QVERIFY2(engineLines == plainLines,
+                     qPrintable(QStringLiteral("rack \"%1\" key %2 list %3\nengine: %4\nplain:  %5")
+                                    .arg(rack, keys.join('|'), entries.join('|'),
+                                         engineLines.join('|'), plainLines.join('|'))));
         }
     }
 

@@ -1,0 +1,103 @@
+#include "direct_walk.h"
+
+#include "walk_state.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace lexitile {
+
+DirectWalk::DirectWalk(WalkState& walk, const FoundWordSet& found)
+    : m_walk(walk), m_unfound(walk.words(), found) {
+    m_walk.useUnfoundWords(&m_unfound);
+}
+
+void DirectWalk::walk(int smallest, int largest) {
+    m_unfound.countWordsOfLengths(m_walk.candidateLength(smallest),
+                                  m_walk.candidateLength(largest));
+    if (!m_walk.startSelectionSizes(smallest, largest))
+        return;
+    if (m_positions.size() < static_cast<std::size_t>(m_walk.largestSize()) + 1)
+        m_positions.resize(static_cast<std::size_t>(m_walk.largestSize()) + 1);
+    walkFrom(1);
+    m_walk.flushLines();
+}
+
+DirectWalk::Following DirectWalk::followingAt(int k) const {
+    const WordIndex& words = m_walk.words();
+    Following following;
+    const auto addChildren = [&](const Spelling& spelling) {
+        if (spelling.pendingHigh != 0) {
+            following.anyUnit = true;
+            return;
+        }
+        if (words.childrenAllLetters(spelling.node)) {
+            following.letters |= words.childLetters(spelling.node);
+            return;
+        }
+        const WordIndex::NodeId last = words.childrenEnd(spelling.node);
+        for (WordIndex::NodeId child = words.firstChild(spelling.node); child < last; ++child) {
+            const char16_t unit = words.unitOf(child);
+            if (unit >= u'a' && unit <= u'z')
+                following.letters |= 1u << (unit - u'a');
+            else
+                following.anyUnit = true;
+        }
+    };
+    const Layer& before = m_walk.layer(k - 1);
+    if (m_walk.waitingMatters(k))
+        std::for_each(before.waiting.begin(), before.waiting.end(), addChildren);
+    std::for_each(before.placed.begin(), before.placed.end(), addChildren);
+    return following;
+}
+
+// False only when no spelling of depth k - 1 has a child for the character at position.
+bool DirectWalk::mayFollow(const Following& following, int k, int position) const {
+    if (following.anyUnit)
+        return true;
+    const RackTiles& rack = m_walk.rack();
+    if (rack.isBlank(position) && m_walk.layer(k - 1).blanks < 2)
+        return following.letters != 0;
+    const char16_t unit = rack.folded(position);
+    if (unit >= u'a' && unit <= u'z')
+        return (following.letters >> (unit - u'a') & 1u) != 0;
+    return QChar::isSurrogate(unit); // a surrogate may wait for its partner
+}
+
+// The positions worth trying at depth k, rising: of each character that may follow, its
+// first free position only (a later one repeats it, see WalkState::firstFreeTwin). Letter
+// tiles are looked up from the letters that may follow, which deep in a word are few.
+void DirectWalk::collectPositions(int k, std::vector<int>& positions) const {
+    const RackTiles& rack = m_walk.rack();
+    const Following following = followingAt(k);
+    positions.clear();
+    const auto addFirstFree = [&](const RackTiles::Group& twins) {
+        if (const int position = m_walk.firstFreeTwin(twins, k); position != 0)
+            positions.push_back(position);
+    };
+    std::uint32_t letters = following.anyUnit ? 0x3FFFFFFu : following.letters;
+    for (; letters != 0; letters &= letters - 1) {
+        if (const RackTiles::Group* twins = rack.letterGroup(std::countr_zero(letters)))
+            addFirstFree(*twins);
+    }
+    for (const RackTiles::Group* twins : rack.otherGroups()) {
+        if (mayFollow(following, k, twins->front()))
+            addFirstFree(*twins);
+    }
+    std::sort(positions.begin(), positions.end());
+}
+
+void DirectWalk::walkFrom(int k) {
+    std::vector<int>& positions = m_positions[static_cast<std::size_t>(k)];
+    collectPositions(k, positions);
+    for (const int p : positions) {
+        m_walk.choose(k, p);
+        if (m_walk.layer(k).dead())
+            continue;
+        m_walk.listWords(k);
+        if (k < m_walk.largestSize())
+            walkFrom(k + 1);
+    }
+}
+
+} // namespace lexitile

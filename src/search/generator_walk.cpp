@@ -1,0 +1,50 @@
+#include "generator_walk.h"
+
+#include "walk_state.h"
+
+#include <combo_set.h>
+
+#include <algorithm>
+
+namespace lexitile {
+
+void WalkWithGenerator(WalkState& walk, int smallest, int largest) {
+    if (!walk.startSelectionSizes(smallest, largest))
+        return;
+    // The selections of the largest size, whose first k positions are, in the same order,
+    // the selections of k positions.
+    const int r = walk.largestSize();
+    const int n = walk.rack().size();
+    Combos.Prepare(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(n), gtPermLex);
+    int spelt = 0; // the depths whose layers hold the current selection's spellings
+    while (Combos.NextSelection()) {
+        int k = 1;
+        while (k <= spelt && Combos.Chosen[k] == walk.layer(k).position)
+            ++k;
+        spelt = k - 1;
+        for (; k <= r; ++k) {
+            const int p = static_cast<int>(Combos.Chosen[k]);
+            if (walk.repeatsEarlierTwin(p, k))
+                break;
+            walk.choose(k, p);
+            spelt = k;
+            if (walk.layer(k).dead())
+                break;
+            walk.listWords(k);
+        }
+        // Every selection that begins as this one does up to the depth where it stopped
+        // spells nothing new; past the last rack position, the one a depth shorter is
+        // spent too, and at the first depth the whole walk is.
+        const int stopped = std::min(k, r);
+        if (Combos.Chosen[stopped] == n) {
+            if (stopped == 1)
+                break;
+            Combos.SkipPrefix(stopped - 1);
+        } else if (stopped < r) {
+            Combos.SkipPrefix(stopped);
+        }
+    }
+    walk.flushLines();
+}
+
+} // namespace lexitile

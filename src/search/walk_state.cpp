@@ -1,0 +1,353 @@
+#include "walk_state.h"
+
+#include "search_engine.h"
+#include "unfound_words.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace lexitile {
+
+namespace {
+
+char16_t foldUnit(char16_t unit) {
+    if (QChar::isSurrogate(unit))
+        return unit;
+    return static_cast<char16_t>(QChar::toCaseFolded(char32_t{unit}));
+}
+
+bool isFoldedLetter(char16_t unit) {
+    return unit >= u'a' && unit <= u'z';
+}
+
+// Bits set in a letter mask. std::popcount becomes a library call on the baseline x86-64
+// target, and this sits on the walk's innermost path.
+constexpr std::uint32_t countBits(std::uint32_t v) {
+    v = v - ((v >> 1) & 0x55555555u);
+    v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+    return (((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24;
+}
+
+// The child of node for a folded unit, or NoNode. Children that are all letters stand in
+// the order of their letters, so a letter's child is the one after those of the lower
+// letters of the node's mask.
+inline WordIndex::NodeId childOf(const WordIndex& words, WordIndex::NodeId node, char16_t unit) {
+    if (!words.childrenAllLetters(node))
+        return words.child(node, unit);
+    if (!isFoldedLetter(unit))
+        return WordIndex::NoNode;
+    const std::uint32_t letters = words.childLetters(node);
+    const std::uint32_t bit = 1u << (unit - u'a');
+    if ((letters & bit) == 0)
+        return WordIndex::NoNode;
+    return words.firstChild(node) + countBits(letters & (bit - 1));
+}
+
+} // namespace
+
+WalkState::WalkState(const WordIndex& words, FoundWordSet& found, const RackTiles& rack,
+                     const SearchedKey& key, QStringList& out)
+    : m_words(words), m_found(found), m_rack(rack), m_key(key),
+      m_boardUnit(foldUnit(key.boardLetter.unicode())),
+      m_boardIsLetter(isFoldedLetter(m_boardUnit)),
+      m_everyBlankLettered(rack.blankCount() <= 2 || !words.holdsSpace()), m_out(out) {}
+
+bool WalkState::startSelectionSizes(int smallest, int largest) {
+    // A board letter needs a place with no more tiles before it than the left limit and no
+    // more after it than the right one.
+    if (!m_key.opening)
+        largest = std::min(largest, m_key.leftLimit + m_key.rightLimit);
+    m_smallest = smallest;
+    m_largest = largest;
+    if (smallest > largest)
+        return false;
+    if (m_layers.size() < static_cast<std::size_t>(largest) + 1)
+        m_layers.resize(static_cast<std::size_t>(largest) + 1);
+    m_lines.assign(static_cast<std::size_t>(largest) + 1, {});
+    m_depthOf.assign(static_cast<std::size_t>(m_rack.size()) + 1, 0);
+
+    Layer& start = m_layers[0];
+    start.waiting.clear();
+    start.placed.clear();
+    m_stepped.assign(1, Spelling{});
+    keepStepped(0, true, start.waiting);
+    placeBoardLetter(0);
+    dropWaitingWithoutBoardLetter(0);
+    return !start.dead();
+}
+
+void WalkState::choose(int k, int p) {
+    Layer& here = m_layers[static_cast<std::size_t>(k)];
+    const Layer& before = layer(k - 1);
+    here.position = p;
+    here.blanks = before.blanks + (m_rack.isBlank(p) ? 1 : 0);
+    m_depthOf[static_cast<std::size_t>(p)] = k;
+    here.waiting.clear();
+    here.placed.clear();
+    const bool lettered = m_rack.isBlank(p) && before.blanks < 2;
+    const std::uint32_t barred = lettered ? lettersTakenByTiles(p, k) : 0;
+    if (waitingMatters(k))
+        spellAllOn(before.waiting, k, true, barred, here.waiting);
+    spellAllOn(before.placed, k, false, barred, here.placed);
+    placeBoardLetter(k);
+    // After the placing: a spelling that takes the board letter next needs it no further.
+    dropWaitingWithoutBoardLetter(k);
+}
+
+int WalkState::firstFreeTwin(const RackTiles::Group& twins, int k) const {
+    for (const int position : twins) {
+        if (!chosenBefore(position, k))
+            return position;
+    }
+    return 0;
+}
+
+inline bool WalkState::walkUnit(Spelling& spelling, char16_t foldedUnit) const {
+    spelling.node = childOf(m_words, spelling.node, foldedUnit);
+    return spelling.node != WordIndex::NoNode;
+}
+
+// Moves the spelling on by one more character of the candidate (already folded unless it
+// is a surrogate); false when no entry goes on that way.
+inline bool WalkState::step(Spelling& spelling, char16_t unit) const {
+    if (spelling.pendingHigh != 0) {
+        const char16_t high = spelling.pendingHigh;
+        spelling.pendingHigh = 0;
+        if (QChar::isLowSurrogate(unit)) {
+            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(high, unit));
+            if (QChar::requiresSurrogates(folded))
+                return walkUnit(spelling, QChar::highSurrogate(folded)) &&
+                       walkUnit(spelling, QChar::lowSurrogate(folded));
+            return walkUnit(spelling, static_cast<char16_t>(folded));
+        }
+        if (!walkUnit(spelling, high))
+            return false;
+    }
+    if (QChar::isHighSurrogate(unit)) {
+        spelling.pendingHigh = unit;
+        return true;
+    }
+    return walkUnit(spelling, unit);
+}
+
+// True when the spelling of depth k can still end a word of one of the selection sizes it
+// may serve: some entry goes on below it by exactly the units still to come for that size
+// (one more for a surrogate waiting for its partner, and for the board letter while it
+// waits), since a shorter or longer candidate cannot equal an entry. A spelling that has
+// placed the board letter serves only the sizes that allow its place.
+inline bool WalkState::reachesWordAfter(const Spelling& spelling, int k, bool waiting) const {
+    int last = m_largest;
+    if (!m_key.opening)
+        last = std::min(last, largestSizeFor(waiting ? m_key.leftLimit + 1 : spelling.place));
+    const int extra = (waiting && !m_key.opening ? 1 : 0) + (spelling.pendingHigh != 0 ? 1 : 0);
+    bool reaches = false;
+    for (int remaining = std::max(m_smallest, k) - k + extra; remaining <= last - k + extra;
+         ++remaining)
+        reaches |= m_words.reaches(spelling.node, remaining);
+    return reaches;
+}
+
+// Appends to `into` the spellings of m_stepped, at depth k, that can still end a word; on
+// the direct walk, only while a word of that length below is not listed yet, since the
+// others would be dropped as repeats.
+//
+// The stepped spellings stand at nodes far apart in the index. Their lengths are all read
+// first, in a pass that does not branch on what it reads, so that those loads overlap.
+void WalkState::keepStepped(int k, bool waiting, std::vector<Spelling>& into) {
+    const std::size_t count = m_stepped.size();
+    m_reaches.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        m_reaches[i] = reachesWordAfter(m_stepped[i], k, waiting);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Spelling& spelling = m_stepped[i];
+        if (m_reaches[i] && (m_unfound == nullptr || m_unfound->anyBelow(spelling.node)))
+            into.push_back(spelling);
+    }
+}
+
+void WalkState::spellAllOn(const std::vector<Spelling>& from, int k, bool waiting,
+                           std::uint32_t barredLetters, std::vector<Spelling>& into) {
+    const int p = layer(k).position;
+    m_stepped.clear();
+    if (m_rack.isBlank(p) && layer(k - 1).blanks < 2) {
+        const bool first = layer(k - 1).blanks == 0;
+        for (const Spelling& spelling : from)
+            stepBlank(spelling, first, barredLetters);
+    } else {
+        const char16_t unit = m_rack.folded(p);
+        for (const Spelling& spelling : from) {
+            Spelling moved = spelling;
+            if (step(moved, unit))
+                m_stepped.push_back(moved);
+        }
+    }
+    keepStepped(k, waiting, into);
+}
+
+// The first two blanks of a candidate stand for every letter in turn, "A" to "Z", save
+// the barred ones.
+void WalkState::stepBlank(const Spelling& spelling, bool first, std::uint32_t barredLetters) {
+    const auto stepped = [&](Spelling moved, int letter) {
+        (first ? moved.letter1 : moved.letter2) = static_cast<char16_t>(u'A' + letter);
+        m_stepped.push_back(moved);
+    };
+    const auto barred = [barredLetters](int letter) { return (barredLetters >> letter & 1u) != 0; };
+    if (spelling.pendingHigh != 0) {
+        for (int letter = 0; letter < 26; ++letter) {
+            Spelling moved = spelling;
+            if (!barred(letter) && step(moved, static_cast<char16_t>(u'a' + letter)))
+                stepped(moved, letter);
+        }
+        return;
+    }
+    if (m_words.childrenAllLetters(spelling.node)) {
+        // The children stand in the order of the letters of the node's mask.
+        WordIndex::NodeId child = m_words.firstChild(spelling.node);
+        for (std::uint32_t letters = m_words.childLetters(spelling.node); letters != 0;
+             letters &= letters - 1, ++child) {
+            const int letter = std::countr_zero(letters);
+            if (barred(letter))
+                continue;
+            Spelling moved = spelling;
+            moved.node = child;
+            stepped(moved, letter);
+        }
+        return;
+    }
+    // Children sorted by unit: "a".."z" come out in the order of the letters.
+    WordIndex::NodeId firstLetter = 0;
+    WordIndex::NodeId lastLetter = 0;
+    m_words.childRange(spelling.node, u'a', u'z', firstLetter, lastLetter);
+    for (WordIndex::NodeId child = firstLetter; child < lastLetter; ++child) {
+        const int letter = m_words.unitOf(child) - u'a';
+        if (barred(letter))
+            continue;
+        Spelling moved = spelling;
+        moved.node = child;
+        stepped(moved, letter);
+    }
+}
+
+// The letters that the blank at position p, chosen at depth k, may not stand for. While
+// every blank stands for a letter, a blank standing for a letter that a tile x holds spells
+// the same candidates as the selection with x and p traded, which came first when x is
+// earlier in the rack and free, or later in the rack and chosen at an earlier depth.
+std::uint32_t WalkState::lettersTakenByTiles(int p, int k) const {
+    if (!m_everyBlankLettered)
+        return 0;
+    std::uint32_t taken = 0;
+    RackTiles::LetterCounts chosenEarlierInRack{};
+    for (int depth = 1; depth < k; ++depth) {
+        const int x = layer(depth).position;
+        const int letter = m_rack.letterAt(x);
+        if (letter < 0)
+            continue;
+        if (x < p)
+            ++chosenEarlierInRack[static_cast<std::size_t>(letter)];
+        else
+            taken |= 1u << letter;
+    }
+    const RackTiles::LetterCounts& earlierInRack = m_rack.lettersBefore(p);
+    for (std::size_t letter = 0; letter < 26; ++letter) {
+        if (earlierInRack[letter] > chosenEarlierInRack[letter])
+            taken |= 1u << letter;
+    }
+    return taken;
+}
+
+// Adds to the spellings of depth k that have placed the board letter those that wait for
+// it there and place it next.
+void WalkState::placeBoardLetter(int k) {
+    if (m_key.opening || k > m_key.leftLimit)
+        return;
+    Layer& here = m_layers[static_cast<std::size_t>(k)];
+    m_stepped.clear();
+    for (const Spelling& waiting : here.waiting) {
+        if (boardLetterRepeatsItsTwin(waiting, k))
+            continue;
+        Spelling placed = waiting;
+        placed.place = static_cast<std::uint16_t>(k + 1);
+        if (step(placed, m_boardUnit))
+            m_stepped.push_back(placed);
+    }
+    keepStepped(k, false, here.placed);
+}
+
+// The board letter placed right after a character spelt as the same letter spells what the
+// place before that character spelt, which came first, if that place serves every
+// selection size this one does.
+bool WalkState::boardLetterRepeatsItsTwin(const Spelling& waiting, int k) const {
+    if (k == 0 || largestSizeFor(k) < m_largest || waiting.pendingHigh != 0)
+        return false;
+    const Layer& here = layer(k);
+    char16_t last = m_rack.folded(here.position);
+    if (m_rack.isBlank(here.position) && here.blanks <= 2)
+        last = static_cast<char16_t>((here.blanks == 1 ? waiting.letter1 : waiting.letter2) - u'A' +
+                                     u'a');
+    return last == m_boardUnit;
+}
+
+// A spelling waiting for the board letter needs it below. The index knows which letters
+// stand below a node, so this holds for a board letter "A".."Z" only.
+void WalkState::dropWaitingWithoutBoardLetter(int k) {
+    if (m_key.opening || !m_boardIsLetter)
+        return;
+    std::vector<Spelling>& waiting = m_layers[static_cast<std::size_t>(k)].waiting;
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                 [this](const Spelling& s) {
+                                     return !m_words.letterBelow(s.node, m_boardUnit);
+                                 }),
+                  waiting.end());
+}
+
+QString WalkState::candidateOf(const Spelling& spelling, int size) const {
+    const bool crossing = spelling.place != 0;
+    QString candidate(size + (crossing ? 1 : 0), Qt::Uninitialized);
+    QChar* out = candidate.data();
+    int blanks = 0;
+    for (int k = 1; k <= size; ++k) {
+        if (spelling.place == k)
+            *out++ = m_key.boardLetter;
+        QChar c = m_rack.at(layer(k).position);
+        if (c == u' ') {
+            if (blanks == 0)
+                c = QChar(spelling.letter1);
+            else if (blanks == 1)
+                c = QChar(spelling.letter2);
+            ++blanks;
+        }
+        *out++ = c;
+    }
+    if (spelling.place == size + 1)
+        *out = m_key.boardLetter;
+    return candidate;
+}
+
+void WalkState::listWords(int k) {
+    if (k < m_smallest)
+        return;
+    const Layer& here = layer(k);
+    QStringList& lines = m_lines[static_cast<std::size_t>(k)];
+    for (const Spelling& spelling : m_key.opening ? here.waiting : here.placed) {
+        if (!m_key.opening && largestSizeFor(spelling.place) < k)
+            continue; // too many tiles after the board letter for k of them
+        Spelling end = spelling;
+        if (end.pendingHigh != 0 && !walkUnit(end, end.pendingHigh))
+            continue;
+        if (!m_words.isWord(end.node) || m_found.containsNode(end.node))
+            continue;
+        const QString candidate = candidateOf(spelling, k);
+        m_found.insertNodeIfNew(end.node, candidate);
+        lines.append(WordLine(candidate));
+        if (m_unfound != nullptr)
+            m_unfound->markFound(end.node);
+    }
+}
+
+void WalkState::flushLines() {
+    for (int size = m_largest; size >= m_smallest; --size)
+        m_out.append(std::move(m_lines[static_cast<std::size_t>(size)]));
+    m_lines.clear();
+}
+
+} // namespace lexitile

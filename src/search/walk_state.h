@@ -1,0 +1,141 @@
+#pragma once
+// What the two walks of one key's search share: the selection of rack positions being
+// walked, depth by depth, with every way its characters so far can be spelt in the index,
+// and the rules that leave out spellings which cannot list a new word.
+//
+// A selection of rack positions is walked one position (one depth) at a time; each depth
+// keeps its spellings, so the next selection is spelt on from the first depth where it
+// differs, and a depth with no spelling left ends every selection that begins the same way.
+// The selections of several sizes can be walked at once: those of k positions are the
+// first k depths of the longer ones, in the same order, and words of different lengths
+// never meet, so the words of each size are kept apart and listed, the largest size first,
+// at the end. The walks differ only in which positions they try at each depth
+// (generator_walk.h, direct_walk.h).
+
+#include "rack_tiles.h"
+#include "word_index.h"
+
+#include <QChar>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace lexitile {
+
+class UnfoundWords;
+
+// The key being searched, as the walk needs it.
+struct SearchedKey {
+    bool opening = false; // "000": rack tiles alone, no board letter
+    int leftLimit = 0;
+    int rightLimit = 0;
+    QChar boardLetter;
+};
+
+// One way of spelling the candidate's first characters: where it stands in the index and
+// the choices that led there.
+struct Spelling {
+    WordIndex::NodeId node = 0;
+    char16_t pendingHigh = 0; // a high surrogate waiting for the next unit, or 0
+    char16_t letter1 = 0;     // the letters standing in for the first two blanks
+    char16_t letter2 = 0;
+    std::uint16_t place = 0; // board letter before rack character `place` (1-based); 0: not yet
+};
+
+// One depth of the current selection.
+struct Layer {
+    int position = 0; // the rack position chosen at this depth (1-based)
+    int blanks = 0;   // blanks among the positions chosen up to here
+    // The spellings still waiting for the board letter, and those that have placed it;
+    // each in the order in which their candidates come (by place, then blank letters).
+    std::vector<Spelling> waiting;
+    std::vector<Spelling> placed;
+
+    bool dead() const { return waiting.empty() && placed.empty(); }
+};
+
+class WalkState {
+public:
+    WalkState(const WordIndex& words, FoundWordSet& found, const RackTiles& rack,
+              const SearchedKey& key, QStringList& out);
+
+    const WordIndex& words() const { return m_words; }
+    const RackTiles& rack() const { return m_rack; }
+    int largestSize() const { return m_largest; }
+
+    // On the direct walk: spellings that can only spell listed words are dropped too.
+    void useUnfoundWords(UnfoundWords* unfound) { m_unfound = unfound; }
+
+    // The length of the candidates of r rack tiles.
+    int candidateLength(int r) const { return r + (m_key.opening ? 0 : 1); }
+    // Readies the walk of the selections of `smallest` up to `largest` rack positions;
+    // false when none of them can spell a word. The largest size may come down to what
+    // the key's limits allow.
+    bool startSelectionSizes(int smallest, int largest);
+
+    // Chooses rack position p at depth k, spelling on from depth k - 1.
+    void choose(int k, int p);
+    const Layer& layer(int k) const { return m_layers[static_cast<std::size_t>(k)]; }
+    // True when position p is chosen at a depth before k.
+    bool chosenBefore(int p, int k) const {
+        const int depth = m_depthOf[static_cast<std::size_t>(p)];
+        return depth >= 1 && depth < k && layer(depth).position == p;
+    }
+
+    // The first position of a group of equal characters that is free at depth k. Choosing
+    // any later one there repeats it: the selection with the two positions traded came
+    // first and spelt the very same candidates.
+    int firstFreeTwin(const RackTiles::Group& twins, int k) const;
+    bool repeatsEarlierTwin(int p, int k) const { return firstFreeTwin(m_rack.groupOf(p), k) != p; }
+
+    // Spellings waiting for the board letter matter at depth k only while a place for it is
+    // still ahead.
+    bool waitingMatters(int k) const { return m_key.opening || k <= m_key.leftLimit; }
+
+    // Notes the new words of k rack tiles that the spellings of depth k end on.
+    void listWords(int k);
+    // Appends the lines of the words noted, the largest selections' first.
+    void flushLines();
+
+private:
+    // The largest selection size for which the board letter may stand at place (1-based):
+    // no more tiles after it than the right limit.
+    int largestSizeFor(int place) const { return place - 1 + m_key.rightLimit; }
+    bool reachesWordAfter(const Spelling& spelling, int k, bool waiting) const;
+
+    bool walkUnit(Spelling& spelling, char16_t foldedUnit) const;
+    bool step(Spelling& spelling, char16_t unit) const;
+    void spellAllOn(const std::vector<Spelling>& from, int k, bool waiting,
+                    std::uint32_t barredLetters, std::vector<Spelling>& into);
+    void stepBlank(const Spelling& spelling, bool first, std::uint32_t barredLetters);
+    void keepStepped(int k, bool waiting, std::vector<Spelling>& into);
+    std::uint32_t lettersTakenByTiles(int p, int k) const;
+    void placeBoardLetter(int k);
+    bool boardLetterRepeatsItsTwin(const Spelling& waiting, int k) const;
+    void dropWaitingWithoutBoardLetter(int k);
+    QString candidateOf(const Spelling& spelling, int size) const;
+
+    const WordIndex& m_words;
+    FoundWordSet& m_found;
+    const RackTiles& m_rack;
+    const SearchedKey m_key;
+    const char16_t m_boardUnit;
+    const bool m_boardIsLetter; // a folded "a".."z": the index knows where it stands below
+    // No word spells a blank as a space: every blank of a candidate that can be a word
+    // stands for a letter. A third blank stays a space, so this needs at most two blanks
+    // in the rack or no entry holding a space.
+    const bool m_everyBlankLettered;
+    QStringList& m_out;
+    UnfoundWords* m_unfound = nullptr;
+
+    int m_smallest = 0; // the selection sizes walked
+    int m_largest = 0;
+    std::vector<Layer> m_layers;         // by depth 0..m_largest
+    std::vector<QStringList> m_lines;    // by selection size: the word lines noted
+    std::vector<int> m_depthOf;          // by rack position: the depth that last chose it
+    std::vector<Spelling> m_stepped;     // spellings moved on, not yet checked
+    std::vector<std::uint8_t> m_reaches; // for each of them: can it still end a word
+};
+
+} // namespace lexitile
