@@ -73,18 +73,24 @@ public:
                                      m_units.end(), u' ') != m_units.end();
     }
 
-    WordIndex finish() {
+    // Lays the tree out; progress hears of each stage.
+    WordIndex finish(const ProgressStretch& progress = {}) {
         sortAndDropRepeats();
+        progress.tell(0.3);
         WordIndex index;
         index.m_entryCount = m_entryCount;
         index.m_holdsSpace = m_holdsSpace;
         for (const Span& span : m_spans)
             index.m_longestEntry = std::max(index.m_longestEntry, static_cast<int>(span.length));
-        index.m_nodes.reserve(countNodes());
-        layOut(index);
+        std::vector<Node> nodes;
+        nodes.reserve(countNodes());
+        layOut(nodes);
         m_units = {};
         m_spans = {};
-        computeLengthMasks(index.m_nodes);
+        progress.tell(0.8);
+        computeLengthMasks(nodes);
+        index.holdNodes(std::move(nodes));
+        progress.tell(1.0);
         return index;
     }
 
@@ -147,8 +153,7 @@ private:
         return m_units[m_spans[entry].offset + depth];
     }
 
-    void layOut(WordIndex& index) const {
-        std::vector<Node>& nodes = index.m_nodes;
+    void layOut(std::vector<Node>& nodes) const {
         nodes.assign(1, Node{});
         std::vector<Task> tasks{{0, 0, m_spans.size(), 0}};
         while (!tasks.empty()) {
@@ -214,7 +219,17 @@ private:
     bool m_holdsSpace = false;
 };
 
-WordIndex::WordIndex() : m_nodes(1) {}
+WordIndex::WordIndex() {
+    holdNodes(std::vector<Node>(1));
+}
+
+void WordIndex::holdNodes(std::vector<Node> nodes) {
+    auto held = std::make_shared<const std::vector<Node>>(std::move(nodes));
+    m_nodes = held->data();
+    m_nodeCount = held->size();
+    m_bytesHeld = held->capacity() * sizeof(Node);
+    m_keeper = std::move(held);
+}
 
 WordIndex::WordIndex(const QStringList& entries) {
     Builder builder;
@@ -227,15 +242,163 @@ WordIndex::WordIndex(const QStringList& entries) {
     *this = builder.finish();
 }
 
-WordIndex WordIndex::fromWordListText(QString text) {
+WordIndex WordIndex::fromWordListText(QString text, const ProgressStretch& progress) {
     Builder builder;
     std::size_t lines = 1;
     for (const QChar c : std::as_const(text))
         lines += c == u'\n' || c == u'\r' ? 1 : 0;
     builder.reserve(lines, static_cast<std::size_t>(text.size()));
-    ForEachWordListLine(text, [&builder](QStringView line) { builder.add(line); });
+    // Reading the entries is about half of the work; the progress is told by lines.
+    const ProgressStretch reading = progress.part(0.0, 0.5);
+    constexpr std::size_t LinesPerReport = std::size_t{1} << 16;
+    std::size_t read = 0;
+    ForEachWordListLine(text, [&](QStringView line) {
+        builder.add(line);
+        if (++read % LinesPerReport == 0)
+            reading.tell(static_cast<double>(read) / static_cast<double>(lines));
+    });
     text = QString();
-    return builder.finish();
+    return builder.finish(progress.part(0.5, 1.0));
+}
+
+WordIndex::Summary WordIndex::summary() const {
+    Summary summary;
+    summary.nodeCount = m_nodeCount;
+    summary.entryCount = m_entryCount;
+    summary.longestEntry = static_cast<std::uint32_t>(m_longestEntry);
+    summary.holdsSpace = m_holdsSpace;
+    return summary;
+}
+
+std::span<const std::byte> WordIndex::nodeBytes() const {
+    return {reinterpret_cast<const std::byte*>(m_nodes), m_nodeCount * sizeof(Node)};
+}
+
+// Checks stored nodes for every property the traversal and the search count on: each
+// node but the root is the child of exactly one node before it, so the tree has no cycle
+// and no node out of range; children are sorted by unit, a letter mask says exactly which
+// letters they are; every leaf ends a word; and the length masks, the letters below and
+// the summary are what the builder would compute from the words the tree spells.
+class WordIndex::StoredCheck {
+public:
+    StoredCheck(const Node* nodes, std::size_t count, const Summary& summary)
+        : m_nodes(nodes), m_count(count), m_summary(summary) {}
+
+    bool passes() {
+        if (m_count == 0 || m_count != m_summary.nodeCount || m_count > NoNode ||
+            m_summary.entryCount < 0 || m_nodes[0].unit != 0)
+            return false;
+        m_depth.assign(m_count, 0);
+        return shapeHolds() && masksHold();
+    }
+
+private:
+    // Walks the nodes in order: a parent always lies before its children.
+    bool shapeHolds() {
+        std::uint64_t words = 0;
+        std::uint32_t deepestWord = 0;
+        bool space = false;
+        for (std::size_t i = 0; i < m_count; ++i) {
+            const Node& node = m_nodes[i];
+            if (i > 0 && m_depth[i] == 0)
+                return false; // no parent before it: a node out of the tree
+            const bool word = (node.lengthMask() & 1u) != 0;
+            if (word) {
+                ++words;
+                deepestWord = std::max(deepestWord, m_depth[i]);
+            }
+            space = space || (i > 0 && node.unit == u' ');
+            const std::uint32_t count = node.childCount();
+            if (count == 0) {
+                if (node.firstChild != 0 || (i > 0 && !word))
+                    return false;
+                if (!node.childrenAllLetters())
+                    return false; // a counted field of no children is never laid out
+                continue;
+            }
+            if (!childrenHold(i, node, count))
+                return false;
+        }
+        // Each word is one entry or more (repeats); no word means no entry.
+        return words <= static_cast<std::uint64_t>(m_summary.entryCount) &&
+               (words == 0) == (m_summary.entryCount == 0) &&
+               deepestWord == m_summary.longestEntry && space == m_summary.holdsSpace;
+    }
+
+    bool childrenHold(std::size_t parent, const Node& node, std::uint32_t count) {
+        const std::uint64_t first = node.firstChild;
+        if (first <= parent || first + count > m_count)
+            return false;
+        std::uint32_t letters = node.childLetters();
+        bool anyOther = false;
+        for (std::uint32_t c = 0; c < count; ++c) {
+            const std::size_t child = first + c;
+            if (m_depth[child] != 0)
+                return false; // claimed by two parents
+            m_depth[child] = m_depth[parent] + 1;
+            const char16_t unit = m_nodes[child].unit;
+            if (c > 0 && m_nodes[child - 1].unit >= unit)
+                return false;
+            const bool letter = unit >= u'a' && unit <= u'z';
+            anyOther = anyOther || !letter;
+            if (node.childrenAllLetters()) {
+                // The lowest letter left in the mask is this child's.
+                if (!letter || letters == 0 || std::countr_zero(letters) != unit - u'a')
+                    return false;
+                letters &= letters - 1;
+            }
+        }
+        // A mask names every child; a count is kept only when some child is no letter.
+        return node.childrenAllLetters() ? letters == 0 : anyOther;
+    }
+
+    // Children lie after their parent, so one backward pass sees every child first.
+    bool masksHold() const {
+        constexpr std::uint32_t longBit = 1u << LongLength;
+        for (std::size_t i = m_count; i-- > 0;) {
+            const Node& node = m_nodes[i];
+            std::uint32_t letters = 0;
+            std::uint32_t lengths = node.lengthMask() & 1u;
+            for (std::uint32_t c = 0; c < node.childCount(); ++c) {
+                const Node& child = m_nodes[node.firstChild + c];
+                const std::uint32_t below = child.lengthMask();
+                lengths |= (below << 1) | (below & longBit);
+                letters |= child.lettersBelow();
+                if (child.unit >= u'a' && child.unit <= u'z')
+                    letters |= 1u << (child.unit - u'a');
+            }
+            if (node.lengthMask() != (lengths & static_cast<std::uint32_t>(Node::LengthBits)) ||
+                node.lettersBelow() != letters)
+                return false;
+        }
+        return true;
+    }
+
+    const Node* m_nodes;
+    std::size_t m_count;
+    const Summary& m_summary;
+    std::vector<std::uint32_t> m_depth; // 0 until a parent claims the node
+};
+
+std::optional<WordIndex> WordIndex::fromStoredNodes(std::span<const std::byte> bytes,
+                                                    const Summary& summary,
+                                                    std::shared_ptr<const void> keeper) {
+    if (bytes.size() % sizeof(Node) != 0 ||
+        reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(Node) != 0)
+        return std::nullopt;
+    const auto* nodes = reinterpret_cast<const Node*>(bytes.data());
+    const std::size_t count = bytes.size() / sizeof(Node);
+    if (!StoredCheck(nodes, count, summary).passes())
+        return std::nullopt;
+    WordIndex index;
+    index.m_keeper = std::move(keeper);
+    index.m_nodes = nodes;
+    index.m_nodeCount = count;
+    index.m_bytesHeld = bytes.size();
+    index.m_entryCount = static_cast<qsizetype>(summary.entryCount);
+    index.m_longestEntry = static_cast<int>(summary.longestEntry);
+    index.m_holdsSpace = summary.holdsSpace;
+    return index;
 }
 
 WordIndex::NodeId WordIndex::child(NodeId node, char16_t foldedUnit) const {
@@ -259,13 +422,13 @@ WordIndex::NodeId WordIndex::child(NodeId node, char16_t foldedUnit) const {
         }
         return NoNode;
     }
-    const auto first = m_nodes.begin() + parent.firstChild;
-    const auto last = first + count;
-    const auto found = std::lower_bound(first, last, foldedUnit,
-                                        [](const Node& n, char16_t unit) { return n.unit < unit; });
+    const Node* const first = m_nodes + parent.firstChild;
+    const Node* const last = first + count;
+    const Node* const found = std::lower_bound(
+        first, last, foldedUnit, [](const Node& n, char16_t unit) { return n.unit < unit; });
     if (found == last || found->unit != foldedUnit)
         return NoNode;
-    return static_cast<NodeId>(found - m_nodes.begin());
+    return static_cast<NodeId>(found - m_nodes);
 }
 
 void WordIndex::childRange(NodeId node, char16_t low, char16_t high, NodeId& first,
@@ -283,14 +446,14 @@ void WordIndex::childRange(NodeId node, char16_t low, char16_t high, NodeId& fir
         last = std::max(first, parent.firstChild + countBelow(int{high} + 1));
         return;
     }
-    const auto begin = m_nodes.begin() + parent.firstChild;
-    const auto end = begin + parent.childCount();
-    const auto lower = std::lower_bound(begin, end, low,
-                                        [](const Node& n, char16_t unit) { return n.unit < unit; });
-    const auto upper = std::upper_bound(lower, end, high,
-                                        [](char16_t unit, const Node& n) { return unit < n.unit; });
-    first = static_cast<NodeId>(lower - m_nodes.begin());
-    last = static_cast<NodeId>(upper - m_nodes.begin());
+    const Node* const begin = m_nodes + parent.firstChild;
+    const Node* const end = begin + parent.childCount();
+    const Node* const lower = std::lower_bound(
+        begin, end, low, [](const Node& n, char16_t unit) { return n.unit < unit; });
+    const Node* const upper = std::upper_bound(
+        lower, end, high, [](char16_t unit, const Node& n) { return unit < n.unit; });
+    first = static_cast<NodeId>(lower - m_nodes);
+    last = static_cast<NodeId>(upper - m_nodes);
 }
 
 bool WordIndex::contains(QStringView candidate) const {
@@ -309,11 +472,11 @@ qsizetype WordIndex::entryCount() const {
 }
 
 std::size_t WordIndex::nodeCount() const {
-    return m_nodes.size();
+    return m_nodeCount;
 }
 
 std::size_t WordIndex::memoryBytes() const {
-    return m_nodes.capacity() * sizeof(Node);
+    return m_bytesHeld;
 }
 
 int WordIndex::longestEntry() const {
