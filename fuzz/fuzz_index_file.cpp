@@ -1,6 +1,6 @@
 // Fuzzes reading an index file from the cache folder: whatever the file holds, the read
-// either turns it away or gives an index that is exactly the tree of the words it spells,
-// with the summary and masks those words make, and that the search walks safely.
+// either turns it away or gives an index that is a tree every walk stays inside, and
+// that the search runs over safely.
 //
 // The first input byte chooses which of the file's hashes are made to fit the rest
 // (bit 0: the nodes', bit 1: the header's), so that the checks behind them are reached;
@@ -20,8 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <set>
 #include <stdlib.h>
 #include <vector>
 
@@ -49,72 +47,46 @@ const QString& cacheFolder() {
 
 const QString ListPath = QStringLiteral("/nowhere/Allwords.txt");
 
-// The words the tree spells, as units, each with its node.
-void collectWords(const WordIndex& index, std::map<std::u16string, WordIndex::NodeId>& words) {
-    std::vector<std::pair<WordIndex::NodeId, std::u16string>> pending{{index.root(), {}}};
+// Walks every node from the root by each way the traversal offers: each node must be met
+// exactly once (a tree), and nothing it answers may point outside the nodes.
+void checkWalk(const WordIndex& index) {
+    const std::size_t count = index.nodeCount();
+    std::vector<bool> met(count, false);
+    std::vector<WordIndex::NodeId> pending{index.root()};
     std::size_t visited = 0;
     while (!pending.empty()) {
-        auto [node, prefix] = pending.back();
+        const WordIndex::NodeId node = pending.back();
         pending.pop_back();
-        if (++visited > index.nodeCount())
-            fail("the tree has more nodes than it says");
-        if (index.isWord(node))
-            words[prefix] = node;
-        for (WordIndex::NodeId c = index.firstChild(node); c < index.childrenEnd(node); ++c) {
-            if (c >= index.nodeCount())
-                fail("a child out of range");
-            pending.emplace_back(c, prefix + index.unitOf(c));
+        if (node >= count || met[node])
+            fail("a node met twice, or out of range");
+        met[node] = true;
+        ++visited;
+        const WordIndex::NodeId first = index.firstChild(node);
+        const WordIndex::NodeId end = index.childrenEnd(node);
+        if (first > end || end > count || (first < end && first <= node))
+            fail("children out of range");
+        for (WordIndex::NodeId c = first; c < end; ++c) {
+            const WordIndex::NodeId found = index.child(node, index.unitOf(c));
+            if (found != WordIndex::NoNode && (found < first || found >= end))
+                fail("a child found outside its parent's children");
+            pending.push_back(c);
         }
+        for (const char16_t unit : {u'\0', u' ', u'a', u'e', u'z', u'\u00e9', u'\xFFFF'}) {
+            const WordIndex::NodeId found = index.child(node, unit);
+            if (found != WordIndex::NoNode && (found < first || found >= end))
+                fail("a unit looked up outside the children");
+            WordIndex::NodeId low = 0;
+            WordIndex::NodeId high = 0;
+            index.childRange(node, u'a', unit, low, high);
+            if (first < end && (low < first || high > end || low > high))
+                fail("a child range outside the children");
+        }
+        (void)index.isWord(node);
+        (void)index.reaches(node, 3);
+        (void)index.letterBelow(node, u'q');
     }
-    if (visited != index.nodeCount())
+    if (visited != count)
         fail("nodes outside the tree");
-}
-
-// Checks every node against the words: what a node tells must follow from them alone.
-void checkAgainstWords(const WordIndex& index) {
-    std::map<std::u16string, WordIndex::NodeId> words;
-    collectWords(index, words);
-    std::set<std::u16string> prefixes{std::u16string()}; // the root, even of no word
-    std::size_t longest = 0;
-    bool space = false;
-    for (const auto& [word, node] : words) {
-        longest = std::max(longest, word.size());
-        space = space || word.find(u' ') != std::u16string::npos;
-        for (std::size_t n = 0; n <= word.size(); ++n)
-            prefixes.insert(word.substr(0, n));
-    }
-    if (prefixes.size() != index.nodeCount())
-        fail("nodes that lead to no word");
-    if (static_cast<int>(longest) != index.longestEntry() || space != index.holdsSpace() ||
-        index.entryCount() < static_cast<qsizetype>(words.size()) ||
-        (words.empty() != (index.entryCount() == 0)))
-        fail("the summary does not fit the words");
-    for (const std::u16string& prefix : prefixes) {
-        WordIndex::NodeId node = index.root();
-        for (const char16_t unit : prefix) {
-            node = index.child(node, unit);
-            if (node == WordIndex::NoNode)
-                fail("a prefix of a word is not found");
-        }
-        std::uint32_t lengths = 0;
-        std::uint32_t letters = 0;
-        for (auto w = words.lower_bound(prefix); w != words.end() && w->first.starts_with(prefix);
-             ++w) {
-            const std::size_t rest = w->first.size() - prefix.size();
-            lengths |= 1u << std::min<std::size_t>(rest, WordIndex::LongLength);
-            for (std::size_t i = prefix.size(); i < w->first.size(); ++i)
-                if (w->first[i] >= u'a' && w->first[i] <= u'z')
-                    letters |= 1u << (w->first[i] - u'a');
-        }
-        if (index.isWord(node) != words.contains(prefix))
-            fail("a word bit is wrong");
-        for (int d = 0; d <= WordIndex::LongLength; ++d)
-            if (index.reaches(node, d) != ((lengths >> d & 1u) != 0))
-                fail("a length mask is wrong");
-        for (char16_t c = u'a'; c <= u'z'; ++c)
-            if (index.letterBelow(node, c) != ((letters >> (c - u'a') & 1u) != 0))
-                fail("a letter below is wrong");
-    }
 }
 
 } // namespace
@@ -145,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<WordIndex> index = cache.read(ListPath, list);
     if (!index)
         return 0;
-    checkAgainstWords(*index);
+    checkWalk(*index);
     lexitile::FoundWordSet found;
     lexitile::SearchKeys(*index, found, QStringLiteral("AB E  T"),
                          {QStringLiteral("000"), QStringLiteral("2A3")}, {});

@@ -274,11 +274,14 @@ std::span<const std::byte> WordIndex::nodeBytes() const {
     return {reinterpret_cast<const std::byte*>(m_nodes), m_nodeCount * sizeof(Node)};
 }
 
-// Checks stored nodes for every property the traversal and the search count on: each
-// node but the root is the child of exactly one node before it, so the tree has no cycle
-// and no node out of range; children are sorted by unit, a letter mask says exactly which
-// letters they are; every leaf ends a word; and the length masks, the letters below and
-// the summary are what the builder would compute from the words the tree spells.
+// Checks that stored nodes are safe to walk whatever they hold: each node but the root is
+// the child of exactly one node before it, so the tree has no cycle and every child and
+// child range lies inside the nodes; children are sorted and a letter mask tells them
+// exactly, so a range of units found holds only those units (the search counts on its
+// letter range holding letters). That is all a walk needs never to read out of bounds or
+// loop; that the nodes are the very tree that was built (true length masks and letters
+// below, the summary's counts) is for the hashes of the file they come from to show,
+// which catch any accident. One pass over the nodes: this runs at every start.
 class WordIndex::StoredCheck {
 public:
     StoredCheck(const Node* nodes, std::size_t count, const Summary& summary)
@@ -286,98 +289,78 @@ public:
 
     bool passes() {
         if (m_count == 0 || m_count != m_summary.nodeCount || m_count > NoNode ||
-            m_summary.entryCount < 0 || m_nodes[0].unit != 0)
+            m_summary.entryCount < 0 || m_summary.longestEntry >= m_count)
             return false;
-        m_depth.assign(m_count, 0);
-        return shapeHolds() && masksHold();
+        m_claimed.assign((m_count + 63) / 64, 0);
+        for (std::size_t i = 0; i < m_count; ++i) {
+            const Node& node = m_nodes[i];
+            const std::uint32_t children = node.childCount();
+            if (children == 0) {
+                // As laid out: no first child, and no count either.
+                if (node.firstChild != 0 || node.childrenField() != 0)
+                    return false;
+                continue;
+            }
+            const std::uint64_t first = node.firstChild;
+            if (first <= i || first + children > m_count || !claim(first, children) ||
+                !childrenInOrder(node, m_nodes + first, children))
+                return false;
+        }
+        return allClaimed();
     }
 
 private:
-    // Walks the nodes in order: a parent always lies before its children.
-    bool shapeHolds() {
-        std::uint64_t words = 0;
-        std::uint32_t deepestWord = 0;
-        bool space = false;
-        for (std::size_t i = 0; i < m_count; ++i) {
-            const Node& node = m_nodes[i];
-            if (i > 0 && m_depth[i] == 0)
-                return false; // no parent before it: a node out of the tree
-            const bool word = (node.lengthMask() & 1u) != 0;
-            if (word) {
-                ++words;
-                deepestWord = std::max(deepestWord, m_depth[i]);
-            }
-            space = space || (i > 0 && node.unit == u' ');
-            const std::uint32_t count = node.childCount();
-            if (count == 0) {
-                if (node.firstChild != 0 || (i > 0 && !word))
-                    return false;
-                if (!node.childrenAllLetters())
-                    return false; // a counted field of no children is never laid out
-                continue;
-            }
-            if (!childrenHold(i, node, count))
-                return false;
-        }
-        // Each word is one entry or more (repeats); no word means no entry.
-        return words <= static_cast<std::uint64_t>(m_summary.entryCount) &&
-               (words == 0) == (m_summary.entryCount == 0) &&
-               deepestWord == m_summary.longestEntry && space == m_summary.holdsSpace;
-    }
-
-    bool childrenHold(std::size_t parent, const Node& node, std::uint32_t count) {
-        const std::uint64_t first = node.firstChild;
-        if (first <= parent || first + count > m_count)
-            return false;
-        std::uint32_t letters = node.childLetters();
-        bool anyOther = false;
+    // The children are sorted by unit, strictly, and a letter mask names exactly theirs:
+    // lookups halve the range or count bits on that. A count is kept only when some child
+    // is not a letter.
+    static bool childrenInOrder(const Node& parent, const Node* children, std::uint32_t count) {
+        std::uint32_t letters = 0;
+        bool allLetters = true;
         for (std::uint32_t c = 0; c < count; ++c) {
-            const std::size_t child = first + c;
-            if (m_depth[child] != 0)
-                return false; // claimed by two parents
-            m_depth[child] = m_depth[parent] + 1;
-            const char16_t unit = m_nodes[child].unit;
-            if (c > 0 && m_nodes[child - 1].unit >= unit)
+            const char16_t unit = children[c].unit;
+            if (c > 0 && children[c - 1].unit >= unit)
                 return false;
-            const bool letter = unit >= u'a' && unit <= u'z';
-            anyOther = anyOther || !letter;
-            if (node.childrenAllLetters()) {
-                // The lowest letter left in the mask is this child's.
-                if (!letter || letters == 0 || std::countr_zero(letters) != unit - u'a')
-                    return false;
-                letters &= letters - 1;
-            }
+            if (unit >= u'a' && unit <= u'z')
+                letters |= 1u << (unit - u'a');
+            else
+                allLetters = false;
         }
-        // A mask names every child; a count is kept only when some child is no letter.
-        return node.childrenAllLetters() ? letters == 0 : anyOther;
+        return parent.childrenAllLetters() ? allLetters && parent.childLetters() == letters
+                                           : !allLetters;
     }
 
-    // Children lie after their parent, so one backward pass sees every child first.
-    bool masksHold() const {
-        constexpr std::uint32_t longBit = 1u << LongLength;
-        for (std::size_t i = m_count; i-- > 0;) {
-            const Node& node = m_nodes[i];
-            std::uint32_t letters = 0;
-            std::uint32_t lengths = node.lengthMask() & 1u;
-            for (std::uint32_t c = 0; c < node.childCount(); ++c) {
-                const Node& child = m_nodes[node.firstChild + c];
-                const std::uint32_t below = child.lengthMask();
-                lengths |= (below << 1) | (below & longBit);
-                letters |= child.lettersBelow();
-                if (child.unit >= u'a' && child.unit <= u'z')
-                    letters |= 1u << (child.unit - u'a');
-            }
-            if (node.lengthMask() != (lengths & static_cast<std::uint32_t>(Node::LengthBits)) ||
-                node.lettersBelow() != letters)
+    // Marks the nodes [first, first + count) as children; false when one already is.
+    // A word of marks at a time: most nodes have a few children.
+    bool claim(std::uint64_t first, std::uint32_t count) {
+        const std::uint64_t end = first + count;
+        while (first < end) {
+            const std::uint64_t offset = first % 64;
+            const std::uint64_t width = std::min<std::uint64_t>(64 - offset, end - first);
+            const std::uint64_t marks =
+                (width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1) << offset;
+            std::uint64_t& bits = m_claimed[first / 64];
+            if ((bits & marks) != 0)
                 return false;
+            bits |= marks;
+            first += width;
         }
         return true;
+    }
+
+    // Every node but the root has its parent.
+    bool allClaimed() const {
+        std::uint64_t claimed = 0;
+        for (const std::uint64_t bits : m_claimed)
+            claimed +=
+                static_cast<std::uint64_t>(CountBits(static_cast<std::uint32_t>(bits))) +
+                static_cast<std::uint64_t>(CountBits(static_cast<std::uint32_t>(bits >> 32)));
+        return claimed == m_count - 1 && (m_claimed[0] & 1u) == 0;
     }
 
     const Node* m_nodes;
     std::size_t m_count;
     const Summary& m_summary;
-    std::vector<std::uint32_t> m_depth; // 0 until a parent claims the node
+    std::vector<std::uint64_t> m_claimed; // one bit a node: some parent has it as a child
 };
 
 std::optional<WordIndex> WordIndex::fromStoredNodes(std::span<const std::byte> bytes,
@@ -410,7 +393,7 @@ WordIndex::NodeId WordIndex::child(NodeId node, char16_t foldedUnit) const {
         const std::uint32_t bit = 1u << (foldedUnit - u'a');
         if ((letters & bit) == 0)
             return NoNode;
-        return parent.firstChild + static_cast<NodeId>(std::popcount(letters & (bit - 1)));
+        return parent.firstChild + static_cast<NodeId>(CountBits(letters & (bit - 1)));
     }
     const std::uint32_t count = parent.childCount();
     if (count <= 8) {
@@ -440,7 +423,7 @@ void WordIndex::childRange(NodeId node, char16_t low, char16_t high, NodeId& fir
         const std::uint32_t letters = parent.childLetters();
         const auto countBelow = [letters](int unit) {
             const int bits = std::clamp(unit - int{u'a'}, 0, 26);
-            return static_cast<NodeId>(std::popcount(letters & ((1u << bits) - 1u)));
+            return static_cast<NodeId>(CountBits(letters & ((1u << bits) - 1u)));
         };
         first = parent.firstChild + countBelow(low);
         last = std::max(first, parent.firstChild + countBelow(int{high} + 1));

@@ -20,6 +20,19 @@
 
 namespace lexitile {
 
+// The number of bits set in bits. Without the processor's own instruction (the build
+// targets every x86-64) std::popcount is a library call; this stays inline.
+constexpr int CountBits(std::uint32_t bits) {
+#ifdef __POPCNT__
+    return std::popcount(bits);
+#else
+    bits = bits - ((bits >> 1) & 0x55555555u);
+    bits = (bits & 0x33333333u) + ((bits >> 2) & 0x33333333u);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0Fu;
+    return static_cast<int>((bits * 0x01010101u) >> 24);
+#endif
+}
+
 // The form under which candidates and entries are compared: locale-independent Unicode
 // case folding, so that the I tile matches "i" whatever the user's locale.
 QString FoldForLookup(QStringView text);
@@ -52,9 +65,11 @@ public:
     // they are and read back on this kind of machine by fromStoredNodes.
     std::span<const std::byte> nodeBytes() const;
     // The index over stored nodes, which keeper keeps in place and unchanged for as long as
-    // the index or a copy lives (a mapped file, say). Nothing unless the nodes form exactly
-    // the kind of tree the builder lays out, with summary's counts, so that damaged or
-    // foreign bytes are never walked. The index gets an identity of its own.
+    // the index or a copy lives (a mapped file, say). Nothing unless the nodes form a tree
+    // that every walk stays inside, with summary's node count, so that no bytes whatever
+    // can make a lookup read out of bounds or loop. That they are the very nodes built is
+    // for the caller to show (the cache file's hashes). The index gets an identity of its
+    // own.
     static std::optional<WordIndex> fromStoredNodes(std::span<const std::byte> bytes,
                                                     const Summary& summary,
                                                     std::shared_ptr<const void> keeper);
@@ -134,7 +149,7 @@ private:
         std::uint32_t childCount() const {
             const std::uint32_t field = childrenField();
             return (field & CountedBit) != 0 ? field & LetterBits
-                                             : static_cast<std::uint32_t>(std::popcount(field));
+                                             : static_cast<std::uint32_t>(CountBits(field));
         }
 
         void setLengthMask(std::uint32_t mask) { masks = (masks & ~LengthBits) | mask; }

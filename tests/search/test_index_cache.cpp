@@ -226,11 +226,6 @@ private slots:
             f[96 + 0] = 0; // the root's first child: itself
             reseal(f);
         });
-        QTest::newRow("holds-space flag dropped, hashes made to fit")
-            << Damage([reseal](QByteArray& f) {
-                   f[20] = 0;
-                   reseal(f);
-               });
         QTest::newRow("other version, hashes made to fit") << Damage([reseal](QByteArray& f) {
             f[12] = 2;
             reseal(f);
@@ -306,8 +301,8 @@ private slots:
         QVERIFY(second.index.contains(u"DOG") && !second.index.contains(u"CAT"));
     }
 
-    // Nodes that are not exactly a tree as the builder lays it out are turned away, even
-    // when the file's hashes fit them.
+    // Nodes that a walk could leave the array by, or loop in, are turned away even when
+    // the file's hashes fit them.
     void storedNodesAreCheckedBeforeUse_data() {
         QTest::addColumn<Tamper>("tamper");
         QTest::addColumn<bool>("accepted");
@@ -323,56 +318,93 @@ private slots:
                    s.set<std::uint32_t>(nodeOf(i, "ca"), 0, nodeOf(i, "ca"));
                })
             << false;
+        QTest::newRow("a child before its parent")
+            << Tamper([nodeOf](StoredNodes& s, const WordIndex& i) {
+                   s.set<std::uint32_t>(nodeOf(i, "tax"), 0, nodeOf(i, "t"));
+               })
+            << false;
+        QTest::newRow("a loop off the tree") << Tamper([](StoredNodes& s, const WordIndex&) {
+            // Root -> "a"; then "b" and "c" each the other's only child: every node has one
+            // parent, yet a walk up from "b" would never end.
+            s.bytes->assign(4 * 16, std::byte{0});
+            s.summary = {4, 1, 1, false};
+            const auto node = [&s](WordIndex::NodeId id, std::uint32_t first, char16_t unit,
+                                   std::uint16_t letters, std::uint64_t masks) {
+                s.set<std::uint32_t>(id, 0, first);
+                s.set<std::uint16_t>(id, 4, unit);
+                s.set<std::uint16_t>(id, 6, letters);
+                s.set<std::uint64_t>(id, 8, masks);
+            };
+            node(0, 1, 0, 1u << 0, 0b10);
+            node(1, 0, u'a', 0, 0b1);
+            node(2, 3, u'b', 1u << 2, 0);
+            node(3, 2, u'c', 1u << 1, 0);
+        }) << false;
+        QTest::newRow("siblings out of order")
+            << Tamper([nodeOf](StoredNodes& s, const WordIndex& i) {
+                   // The first two children of "a" (a, b, c) swapped.
+                   const WordIndex::NodeId a = nodeOf(i, "a");
+                   const WordIndex::NodeId first = i.firstChild(a);
+                   const auto unit = s.get<std::uint16_t>(first, 4);
+                   s.set<std::uint16_t>(first, 4, s.get<std::uint16_t>(first + 1, 4));
+                   s.set<std::uint16_t>(first + 1, 4, unit);
+               })
+            << false;
+        QTest::newRow("a counted run of letters only") << Tamper([nodeOf](StoredNodes& s,
+                                                                          const WordIndex& i) {
+            // "a" keeps its 3 letter children by a count instead of their mask.
+            const WordIndex::NodeId a = nodeOf(i, "a");
+            s.set<std::uint16_t>(a, 6, 3);
+            s.set<std::uint64_t>(a, 8,
+                                 (s.get<std::uint64_t>(a, 8) & ((std::uint64_t{1} << 53) - 1)) |
+                                     std::uint64_t{1 << 10} << 53);
+        }) << false;
+        QTest::newRow("a letter mask naming another letter")
+            << Tamper([](StoredNodes& s, const WordIndex&) {
+                   // The root's children are a, c, t, z: b in place of a.
+                   s.set<std::uint16_t>(0, 6, s.get<std::uint16_t>(0, 6) ^ 0x3);
+               })
+            << false;
+        QTest::newRow("a letter where a count needs another unit")
+            << Tamper([nodeOf](StoredNodes& s, const WordIndex& i) {
+                   // Below "ab" stands " " (for "ab a"): make it "q" under the count.
+                   s.set<std::uint16_t>(i.firstChild(nodeOf(i, "ab")), 4, u'q');
+               })
+            << false;
+        QTest::newRow("a leaf pointing somewhere")
+            << Tamper([nodeOf](StoredNodes& s, const WordIndex& i) {
+                   s.set<std::uint32_t>(nodeOf(i, "taxi"), 0, 0xFFFFFFF0u);
+               })
+            << false;
         QTest::newRow("children past the end") << Tamper([](StoredNodes& s, const WordIndex& i) {
             s.set<std::uint32_t>(0, 0, std::uint32_t(i.nodeCount() - 1));
+        }) << false;
+        QTest::newRow("a count past the end") << Tamper([](StoredNodes& s, const WordIndex&) {
+            // The root's children told by a count of 2^26 - 1 instead of a letter mask.
+            s.set<std::uint16_t>(0, 6, 0xFFFF);
+            s.set<std::uint64_t>(0, 8, s.get<std::uint64_t>(0, 8) | std::uint64_t{0x7FF} << 53);
         }) << false;
         QTest::newRow("a child claimed twice")
             << Tamper([nodeOf](StoredNodes& s, const WordIndex& i) {
                    s.set<std::uint32_t>(nodeOf(i, "ab"), 0, i.firstChild(nodeOf(i, "ca")));
                })
             << false;
-        QTest::newRow("siblings out of order")
-            << Tamper([nodeOf](StoredNodes& s, const WordIndex& i) {
-                   const WordIndex::NodeId first = i.firstChild(nodeOf(i, "a"));
-                   const auto a = s.get<std::uint16_t>(first, 4);
-                   s.set<std::uint16_t>(first, 4, s.get<std::uint16_t>(first + 1, 4));
-                   s.set<std::uint16_t>(first + 1, 4, a);
-               })
-            << false;
-        QTest::newRow("a letter mask naming a missing child")
-            << Tamper([](StoredNodes& s, const WordIndex&) {
-                   s.set<std::uint16_t>(0, 6, s.get<std::uint16_t>(0, 6) ^ 0x2);
-               })
-            << false;
-        QTest::newRow("a wrong length")
-            << Tamper([](StoredNodes& s, const WordIndex&) { s.flipMask(0, 9); }) << false;
-        QTest::newRow("a wrong letter below") << Tamper([](StoredNodes& s, const WordIndex&) {
-            s.flipMask(0, 27 + 16); // "q"
-        }) << false;
-        QTest::newRow("a leaf that ends no word")
-            << Tamper([nodeOf](StoredNodes& s, const WordIndex& i) {
-                   s.flipMask(nodeOf(i, "taxi"), 0);
-               })
-            << false;
-        QTest::newRow("longest entry wrong")
-            << Tamper([](StoredNodes& s, const WordIndex&) { s.summary.longestEntry = 5; })
-            << false;
-        QTest::newRow("holds-space flag wrong")
-            << Tamper([](StoredNodes& s, const WordIndex&) { s.summary.holdsSpace = false; })
-            << false;
-        QTest::newRow("no entries yet words")
-            << Tamper([](StoredNodes& s, const WordIndex&) { s.summary.entryCount = 0; }) << false;
-        QTest::newRow("fewer entries than words")
-            << Tamper([](StoredNodes& s, const WordIndex&) { s.summary.entryCount = 5; }) << false;
-        QTest::newRow("node count wrong")
-            << Tamper([](StoredNodes& s, const WordIndex&) { ++s.summary.nodeCount; }) << false;
         QTest::newRow("a node left over") << Tamper([](StoredNodes& s, const WordIndex&) {
             s.bytes->resize(s.bytes->size() + 16);
             ++s.summary.nodeCount;
         }) << false;
+        QTest::newRow("node count wrong")
+            << Tamper([](StoredNodes& s, const WordIndex&) { ++s.summary.nodeCount; }) << false;
         QTest::newRow("bytes not whole nodes") << Tamper([](StoredNodes& s, const WordIndex&) {
             s.bytes->resize(s.bytes->size() - 1);
         }) << false;
+        QTest::newRow("entries below zero")
+            << Tamper([](StoredNodes& s, const WordIndex&) { s.summary.entryCount = -1; }) << false;
+        QTest::newRow("an entry longer than the tree is deep")
+            << Tamper([](StoredNodes& s, const WordIndex& i) {
+                   s.summary.longestEntry = std::uint32_t(i.nodeCount());
+               })
+            << false;
     }
     void storedNodesAreCheckedBeforeUse() {
         QFETCH(Tamper, tamper);
