@@ -101,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         IndexFileHeader header;
         std::memcpy(&header, file.constData(), sizeof header);
         if ((control & 1) != 0 && file.size() >= 96)
-            header.nodesHash = lexitile::HashBytes(file.constData() + 96,
-                                                   static_cast<std::size_t>(file.size() - 96));
+            header.nodesHash = lexitile::HashContent(file.constData() + 96,
+                                                     static_cast<std::size_t>(file.size() - 96));
         if ((control & 2) != 0)
             header.headerHash = lexitile::IndexFileHeaderHash(header);
         std::memcpy(file.data(), &header, sizeof header);

@@ -1,5 +1,6 @@
 #include "index_cache.h"
 
+#include "parallel_parts.h"
 #include "user_folders.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace lexitile {
 namespace {
@@ -150,6 +152,17 @@ std::uint64_t IndexFileHeaderHash(const IndexFileHeader& header) {
     return HashBytes(&header, offsetof(IndexFileHeader, headerHash));
 }
 
+std::uint64_t HashContent(const void* data, std::size_t size) {
+    constexpr std::size_t Piece = std::size_t{1} << 20;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::vector<std::uint64_t> pieces((size + Piece - 1) / Piece);
+    RunInParts(pieces.size(), 2, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t p = begin; p < end; ++p)
+            pieces[p] = HashBytes(bytes + p * Piece, std::min(Piece, size - p * Piece));
+    });
+    return HashBytes(pieces.data(), pieces.size() * sizeof(std::uint64_t));
+}
+
 QString DefaultIndexCacheFolder() {
     return UserCacheFolder() + QStringLiteral("/lexitile");
 }
@@ -183,7 +196,7 @@ std::optional<WordIndex> IndexCache::read(const QString& listPath, const ListIde
     const auto mapping = std::make_shared<const Mapping>(address, size);
     const unsigned char* const nodes = mapping->bytes() + NodesOffset;
     const std::size_t nodeBytes = size - NodesOffset;
-    if (HashBytes(nodes, nodeBytes) != header.nodesHash)
+    if (HashContent(nodes, nodeBytes) != header.nodesHash)
         return std::nullopt;
     WordIndex::Summary summary;
     summary.nodeCount = header.nodeCount;
@@ -212,7 +225,7 @@ bool IndexCache::write(const QString& listPath, const ListIdentity& list,
     header.nodeCount = summary.nodeCount;
     header.entryCount = summary.entryCount;
     header.longestEntry = summary.longestEntry;
-    header.nodesHash = HashBytes(nodes.data(), nodes.size());
+    header.nodesHash = HashContent(nodes.data(), nodes.size());
     header.headerHash = IndexFileHeaderHash(header);
     char padding[NodesOffset - sizeof(Header)] = {};
 

@@ -17,6 +17,9 @@ namespace lexitile {
 // A 64-bit hash of size bytes at data, quick enough to run over a whole list at start-up.
 // It guards against accident, not against intent.
 std::uint64_t HashBytes(const void* data, std::size_t size);
+// The hash a file keeps of a list or of its nodes: HashBytes of the HashBytes of each
+// MiB of the bytes, so that the pieces are hashed side by side.
+std::uint64_t HashContent(const void* data, std::size_t size);
 
 // What ties an index file to one version of one list.
 struct ListIdentity {
@@ -41,7 +44,7 @@ struct IndexFileHeader {
     std::uint64_t nodeCount; // the index's WordIndex::Summary
     std::int64_t entryCount;
     std::uint64_t longestEntry;
-    std::uint64_t nodesHash;  // HashBytes of the nodes
+    std::uint64_t nodesHash;  // HashContent of the nodes
     std::uint64_t headerHash; // IndexFileHeaderHash
 };
 static_assert(sizeof(IndexFileHeader) == 88);

@@ -1,5 +1,6 @@
 #include "word_index.h"
 
+#include "parallel_parts.h"
 #include "word_list.h"
 
 #include <algorithm>
@@ -292,7 +293,19 @@ public:
             m_summary.entryCount < 0 || m_summary.longestEntry >= m_count)
             return false;
         m_claimed.assign((m_count + 63) / 64, 0);
-        for (std::size_t i = 0; i < m_count; ++i) {
+        // The nodes are checked in parts side by side: a large list has some 600,000.
+        std::atomic<bool> holds{true};
+        RunInParts(m_count, std::size_t{1} << 16,
+                   [this, &holds](std::size_t begin, std::size_t end) {
+                       if (!partHolds(begin, end))
+                           holds.store(false, std::memory_order_relaxed);
+                   });
+        return holds.load() && allClaimed();
+    }
+
+private:
+    bool partHolds(std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
             const Node& node = m_nodes[i];
             const std::uint32_t children = node.childCount();
             if (children == 0) {
@@ -306,10 +319,9 @@ public:
                 !childrenInOrder(node, m_nodes + first, children))
                 return false;
         }
-        return allClaimed();
+        return true;
     }
 
-private:
     // The children are sorted by unit, strictly, and a letter mask names exactly theirs:
     // lookups halve the range or count bits on that. A count is kept only when some child
     // is not a letter.
@@ -338,10 +350,11 @@ private:
             const std::uint64_t width = std::min<std::uint64_t>(64 - offset, end - first);
             const std::uint64_t marks =
                 (width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1) << offset;
-            std::uint64_t& bits = m_claimed[first / 64];
-            if ((bits & marks) != 0)
+            // Parts checked side by side may claim in one word of marks.
+            const std::uint64_t before =
+                std::atomic_ref<std::uint64_t>(m_claimed[first / 64]).fetch_or(marks);
+            if ((before & marks) != 0)
                 return false;
-            bits |= marks;
             first += width;
         }
         return true;

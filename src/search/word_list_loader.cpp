@@ -23,8 +23,9 @@ WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options
     const IndexCache cache(options.cacheFolder);
     ListIdentity identity;
     if (cached) {
-        identity = {read.size, read.modified,
-                    HashBytes(read.bytes.constData(), static_cast<std::size_t>(read.bytes.size()))};
+        identity = {
+            read.size, read.modified,
+            HashContent(read.bytes.constData(), static_cast<std::size_t>(read.bytes.size()))};
         if (std::optional<WordIndex> kept = cache.read(read.fullPath, identity)) {
             load.ok = true;
             load.index = std::move(*kept);

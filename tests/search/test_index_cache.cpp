@@ -204,7 +204,7 @@ private slots:
         const auto reseal = [](QByteArray& file) {
             IndexFileHeader header;
             std::memcpy(&header, file.constData(), sizeof header);
-            header.nodesHash = HashBytes(file.constData() + 96, std::size_t(file.size() - 96));
+            header.nodesHash = HashContent(file.constData() + 96, std::size_t(file.size() - 96));
             header.headerHash = IndexFileHeaderHash(header);
             std::memcpy(file.data(), &header, sizeof header);
         };
