@@ -85,7 +85,7 @@ public:
             index.m_longestEntry = std::max(index.m_longestEntry, static_cast<int>(span.length));
         std::vector<Node> nodes;
         nodes.reserve(countNodes());
-        layOut(nodes);
+        layOut(nodes, progress.part(0.3, 0.8));
         m_units = {};
         m_spans = {};
         progress.tell(0.8);
@@ -154,10 +154,18 @@ private:
         return m_units[m_spans[entry].offset + depth];
     }
 
-    void layOut(std::vector<Node>& nodes) const {
+    // nodes has room for every node; progress hears how many are laid out.
+    void layOut(std::vector<Node>& nodes, const ProgressStretch& progress) const {
+        constexpr std::size_t NodesPerReport = std::size_t{1} << 18;
+        const double room = static_cast<double>(nodes.capacity());
+        std::size_t nextReport = NodesPerReport;
         nodes.assign(1, Node{});
         std::vector<Task> tasks{{0, 0, m_spans.size(), 0}};
         while (!tasks.empty()) {
+            if (nodes.size() >= nextReport) {
+                progress.tell(static_cast<double>(nodes.size()) / room);
+                nextReport += NodesPerReport;
+            }
             Task task = tasks.back();
             tasks.pop_back();
             // Sorted, so an entry ending here comes first among those sharing the prefix.
