@@ -95,15 +95,12 @@ bool readHeader(int fd, Header& header) {
     return true;
 }
 
-bool headerFits(const Header& header, const ListIdentity& list, qint64 fileSize) {
+bool headerFits(const Header& header, qint64 fileSize) {
     if (std::memcmp(header.magic, IndexFileMagic, sizeof IndexFileMagic) != 0 ||
         header.byteOrder != IndexFileByteOrder || header.version != IndexFileVersion ||
         header.nodeBytes != WordIndex::StoredNodeBytes ||
         header.headerHash != IndexFileHeaderHash(header) ||
-        (header.flags & ~IndexFileHoldsSpace) != 0)
-        return false;
-    if (header.listSize != static_cast<std::uint64_t>(list.size) ||
-        header.listModified != list.modified || header.listHash != list.contentHash)
+        (header.flags & ~IndexFileHoldsSpace) != 0 || header.listSize > (std::uint64_t{1} << 62))
         return false;
     // Checked before multiplying, so that no count can wrap the size around.
     const std::uint64_t maxNodes =
@@ -174,7 +171,7 @@ QString IndexCache::filePathFor(const QString& listPath) const {
                                16, 16, QLatin1Char('0'));
 }
 
-std::optional<WordIndex> IndexCache::read(const QString& listPath, const ListIdentity& list) const {
+std::optional<IndexCache::Kept> IndexCache::open(const QString& listPath) const {
     if (m_folder.isEmpty())
         return std::nullopt;
     const QByteArray file = QFile::encodeName(filePathFor(listPath));
@@ -185,7 +182,7 @@ std::optional<WordIndex> IndexCache::read(const QString& listPath, const ListIde
         return std::nullopt;
     Header header{};
     if (static_cast<std::uint64_t>(status.st_size) < NodesOffset || !readHeader(fd.get(), header) ||
-        !headerFits(header, list, status.st_size))
+        !headerFits(header, status.st_size))
         return std::nullopt;
 
     const auto size = static_cast<std::size_t>(status.st_size);
@@ -203,8 +200,19 @@ std::optional<WordIndex> IndexCache::read(const QString& listPath, const ListIde
     summary.entryCount = header.entryCount;
     summary.longestEntry = static_cast<std::uint32_t>(header.longestEntry);
     summary.holdsSpace = (header.flags & IndexFileHoldsSpace) != 0;
-    return WordIndex::fromStoredNodes({reinterpret_cast<const std::byte*>(nodes), nodeBytes},
-                                      summary, mapping);
+    std::optional<WordIndex> index = WordIndex::fromStoredNodes(
+        {reinterpret_cast<const std::byte*>(nodes), nodeBytes}, summary, mapping);
+    if (!index)
+        return std::nullopt;
+    return Kept{{static_cast<qint64>(header.listSize), header.listModified, header.listHash},
+                std::move(*index)};
+}
+
+std::optional<WordIndex> IndexCache::read(const QString& listPath, const ListIdentity& list) const {
+    std::optional<Kept> kept = open(listPath);
+    if (!kept || kept->list != list)
+        return std::nullopt;
+    return std::move(kept->index);
 }
 
 bool IndexCache::write(const QString& listPath, const ListIdentity& list,

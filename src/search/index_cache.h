@@ -69,6 +69,16 @@ public:
 
     // The file that keeps the index of the list at listPath (an absolute path).
     QString filePathFor(const QString& listPath) const;
+
+    // The index kept for the list at listPath, mapped from its file and checked in all
+    // that does not need the list itself, and the version of the list it was made from.
+    // Nothing when there is none, or the file is damaged, truncated or foreign. Needs no
+    // byte of the list, so it may run while the list is read.
+    struct Kept {
+        ListIdentity list;
+        WordIndex index;
+    };
+    std::optional<Kept> open(const QString& listPath) const;
     // The index kept for the list at listPath, mapped from its file; nothing when there is
     // none, or the file is damaged, truncated, foreign or made from another version.
     std::optional<WordIndex> read(const QString& listPath, const ListIdentity& list) const;
