@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -37,18 +41,67 @@ QStringList plainSplit(QString text) {
     return lines;
 }
 
-// Qt reads the system's encoding as UTF-8 on Linux: bytes that are valid UTF-8 (they
-// survive a round trip, apart from a byte order mark that decoding drops) decode as
-// such, and all other bytes as Latin-1.
+QString upToNul(QString text) {
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    if (nul >= 0)
+        text.truncate(nul);
+    return text;
+}
+
+// What the bytes must decode to, worked out unit by unit: after a UTF-16 byte order mark,
+// byte pairs in its order (a last odd byte may add one replacement character); else,
+// past a UTF-8 mark and up to the first NUL, bytes that are valid UTF-8 (they survive a
+// round trip; Qt reads the system's encoding as UTF-8 on Linux) as such, all others as
+// Latin-1. The text ends at its first NUL.
 void checkDecode(const QByteArray& bytes, const QString& text) {
-    const QString asUtf8 = QString::fromUtf8(bytes);
-    const QByteArray bom("\xEF\xBB\xBF");
-    const QByteArray again = asUtf8.toUtf8();
-    const bool validUtf8 = again == bytes || (bytes.startsWith(bom) && bom + again == bytes);
+    const bool little = bytes.startsWith("\xFF\xFE");
+    if (little || bytes.startsWith("\xFE\xFF")) {
+        QString units;
+        for (qsizetype i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto a = static_cast<unsigned char>(bytes[i]);
+            const auto b = static_cast<unsigned char>(bytes[i + 1]);
+            units += QChar(little ? char16_t(a | b << 8) : char16_t(a << 8 | b));
+        }
+        const QString expected = upToNul(units);
+        const bool oddEnd = bytes.size() % 2 == 1 && expected.size() == units.size();
+        // Qt may mend a lone surrogate into a replacement character: compare the rest.
+        if (text.size() != expected.size() + (oddEnd && text.size() > expected.size() ? 1 : 0))
+            fail("UTF-16 text of the wrong length");
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            if (text[i] != expected[i] &&
+                !(expected[i].isSurrogate() && text[i] == QChar::ReplacementCharacter))
+                fail("UTF-16 not decoded unit by unit");
+        }
+        return;
+    }
+    QByteArray rest = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+    const qsizetype nul = rest.indexOf('\0');
+    if (nul >= 0)
+        rest.truncate(nul);
+    // QString::fromUtf8 drops a leading byte order mark; a second one is text.
+    const bool leadingMark = rest.startsWith("\xEF\xBB\xBF");
+    const QString asUtf8 = (leadingMark ? QString(QChar(0xFEFF)) : QString()) +
+                           QString::fromUtf8(leadingMark ? rest.sliced(3) : rest);
+    const bool validUtf8 = asUtf8.toUtf8() == rest;
     if (validUtf8 && text != asUtf8)
         fail("valid UTF-8 not decoded as UTF-8");
-    if (!validUtf8 && text != QString::fromLatin1(bytes))
+    if (!validUtf8 && text != QString::fromLatin1(rest))
         fail("invalid UTF-8 not decoded as Latin-1");
+}
+
+// The index must survive being stored as its nodes and read back: the same nodes, and a
+// new identity.
+void checkStored(const lexitile::WordIndex& index) {
+    const std::span<const std::byte> bytes = index.nodeBytes();
+    const auto copy = std::make_shared<std::vector<std::byte>>(bytes.begin(), bytes.end());
+    const std::optional<lexitile::WordIndex> stored =
+        lexitile::WordIndex::fromStoredNodes({copy->data(), copy->size()}, index.summary(), copy);
+    if (!stored)
+        fail("the stored nodes of a built index were turned away");
+    if (stored->identity() == index.identity() || stored->nodeCount() != index.nodeCount() ||
+        stored->longestEntry() != index.longestEntry() ||
+        stored->holdsSpace() != index.holdsSpace())
+        fail("the stored index differs from the built one");
 }
 
 void checkIndex(const lexitile::WordIndex& index, const QStringList& entries,
@@ -99,5 +152,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("the two ways of building the index disagree");
     if (fromEntries.longestEntry() != longest)
         fail("longest entry is wrong");
+    checkStored(fromText);
     return 0;
 }

@@ -5,8 +5,9 @@
 #include "game/letters.h"
 #include "game/random.h"
 #include "help_texts.h"
+#include "load_progress.h"
 #include "seams.h"
-#include "search/word_list.h"
+#include "search/word_list_loader.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -481,12 +482,18 @@ bool TForm1::event(QEvent* event) {
 void TForm1::FormCreate() {
     SeedProgramRandom(seams().randomSeed());
 
-    const WordListLoad load = LoadWordListFile(m_wordListPath);
+    WordIndexLoad load;
+    {
+        LoadProgressWindow progress(m_wordListPath);
+        WordIndexOptions options;
+        options.progress = progress.report();
+        load = LoadWordIndex(m_wordListPath, options);
+    }
     if (!load.ok)
         seams().showMessage(this, load.errorText, BoxIcon::Error);
     // A list that could not be read leaves the game playable with an empty list: every
     // search then finds nothing.
-    WordList = WordIndex(load.entries);
+    WordList = std::move(load.index);
     FoundWords.clear();
 
     const TileSetBuild build = BuildTileSet();

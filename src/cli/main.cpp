@@ -3,8 +3,10 @@
 
 #include "search/search_engine.h"
 #include "search/search_key.h"
+#include "search/terminal_progress.h"
 #include "search/word_index.h"
 #include "search/word_list.h"
+#include "search/word_list_loader.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -370,13 +372,16 @@ int main(int argc, char* argv[]) {
         options->wordsPath.isEmpty() ? lexitile::DefaultWordListPath() : options->wordsPath;
     lexitile::WordIndex words;
     {
-        // The text is dropped as soon as it is indexed.
-        lexitile::WordListText list = lexitile::LoadWordListText(wordsPath);
+        lexitile::TerminalProgress progress(wordsPath);
+        lexitile::WordIndexOptions loadOptions;
+        loadOptions.progress = progress.report();
+        lexitile::WordIndexLoad list = lexitile::LoadWordIndex(wordsPath, loadOptions);
+        progress.finish();
         if (!list.ok) {
             printError(QStringLiteral("lexitile-find: ") + list.errorText);
             return UsageError;
         }
-        words = lexitile::WordIndex::fromWordListText(std::move(list.text));
+        words = std::move(list.index);
     }
 
     bool someRefused = false;

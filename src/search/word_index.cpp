@@ -1,5 +1,6 @@
 #include "word_index.h"
 
+#include "parallel_parts.h"
 #include "word_list.h"
 
 #include <algorithm>
@@ -73,18 +74,24 @@ public:
                                      m_units.end(), u' ') != m_units.end();
     }
 
-    WordIndex finish() {
+    // Lays the tree out; progress hears of each stage.
+    WordIndex finish(const ProgressStretch& progress = {}) {
         sortAndDropRepeats();
+        progress.tell(0.3);
         WordIndex index;
         index.m_entryCount = m_entryCount;
         index.m_holdsSpace = m_holdsSpace;
         for (const Span& span : m_spans)
             index.m_longestEntry = std::max(index.m_longestEntry, static_cast<int>(span.length));
-        index.m_nodes.reserve(countNodes());
-        layOut(index);
+        std::vector<Node> nodes;
+        nodes.reserve(countNodes());
+        layOut(nodes, progress.part(0.3, 0.8));
         m_units = {};
         m_spans = {};
-        computeLengthMasks(index.m_nodes);
+        progress.tell(0.8);
+        computeLengthMasks(nodes);
+        index.holdNodes(std::move(nodes));
+        progress.tell(1.0);
         return index;
     }
 
@@ -147,11 +154,18 @@ private:
         return m_units[m_spans[entry].offset + depth];
     }
 
-    void layOut(WordIndex& index) const {
-        std::vector<Node>& nodes = index.m_nodes;
+    // nodes has room for every node; progress hears how many are laid out.
+    void layOut(std::vector<Node>& nodes, const ProgressStretch& progress) const {
+        constexpr std::size_t NodesPerReport = std::size_t{1} << 18;
+        const double room = static_cast<double>(nodes.capacity());
+        std::size_t nextReport = NodesPerReport;
         nodes.assign(1, Node{});
         std::vector<Task> tasks{{0, 0, m_spans.size(), 0}};
         while (!tasks.empty()) {
+            if (nodes.size() >= nextReport) {
+                progress.tell(static_cast<double>(nodes.size()) / room);
+                nextReport += NodesPerReport;
+            }
             Task task = tasks.back();
             tasks.pop_back();
             // Sorted, so an entry ending here comes first among those sharing the prefix.
@@ -214,7 +228,17 @@ private:
     bool m_holdsSpace = false;
 };
 
-WordIndex::WordIndex() : m_nodes(1) {}
+WordIndex::WordIndex() {
+    holdNodes(std::vector<Node>(1));
+}
+
+void WordIndex::holdNodes(std::vector<Node> nodes) {
+    auto held = std::make_shared<const std::vector<Node>>(std::move(nodes));
+    m_nodes = held->data();
+    m_nodeCount = held->size();
+    m_bytesHeld = held->capacity() * sizeof(Node);
+    m_keeper = std::move(held);
+}
 
 WordIndex::WordIndex(const QStringList& entries) {
     Builder builder;
@@ -227,15 +251,158 @@ WordIndex::WordIndex(const QStringList& entries) {
     *this = builder.finish();
 }
 
-WordIndex WordIndex::fromWordListText(QString text) {
+WordIndex WordIndex::fromWordListText(QString text, const ProgressStretch& progress) {
     Builder builder;
     std::size_t lines = 1;
     for (const QChar c : std::as_const(text))
         lines += c == u'\n' || c == u'\r' ? 1 : 0;
     builder.reserve(lines, static_cast<std::size_t>(text.size()));
-    ForEachWordListLine(text, [&builder](QStringView line) { builder.add(line); });
+    // Reading the entries is about half of the work; the progress is told by lines.
+    const ProgressStretch reading = progress.part(0.0, 0.5);
+    constexpr std::size_t LinesPerReport = std::size_t{1} << 16;
+    std::size_t read = 0;
+    ForEachWordListLine(text, [&](QStringView line) {
+        builder.add(line);
+        if (++read % LinesPerReport == 0)
+            reading.tell(static_cast<double>(read) / static_cast<double>(lines));
+    });
     text = QString();
-    return builder.finish();
+    return builder.finish(progress.part(0.5, 1.0));
+}
+
+WordIndex::Summary WordIndex::summary() const {
+    Summary summary;
+    summary.nodeCount = m_nodeCount;
+    summary.entryCount = m_entryCount;
+    summary.longestEntry = static_cast<std::uint32_t>(m_longestEntry);
+    summary.holdsSpace = m_holdsSpace;
+    return summary;
+}
+
+std::span<const std::byte> WordIndex::nodeBytes() const {
+    return {reinterpret_cast<const std::byte*>(m_nodes), m_nodeCount * sizeof(Node)};
+}
+
+// Checks that stored nodes are safe to walk whatever they hold: each node but the root is
+// the child of exactly one node before it, so the tree has no cycle and every child and
+// child range lies inside the nodes; children are sorted and a letter mask tells them
+// exactly, so a range of units found holds only those units (the search counts on its
+// letter range holding letters). That is all a walk needs never to read out of bounds or
+// loop; that the nodes are the very tree that was built (true length masks and letters
+// below, the summary's counts) is for the hashes of the file they come from to show,
+// which catch any accident. One pass over the nodes: this runs at every start.
+class WordIndex::StoredCheck {
+public:
+    StoredCheck(const Node* nodes, std::size_t count, const Summary& summary)
+        : m_nodes(nodes), m_count(count), m_summary(summary) {}
+
+    bool passes() {
+        if (m_count == 0 || m_count != m_summary.nodeCount || m_count > NoNode ||
+            m_summary.entryCount < 0 || m_summary.longestEntry >= m_count)
+            return false;
+        m_claimed.assign((m_count + 63) / 64, 0);
+        // The nodes are checked in parts side by side: a large list has some 600,000.
+        std::atomic<bool> holds{true};
+        RunInParts(m_count, std::size_t{1} << 16,
+                   [this, &holds](std::size_t begin, std::size_t end) {
+                       if (!partHolds(begin, end))
+                           holds.store(false, std::memory_order_relaxed);
+                   });
+        return holds.load() && allClaimed();
+    }
+
+private:
+    bool partHolds(std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const Node& node = m_nodes[i];
+            const std::uint32_t children = node.childCount();
+            if (children == 0) {
+                // As laid out: no first child, and no count either.
+                if (node.firstChild != 0 || node.childrenField() != 0)
+                    return false;
+                continue;
+            }
+            const std::uint64_t first = node.firstChild;
+            if (first <= i || first + children > m_count || !claim(first, children) ||
+                !childrenInOrder(node, m_nodes + first, children))
+                return false;
+        }
+        return true;
+    }
+
+    // The children are sorted by unit, strictly, and a letter mask names exactly theirs:
+    // lookups halve the range or count bits on that. A count is kept only when some child
+    // is not a letter.
+    static bool childrenInOrder(const Node& parent, const Node* children, std::uint32_t count) {
+        std::uint32_t letters = 0;
+        bool allLetters = true;
+        for (std::uint32_t c = 0; c < count; ++c) {
+            const char16_t unit = children[c].unit;
+            if (c > 0 && children[c - 1].unit >= unit)
+                return false;
+            if (unit >= u'a' && unit <= u'z')
+                letters |= 1u << (unit - u'a');
+            else
+                allLetters = false;
+        }
+        return parent.childrenAllLetters() ? allLetters && parent.childLetters() == letters
+                                           : !allLetters;
+    }
+
+    // Marks the nodes [first, first + count) as children; false when one already is.
+    // A word of marks at a time: most nodes have a few children.
+    bool claim(std::uint64_t first, std::uint32_t count) {
+        const std::uint64_t end = first + count;
+        while (first < end) {
+            const std::uint64_t offset = first % 64;
+            const std::uint64_t width = std::min<std::uint64_t>(64 - offset, end - first);
+            const std::uint64_t marks =
+                (width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1) << offset;
+            // Parts checked side by side may claim in one word of marks.
+            const std::uint64_t before =
+                std::atomic_ref<std::uint64_t>(m_claimed[first / 64]).fetch_or(marks);
+            if ((before & marks) != 0)
+                return false;
+            first += width;
+        }
+        return true;
+    }
+
+    // Every node but the root has its parent.
+    bool allClaimed() const {
+        std::uint64_t claimed = 0;
+        for (const std::uint64_t bits : m_claimed)
+            claimed +=
+                static_cast<std::uint64_t>(CountBits(static_cast<std::uint32_t>(bits))) +
+                static_cast<std::uint64_t>(CountBits(static_cast<std::uint32_t>(bits >> 32)));
+        return claimed == m_count - 1 && (m_claimed[0] & 1u) == 0;
+    }
+
+    const Node* m_nodes;
+    std::size_t m_count;
+    const Summary& m_summary;
+    std::vector<std::uint64_t> m_claimed; // one bit a node: some parent has it as a child
+};
+
+std::optional<WordIndex> WordIndex::fromStoredNodes(std::span<const std::byte> bytes,
+                                                    const Summary& summary,
+                                                    std::shared_ptr<const void> keeper) {
+    if (bytes.size() % sizeof(Node) != 0 ||
+        reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(Node) != 0)
+        return std::nullopt;
+    const auto* nodes = reinterpret_cast<const Node*>(bytes.data());
+    const std::size_t count = bytes.size() / sizeof(Node);
+    if (!StoredCheck(nodes, count, summary).passes())
+        return std::nullopt;
+    WordIndex index;
+    index.m_keeper = std::move(keeper);
+    index.m_nodes = nodes;
+    index.m_nodeCount = count;
+    index.m_bytesHeld = bytes.size();
+    index.m_entryCount = static_cast<qsizetype>(summary.entryCount);
+    index.m_longestEntry = static_cast<int>(summary.longestEntry);
+    index.m_holdsSpace = summary.holdsSpace;
+    return index;
 }
 
 WordIndex::NodeId WordIndex::child(NodeId node, char16_t foldedUnit) const {
@@ -247,7 +414,7 @@ WordIndex::NodeId WordIndex::child(NodeId node, char16_t foldedUnit) const {
         const std::uint32_t bit = 1u << (foldedUnit - u'a');
         if ((letters & bit) == 0)
             return NoNode;
-        return parent.firstChild + static_cast<NodeId>(std::popcount(letters & (bit - 1)));
+        return parent.firstChild + static_cast<NodeId>(CountBits(letters & (bit - 1)));
     }
     const std::uint32_t count = parent.childCount();
     if (count <= 8) {
@@ -259,13 +426,13 @@ WordIndex::NodeId WordIndex::child(NodeId node, char16_t foldedUnit) const {
         }
         return NoNode;
     }
-    const auto first = m_nodes.begin() + parent.firstChild;
-    const auto last = first + count;
-    const auto found = std::lower_bound(first, last, foldedUnit,
-                                        [](const Node& n, char16_t unit) { return n.unit < unit; });
+    const Node* const first = m_nodes + parent.firstChild;
+    const Node* const last = first + count;
+    const Node* const found = std::lower_bound(
+        first, last, foldedUnit, [](const Node& n, char16_t unit) { return n.unit < unit; });
     if (found == last || found->unit != foldedUnit)
         return NoNode;
-    return static_cast<NodeId>(found - m_nodes.begin());
+    return static_cast<NodeId>(found - m_nodes);
 }
 
 void WordIndex::childRange(NodeId node, char16_t low, char16_t high, NodeId& first,
@@ -277,20 +444,20 @@ void WordIndex::childRange(NodeId node, char16_t low, char16_t high, NodeId& fir
         const std::uint32_t letters = parent.childLetters();
         const auto countBelow = [letters](int unit) {
             const int bits = std::clamp(unit - int{u'a'}, 0, 26);
-            return static_cast<NodeId>(std::popcount(letters & ((1u << bits) - 1u)));
+            return static_cast<NodeId>(CountBits(letters & ((1u << bits) - 1u)));
         };
         first = parent.firstChild + countBelow(low);
         last = std::max(first, parent.firstChild + countBelow(int{high} + 1));
         return;
     }
-    const auto begin = m_nodes.begin() + parent.firstChild;
-    const auto end = begin + parent.childCount();
-    const auto lower = std::lower_bound(begin, end, low,
-                                        [](const Node& n, char16_t unit) { return n.unit < unit; });
-    const auto upper = std::upper_bound(lower, end, high,
-                                        [](char16_t unit, const Node& n) { return unit < n.unit; });
-    first = static_cast<NodeId>(lower - m_nodes.begin());
-    last = static_cast<NodeId>(upper - m_nodes.begin());
+    const Node* const begin = m_nodes + parent.firstChild;
+    const Node* const end = begin + parent.childCount();
+    const Node* const lower = std::lower_bound(
+        begin, end, low, [](const Node& n, char16_t unit) { return n.unit < unit; });
+    const Node* const upper = std::upper_bound(
+        lower, end, high, [](char16_t unit, const Node& n) { return unit < n.unit; });
+    first = static_cast<NodeId>(lower - m_nodes);
+    last = static_cast<NodeId>(upper - m_nodes);
 }
 
 bool WordIndex::contains(QStringView candidate) const {
@@ -309,11 +476,11 @@ qsizetype WordIndex::entryCount() const {
 }
 
 std::size_t WordIndex::nodeCount() const {
-    return m_nodes.size();
+    return m_nodeCount;
 }
 
 std::size_t WordIndex::memoryBytes() const {
-    return m_nodes.capacity() * sizeof(Node);
+    return m_bytesHeld;
 }
 
 int WordIndex::longestEntry() const {

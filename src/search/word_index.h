@@ -2,6 +2,8 @@
 // The word list indexed for the search: a compact prefix tree over the case-folded forms
 // of the entries, so that the search meets only candidates that are words.
 
+#include "progress.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -10,9 +12,26 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <type_traits>
 #include <vector>
 
 namespace lexitile {
+
+// The number of bits set in bits. Without the processor's own instruction (the build
+// targets every x86-64) std::popcount is a library call; this stays inline.
+constexpr int CountBits(std::uint32_t bits) {
+#ifdef __POPCNT__
+    return std::popcount(bits);
+#else
+    bits = bits - ((bits >> 1) & 0x55555555u);
+    bits = (bits & 0x33333333u) + ((bits >> 2) & 0x33333333u);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0Fu;
+    return static_cast<int>((bits * 0x01010101u) >> 24);
+#endif
+}
 
 // The form under which candidates and entries are compared: locale-independent Unicode
 // case folding, so that the I tile matches "i" whatever the user's locale.
@@ -30,16 +49,38 @@ public:
     explicit WordIndex(const QStringList& entries);
     // The index of a whole word list text, split into entries as the loader splits it,
     // without holding every entry as a string of its own; the text is let go as soon as
-    // its entries are read, before the tree is laid out.
-    static WordIndex fromWordListText(QString text);
+    // its entries are read, before the tree is laid out. progress hears how far it is.
+    static WordIndex fromWordListText(QString text, const ProgressStretch& progress = {});
+
+    // What an index keeps beside its nodes, for storing it.
+    struct Summary {
+        std::uint64_t nodeCount = 0;
+        std::int64_t entryCount = 0;
+        std::uint32_t longestEntry = 0;
+        bool holdsSpace = false;
+    };
+    static constexpr std::size_t StoredNodeBytes = 16; // one node, as stored
+    Summary summary() const;
+    // The nodes as they lie in memory, nodeCount() times StoredNodeBytes, to be stored as
+    // they are and read back on this kind of machine by fromStoredNodes.
+    std::span<const std::byte> nodeBytes() const;
+    // The index over stored nodes, which keeper keeps in place and unchanged for as long as
+    // the index or a copy lives (a mapped file, say). Nothing unless the nodes form a tree
+    // that every walk stays inside, with summary's node count, so that no bytes whatever
+    // can make a lookup read out of bounds or loop. That they are the very nodes built is
+    // for the caller to show (the cache file's hashes). The index gets an identity of its
+    // own.
+    static std::optional<WordIndex> fromStoredNodes(std::span<const std::byte> bytes,
+                                                    const Summary& summary,
+                                                    std::shared_ptr<const void> keeper);
 
     // True when some entry has the same folded form as candidate.
     bool contains(QStringView candidate) const;
 
     qsizetype entryCount() const; // entries indexed, repeats included
     std::size_t nodeCount() const;
-    std::size_t memoryBytes() const;                 // heap bytes held by the index
-    int longestEntry() const;                        // length of the longest entry, 0 for none
+    std::size_t memoryBytes() const; // bytes held by the index: on the heap, or mapped
+    int longestEntry() const;        // length of the longest entry, 0 for none
     bool holdsSpace() const { return m_holdsSpace; } // some entry holds a space
     // Tells indexes apart: copies share it, and it is never 0.
     std::uint64_t identity() const { return m_identity; }
@@ -61,7 +102,7 @@ public:
     std::uint32_t childLetters(NodeId node) const { return m_nodes[node].childLetters(); }
     // Asks the processor to fetch node's first children ahead of a lookup among them.
     void prefetchChildren(NodeId node) const {
-        __builtin_prefetch(m_nodes.data() + m_nodes[node].firstChild);
+        __builtin_prefetch(m_nodes + m_nodes[node].firstChild);
     }
     // True when the letter's folded unit ("a".."z") stands somewhere below node.
     bool letterBelow(NodeId node, char16_t foldedLetter) const {
@@ -108,7 +149,7 @@ private:
         std::uint32_t childCount() const {
             const std::uint32_t field = childrenField();
             return (field & CountedBit) != 0 ? field & LetterBits
-                                             : static_cast<std::uint32_t>(std::popcount(field));
+                                             : static_cast<std::uint32_t>(CountBits(field));
         }
 
         void setLengthMask(std::uint32_t mask) { masks = (masks & ~LengthBits) | mask; }
@@ -121,14 +162,21 @@ private:
                     std::uint64_t{field >> 16} << ChildrenHighShift;
         }
     };
-    static_assert(sizeof(Node) <= 16);
+    static_assert(sizeof(Node) == StoredNodeBytes && std::is_trivially_copyable_v<Node>);
     static_assert(Node::ChildrenHighShift + 11 == 64);
 
     class Builder;
+    class StoredCheck;
 
     static std::uint64_t nextIdentity();
+    void holdNodes(std::vector<Node> nodes);
 
-    std::vector<Node> m_nodes;
+    // The nodes never change once laid out, so copies share them. m_keeper owns them: a
+    // vector of them, or whatever holds stored ones in place.
+    std::shared_ptr<const void> m_keeper;
+    const Node* m_nodes = nullptr;
+    std::size_t m_nodeCount = 0;
+    std::size_t m_bytesHeld = 0;
     std::uint64_t m_identity = nextIdentity();
     qsizetype m_entryCount = 0;
     int m_longestEntry = 0;

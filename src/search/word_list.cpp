@@ -1,13 +1,18 @@
 #include "word_list.h"
 
+#include "user_folders.h"
+
+#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -19,10 +24,11 @@ QString systemReason(int errorNumber) {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 
-WordListText failure(const QString& fullPath, const QString& reason) {
-    WordListText load;
-    load.errorText = QStringLiteral("Cannot read the word list \"%1\": %2").arg(fullPath, reason);
-    return load;
+WordListBytes failure(const QString& fullPath, const QString& reason) {
+    WordListBytes read;
+    read.fullPath = fullPath;
+    read.errorText = WordListErrorText(fullPath, reason);
+    return read;
 }
 
 // Owns a file descriptor for the length of one load.
@@ -49,30 +55,76 @@ QString nonRegularReason(mode_t mode) {
     return QStringLiteral("not a regular file");
 }
 
-// Reads the rest of the file; false with errno set when a read fails.
-bool readAll(int fd, QByteArray& bytes) {
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0)
-            return true;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+QString overLimitReason(qint64 size) {
+    return QStringLiteral("the file is %1 bytes long, over the limit of %2 bytes (%3 MiB)")
+        .arg(size)
+        .arg(WordListByteLimit)
+        .arg(WordListByteLimit >> 20);
+}
+
+// Reads up to bytes.size() bytes into bytes, in pieces, telling progress after each; a
+// file that ends sooner (it shrank) leaves bytes cut to what was read. False with errno
+// set when a read fails.
+bool readInto(int fd, QByteArray& bytes, const ProgressStretch& progress) {
+    constexpr qsizetype Piece = qsizetype{1} << 20;
+    const qsizetype wanted = bytes.size();
+    char* const data = bytes.data();
+    qsizetype got = 0;
+    while (got < wanted) {
+        const ssize_t n =
+            ::read(fd, data + got, static_cast<std::size_t>(std::min(Piece, wanted - got)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
             return false;
-        }
-        bytes.append(buffer, got);
+        if (n == 0)
+            break;
+        got += n;
+        progress.tell(static_cast<double>(got) / static_cast<double>(wanted));
     }
+    bytes.truncate(got);
+    return true;
+}
+
+// The text up to its first character of code 0: nothing after it is read.
+QString cutAtNul(QString text) {
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    if (nul >= 0)
+        text.truncate(nul);
+    return text;
 }
 
 } // namespace
 
+QString WordListErrorText(const QString& fullPath, const QString& reason) {
+    return QStringLiteral("Cannot read the word list \"%1\": %2").arg(fullPath, reason);
+}
+
+QString OutOfMemoryReason(qint64 size) {
+    return QStringLiteral("there is not enough memory to load its %1 bytes").arg(size);
+}
+
 QString DecodeWordListBytes(const QByteArray& bytes) {
+    const QByteArrayView all(bytes);
+    // The mark itself is dropped here, so the decoders are told to keep any later one.
+    constexpr auto flags =
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+    if (all.startsWith("\xFF\xFE") || all.startsWith("\xFE\xFF")) {
+        // Half of the bytes of a UTF-16 text are 0, so its end is sought after decoding.
+        QStringDecoder decoder(
+            all.front() == '\xFF' ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, flags);
+        return cutAtNul(decoder.decode(all.sliced(2)));
+    }
+    QByteArrayView rest = all.startsWith("\xEF\xBB\xBF") ? all.sliced(3) : all;
+    // Nothing after a NUL is read, so bytes past it cannot change how the text decodes.
+    const qsizetype nul = rest.indexOf('\0');
+    if (nul >= 0)
+        rest = rest.first(nul);
     // Stateless: a sequence cut off by the end of the file counts as invalid too.
-    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
+    QStringDecoder decoder(QStringDecoder::System, flags);
+    QString text = decoder.decode(rest);
     if (decoder.hasError())
-        return QString::fromLatin1(bytes);
+        return QString::fromLatin1(rest);
     return text;
 }
 
@@ -82,7 +134,7 @@ QStringList SplitWordListText(QStringView text) {
     return entries;
 }
 
-WordListText LoadWordListText(const QString& path) {
+WordListBytes ReadWordListFile(const QString& path, const ProgressStretch& progress) {
     const QString fullPath = QFileInfo(path).absoluteFilePath();
     const QByteArray nativePath = QFile::encodeName(fullPath);
 
@@ -100,34 +152,77 @@ WordListText LoadWordListText(const QString& path) {
         return failure(fullPath, systemReason(errno));
     if (!S_ISREG(status.st_mode))
         return failure(fullPath, nonRegularReason(status.st_mode));
+    const qint64 size = status.st_size;
+    if (size > WordListByteLimit)
+        return failure(fullPath, overLimitReason(size));
 
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(status.st_size));
-    if (!readAll(fd.get(), bytes))
+    WordListBytes read;
+    read.fullPath = fullPath;
+    read.size = size;
+    read.modified = std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec;
+    try {
+        read.bytes = QByteArray(static_cast<qsizetype>(size), Qt::Uninitialized);
+    } catch (const std::bad_alloc&) {
+        return failure(fullPath, OutOfMemoryReason(size));
+    }
+    if (!readInto(fd.get(), read.bytes, progress))
         return failure(fullPath, systemReason(errno));
+    read.ok = true;
+    return read;
+}
 
-    // Nothing after a NUL is read, so bytes past it cannot change how the text decodes.
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
+namespace {
 
+// Reads the file at path and hands its decoded text to use, which makes what the load
+// keeps of it; running out of memory on the way fails the load as a read does.
+template <typename Use>
+bool loadText(const QString& path, const ProgressReport& progress, QString& errorText, Use&& use) {
+    const ProgressStretch whole(&progress, 0.0, 1.0);
+    WordListBytes read = ReadWordListFile(path, whole.part(0.0, 0.8));
+    if (!read.ok) {
+        errorText = std::move(read.errorText);
+        return false;
+    }
+    try {
+        use(DecodeWordListBytes(std::exchange(read.bytes, {})));
+    } catch (const std::bad_alloc&) {
+        errorText = WordListErrorText(read.fullPath, OutOfMemoryReason(read.size));
+        return false;
+    }
+    whole.tell(1.0);
+    return true;
+}
+
+} // namespace
+
+WordListText LoadWordListText(const QString& path, const ProgressReport& progress) {
     WordListText load;
-    load.ok = true;
-    load.text = DecodeWordListBytes(bytes);
+    load.ok = loadText(path, progress, load.errorText,
+                       [&load](QString text) { load.text = std::move(text); });
+    if (!load.ok)
+        load.text.clear();
     return load;
 }
 
 WordListLoad LoadWordListFile(const QString& path) {
-    WordListText read = LoadWordListText(path);
     WordListLoad load;
-    load.ok = read.ok;
-    load.errorText = std::move(read.errorText);
-    if (read.ok)
-        load.entries = SplitWordListText(read.text);
+    load.ok = loadText(path, {}, load.errorText,
+                       [&load](QString text) { load.entries = SplitWordListText(text); });
+    if (!load.ok)
+        load.entries.clear();
     return load;
 }
 
+QString UserWordListPath() {
+    return UserDataFolder() + QStringLiteral("/lexitile/Allwords.txt");
+}
+
 QString DefaultWordListPath() {
+    const QString own = UserWordListPath();
+    // A link to nowhere, a folder or an unreadable file there is still the player's: the
+    // load then reports that path rather than quietly using another list.
+    if (QFileInfo(own).exists() || QFileInfo(own).isSymLink())
+        return own;
     return QCoreApplication::applicationDirPath() + QStringLiteral("/Allwords.txt");
 }
 

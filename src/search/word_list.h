@@ -1,15 +1,25 @@
 #pragma once
 // Reading the word list file: decoding, splitting into entries, and the file's place.
 
+#include "progress.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <cstdint>
+
 namespace lexitile {
 
-// Decodes the file's bytes with the system locale's encoding; bytes that are not valid in
-// it make the whole text decode as Latin-1 instead.
+// The largest word list read. Anything longer is no word list (the default one is under
+// 3 MB), and the limit bounds what a load can cost in time and memory.
+constexpr qint64 WordListByteLimit = qint64{64} << 20;
+
+// Decodes the file's bytes, up to the first character of code 0. A byte order mark of
+// UTF-16, in either byte order, makes the text UTF-16. Otherwise a UTF-8 byte order mark
+// is dropped and the rest decodes with the system locale's encoding; bytes that are not
+// valid in it make the whole rest decode as Latin-1 instead.
 QString DecodeWordListBytes(const QByteArray& bytes);
 
 // Splits a word list into entries: CR, LF and CRLF each end a line; a NUL ends the text;
@@ -52,14 +62,41 @@ struct WordListText {
     QString errorText; // as for WordListLoad
 };
 
-// Reads and decodes the whole file at path, without splitting it (see LoadWordListFile).
-WordListText LoadWordListText(const QString& path);
+// The file's bytes as read, and what tells this version of the file from another.
+struct WordListBytes {
+    bool ok = false;
+    QByteArray bytes;          // empty when !ok
+    QString fullPath;          // the absolute path read
+    qint64 size = 0;           // the size the file had when it was opened
+    std::int64_t modified = 0; // its modification time, in nanoseconds since 1970
+    QString errorText;         // as for WordListLoad
+};
 
-// Reads the whole file at path. A missing, unreadable or non-regular file (a folder, a
-// pipe, a device) fails with errorText set; nothing ever blocks or crashes.
+// Reads the file at path as it was when opened: at most the size it had then, however it
+// grows while it is read (a download still running), and what is there when it shrinks.
+// A missing, unreadable or non-regular file (a folder, a pipe, a device), one over
+// WordListByteLimit and one there is no memory for all fail with errorText set, naming
+// the full path; nothing ever blocks or crashes. progress hears of the bytes read.
+WordListBytes ReadWordListFile(const QString& path, const ProgressStretch& progress = {});
+
+// The error text of a load of the file at fullPath that failed for reason.
+QString WordListErrorText(const QString& fullPath, const QString& reason);
+// The reason given when the memory for a load of a file of size bytes runs out.
+QString OutOfMemoryReason(qint64 size);
+
+// Reads and decodes the whole file at path, without splitting it (see LoadWordListFile).
+WordListText LoadWordListText(const QString& path, const ProgressReport& progress = {});
+
+// Reads the whole file at path and splits it into entries. Fails as ReadWordListFile.
 WordListLoad LoadWordListFile(const QString& path);
 
-// "Allwords.txt" in the folder of the running executable (links resolved).
+// Where a player's own list is looked for first: "lexitile/Allwords.txt" in the user's
+// data folder ($XDG_DATA_HOME, ~/.local/share when unset), which no install or upgrade of
+// the program touches.
+QString UserWordListPath();
+// The list both programs read when none is named: the player's own when there is one
+// (see UserWordListPath), else "Allwords.txt" in the folder of the running executable
+// (links resolved).
 QString DefaultWordListPath();
 
 } // namespace lexitile

@@ -2,6 +2,7 @@
 
 #include "search/word_index.h"
 #include "search/word_list.h"
+#include "search/word_list_loader.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,12 @@ private:
             qFatal("cannot write %s", qPrintable(path));
         file.write(bytes);
         return path;
+    }
+
+    static WordIndexOptions noCache() {
+        WordIndexOptions options;
+        options.cacheFolder.clear();
+        return options;
     }
 
 private slots:
@@ -98,6 +105,108 @@ private slots:
         QCOMPARE(load.entries, QStringList{QString::fromUtf8("naïve")});
     }
 
+    // Byte order marks: UTF-16 in either order, and a UTF-8 mark that never reaches the
+    // first word, whatever the rest decodes as.
+    void byteOrderMarks_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("UTF-16 little end first")
+            << QByteArray("\xFF\xFE"
+                          "c\0a\0t\0\n\0\xE9\0t\0\xE9\0\r\0\n\0",
+                          20)
+            << QStringList{"cat", "\u00E9t\u00E9"};
+        QTest::newRow("UTF-16 big end first") << QByteArray("\xFE\xFF"
+                                                            "\0c\0a\0t\0\r\0d\x01\x31",
+                                                            14)
+                                              << QStringList{"cat", "d\u0131"};
+        QTest::newRow("UTF-16 up to a NUL") << QByteArray("\xFF\xFE"
+                                                          "a\0b\0\n\0\0\0z\0",
+                                                          12)
+                                            << QStringList{"ab"};
+        QTest::newRow("UTF-8 mark, UTF-8 text") << QByteArray("\xEF\xBB\xBF"
+                                                              "caf\xC3\xA9\nzoo")
+                                                << QStringList{"caf\u00E9", "zoo"};
+        QTest::newRow("UTF-8 mark, Latin-1 text") << QByteArray("\xEF\xBB\xBF"
+                                                                "caf\xE9\nzoo")
+                                                  << QStringList{"caf\u00E9", "zoo"};
+        QTest::newRow("only the first mark is dropped")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                          "ab")
+            << QStringList{QChar(0xFEFF) + QString("ab")};
+        QTest::newRow("UTF-16 mark past the start is text")
+            << QByteArray("ab\n\xFF\xFE") << QStringList{"ab", "\u00FF\u00FE"};
+    }
+    void byteOrderMarks() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, entries);
+        const WordListLoad load = LoadWordListFile(writeFile("marked.txt", bytes));
+        QVERIFY(load.ok);
+        QCOMPARE(load.entries, entries);
+        const WordIndexLoad index = LoadWordIndex(m_dir.filePath("marked.txt"), noCache());
+        QVERIFY(index.ok);
+        QCOMPARE(index.index.entryCount(), entries.size());
+        for (const QString& entry : entries)
+            QVERIFY2(index.index.contains(entry), qPrintable(entry));
+    }
+
+    // A list longer than the limit is refused before a byte is read, naming the path, the
+    // size and the limit; one of exactly the limit loads.
+    void listOverTheLimitIsRefused() {
+        const QString path = m_dir.filePath("huge.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(WordListByteLimit + 1)); // sparse: costs no disk
+        file.close();
+        const QString expected =
+            QStringLiteral(
+                "Cannot read the word list \"%1\": the file is 67108865 bytes long, over the limit "
+                "of 67108864 bytes (64 MiB)")
+                .arg(path);
+        const WordListLoad load = LoadWordListFile(path);
+        QVERIFY(!load.ok);
+        QCOMPARE(load.errorText, expected);
+        const WordIndexLoad index = LoadWordIndex(path, noCache());
+        QVERIFY(!index.ok);
+        QCOMPARE(index.errorText, expected);
+        QCOMPARE(index.index.entryCount(), 0);
+
+        QVERIFY(QFile::resize(path, WordListByteLimit));
+        const WordListBytes read = ReadWordListFile(path);
+        QVERIFY2(read.ok, qPrintable(read.errorText));
+        QCOMPARE(read.bytes.size(), WordListByteLimit);
+    }
+
+    // The file is read as it was when opened: one that grows while it is read (a download
+    // still running) is read no further than its size then, one that shrinks up to where
+    // it now ends. The progress report runs between the pieces read, so it changes the
+    // file at a known point.
+    void fileChangingWhileReadIsBounded_data() {
+        QTest::addColumn<qint64>("changeTo");
+        QTest::addColumn<qint64>("expectedSize");
+        QTest::newRow("grows") << qint64{9} << qint64{3};
+        QTest::newRow("shrinks") << qint64{1} << qint64{1};
+    }
+    void fileChangingWhileReadIsBounded() {
+        QFETCH(qint64, changeTo);
+        QFETCH(qint64, expectedSize);
+        constexpr qint64 MiB = qint64{1} << 20;
+        QByteArray bytes;
+        for (int i = 0; bytes.size() < 3 * MiB; ++i)
+            bytes += QByteArray::number(i) + '\n';
+        bytes.truncate(3 * MiB);
+        const QString path = writeFile("changing.txt", bytes);
+        int reports = 0;
+        const ProgressReport change = [&](double) {
+            if (reports++ == 0)
+                QVERIFY(QFile::resize(path, changeTo * MiB));
+        };
+        const WordListBytes read = ReadWordListFile(path, ProgressStretch(&change, 0, 1));
+        QVERIFY2(read.ok, qPrintable(read.errorText));
+        QCOMPARE(read.size, 3 * MiB);
+        QCOMPARE(read.bytes.size(), expectedSize * MiB);
+        QVERIFY(read.bytes == bytes.first(expectedSize * MiB));
+    }
+
     void failuresNameThePathAndTheReason_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
@@ -127,8 +236,74 @@ private slots:
         QVERIFY2(load.errorText.contains(reason), qPrintable(load.errorText));
     }
 
-    void defaultPathIsBesideTheProgram() {
-        QCOMPARE(DefaultWordListPath(), QCoreApplication::applicationDirPath() + "/Allwords.txt");
+    // The player's own list, in the user's data folder, comes before the one beside the
+    // program; a relative $XDG_DATA_HOME counts as unset.
+    void defaultPathPrefersThePlayersList_data() {
+        QTest::addColumn<QString>("dataHome"); // under the scratch folder; "-": unset
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("placed");   // the player's list, "" for none
+        QTest::addColumn<QString>("expected"); // "<exe>" for beside the program
+        QTest::newRow("data home set") << "data"
+                                       << "home"
+                                       << "data/lexitile/Allwords.txt"
+                                       << "data/lexitile/Allwords.txt";
+        QTest::newRow("data home unset") << "-"
+                                         << "home"
+                                         << "home/.local/share/lexitile/Allwords.txt"
+                                         << "home/.local/share/lexitile/Allwords.txt";
+        QTest::newRow("data home relative") << "relative"
+                                            << "home"
+                                            << "home/.local/share/lexitile/Allwords.txt"
+                                            << "home/.local/share/lexitile/Allwords.txt";
+        QTest::newRow("no list of the player's") << "data"
+                                                 << "home"
+                                                 << ""
+                                                 << "<exe>";
+        QTest::newRow("the list under home is not the one of a set data home")
+            << "data"
+            << "home"
+            << "home/.local/share/lexitile/Allwords.txt"
+            << "<exe>";
+        QTest::newRow("a folder there is still the player's") << "data"
+                                                              << "home"
+                                                              << "data/lexitile/Allwords.txt/"
+                                                              << "data/lexitile/Allwords.txt";
+    }
+    void defaultPathPrefersThePlayersList() {
+        QFETCH(QString, dataHome);
+        QFETCH(QString, home);
+        QFETCH(QString, placed);
+        QFETCH(QString, expected);
+        QTemporaryDir scratch;
+        const QDir root(scratch.path());
+        if (placed.endsWith(u'/')) {
+            QVERIFY(root.mkpath(placed));
+        } else if (!placed.isEmpty()) {
+            QVERIFY(root.mkpath(QFileInfo(placed).path()));
+            QFile file(root.filePath(placed));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+        const QByteArray savedHome = qgetenv("HOME");
+        const bool hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        if (dataHome == "-")
+            qunsetenv("XDG_DATA_HOME");
+        else if (dataHome == "relative")
+            qputenv("XDG_DATA_HOME", "data");
+        else
+            qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(dataHome)));
+        qputenv("HOME", QFile::encodeName(root.filePath(home)));
+        const QString path = DefaultWordListPath();
+        if (hadData)
+            qputenv("XDG_DATA_HOME", savedData);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        qputenv("HOME", savedHome);
+
+        if (expected == "<exe>")
+            QCOMPARE(path, QCoreApplication::applicationDirPath() + "/Allwords.txt");
+        else
+            QCOMPARE(path, scratch.path() + u'/' + expected);
     }
 
     void indexIgnoresCaseAndKeepsRepeats() {

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Start-up of both programs against their floors, each figure from one paired run
+# (bench/startup/startup_timer: alternating order, medians of RUNS runs, default 21).
+#   bench/startup/measure.sh [BUILD_DIR] [BEFORE_BIN_DIR]
+# BUILD_DIR defaults to build/release. BEFORE_BIN_DIR, a bin folder of another build
+# (an older one, say), adds its programs to the same runs, so that before and after are
+# measured side by side.
+#
+# 1. lexitile-find RETAINS on the default list, against Debian's `an -w -d LIST RETAINS`
+#    (package an; skipped with a note when it is missing) and against lexitile-find on a
+#    one-word list; also with the index kept in the cache folder ignored ("no cache").
+# 2. The window program against a minimal Qt window (one QMainWindow): the time from
+#    starting the process until the X server maps its window, on an Xvfb display of its
+#    own (packages xvfb; the timer watches the root window for the first map), and the
+#    resident memory half a second after the map, next to the minimal window's plus
+#    1.5 times the index's own size.
+# The cache and data folders are fresh ones of this script's, so the player's own lists
+# and caches are neither used nor touched; the first, unmeasured round writes the index.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="$(cd "${1:-$here/build/release}" && pwd)"
+before="${2:-}"
+runs="${RUNS:-21}"
+bin="$build/bin"
+timer="$build/bench/startup_timer"
+for program in "$timer" "$build/bench/minimal_window" "$bin/lexitile-find" "$bin/Lexitile"; do
+    if [ ! -x "$program" ]; then
+        echo "measure.sh: no $program: build the release first" >&2
+        exit 2
+    fi
+done
+list="$bin/Allwords.txt"
+
+scratch="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+export XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
+printf 'retains\n' >"$scratch/one-word.txt"
+
+echo "== lexitile-find RETAINS, $(wc -l <"$list") words =="
+programs=("find=$bin/lexitile-find RETAINS")
+an="$(command -v an || true)"
+[ -z "$an" ] && [ -x /usr/games/an ] && an=/usr/games/an
+if [ -n "$an" ]; then
+    programs+=("an=$an -w -d $list RETAINS")
+else
+    echo "(Debian's an is not installed: apt-get install an to compare with it)"
+fi
+programs+=("find-1-word=$bin/lexitile-find --words $scratch/one-word.txt RETAINS")
+# An index kept nowhere: the cache folder cannot be made under a file.
+programs+=("find-no-cache=env XDG_CACHE_HOME=$scratch/one-word.txt $bin/lexitile-find RETAINS")
+if [ -n "$before" ]; then
+    programs+=("find-before=$before/lexitile-find --words $list RETAINS")
+fi
+"$timer" --runs "$runs" "${programs[@]}"
+index_file="$(ls "$XDG_CACHE_HOME"/lexitile/*.index 2>/dev/null | head -n 1 || true)"
+index_mib=""
+if [ -n "$index_file" ]; then
+    # The file holds a 96-byte header, then the nodes: the index's own size.
+    index_mib="$(awk -v b="$(stat -c %s "$index_file")" 'BEGIN { printf "%.1f", (b - 96) / 1048576 }')"
+    echo "index kept in the cache folder: $index_mib MiB"
+fi
+
+echo
+echo "== the window, mapped, against a minimal Qt window =="
+if ! command -v Xvfb >/dev/null; then
+    echo "(Xvfb is not installed: apt-get install xvfb to time the window)"
+    exit 0
+fi
+display=""
+for n in $(seq 90 120); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+        display=":$n"
+        break
+    fi
+done
+if [ -z "$display" ]; then
+    echo "(no free display number for Xvfb)"
+    exit 0
+fi
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do
+    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+    sleep 0.1
+done
+windows=("window=$bin/Lexitile" "minimal=$build/bench/minimal_window")
+if [ -n "$before" ]; then
+    windows+=("window-before=$before/Lexitile")
+fi
+DISPLAY="$display" QT_QPA_PLATFORM=xcb "$timer" --map --runs "$runs" "${windows[@]}" \
+    | tee "$scratch/windows.txt"
+if [ -n "$index_mib" ]; then
+    awk -v index_mib="$index_mib" '
+        $1 == "window" { window = $5 }
+        $1 == "minimal" { minimal = $5 }
+        END {
+            printf "resident: window %.1f MiB; minimal %.1f + 1.5 x index %.1f = %.1f MiB\n",
+                   window, minimal, index_mib, minimal + 1.5 * index_mib
+        }' "$scratch/windows.txt"
+fi

@@ -1,0 +1,45 @@
+#pragma once
+// The small window that shows a slow start-up loading the word list, before the main
+// window appears.
+
+#include "search/progress.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QWidget;
+
+namespace lexitile {
+
+class LoadProgressWindow {
+public:
+    // Nothing is shown before delayMs has passed, so a quick load costs a clock reading
+    // now and then and never flashes a window.
+    explicit LoadProgressWindow(const QString& filePath, int delayMs = ProgressDelayMs);
+    LoadProgressWindow(const LoadProgressWindow&) = delete;
+    LoadProgressWindow& operator=(const LoadProgressWindow&) = delete;
+    ~LoadProgressWindow(); // closes the window
+
+    // The report to hand to the load; it refers to this object.
+    ProgressReport report();
+
+    // The window once shown, else null; its bar counts from 0 to 100.
+    QWidget* window() const;
+    QProgressBar* bar() const { return m_bar; }
+
+private:
+    void show(double done);
+    void build();
+
+    QString m_path;
+    int m_delayMs;
+    QElapsedTimer m_clock;
+    std::unique_ptr<QWidget> m_window;
+    QProgressBar* m_bar = nullptr;
+};
+
+} // namespace lexitile

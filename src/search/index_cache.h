@@ -1,0 +1,94 @@
+#pragma once
+// The word list's index kept in a file of the user's cache folder, so that a start-up
+// maps a ready index instead of building it. A file is used only for the very list it was
+// made from, and only when it holds exactly such an index as the builder lays out; any
+// other file is left for a new one to replace.
+
+#include "word_index.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace lexitile {
+
+// A 64-bit hash of size bytes at data, quick enough to run over a whole list at start-up.
+// It guards against accident, not against intent.
+std::uint64_t HashBytes(const void* data, std::size_t size);
+// The hash a file keeps of a list or of its nodes: HashBytes of the HashBytes of each
+// MiB of the bytes, so that the pieces are hashed side by side.
+std::uint64_t HashContent(const void* data, std::size_t size);
+
+// What ties an index file to one version of one list.
+struct ListIdentity {
+    qint64 size = 0;
+    std::int64_t modified = 0; // nanoseconds since 1970
+    std::uint64_t contentHash = 0;
+    bool operator==(const ListIdentity&) const = default;
+};
+
+// The layout of an index file: this header, then the nodes from IndexFileNodesOffset on,
+// as WordIndex::nodeBytes() gives them, to the end of the file. Every field is checked
+// before a node is looked at.
+struct IndexFileHeader {
+    char magic[8];           // IndexFileMagic
+    std::uint32_t byteOrder; // IndexFileByteOrder as the machine that wrote it stores it
+    std::uint32_t version;   // IndexFileVersion
+    std::uint32_t nodeBytes; // WordIndex::StoredNodeBytes
+    std::uint32_t flags;     // IndexFileHoldsSpace, or 0
+    std::uint64_t listSize;  // the list's ListIdentity
+    std::int64_t listModified;
+    std::uint64_t listHash;
+    std::uint64_t nodeCount; // the index's WordIndex::Summary
+    std::int64_t entryCount;
+    std::uint64_t longestEntry;
+    std::uint64_t nodesHash;  // HashContent of the nodes
+    std::uint64_t headerHash; // IndexFileHeaderHash
+};
+static_assert(sizeof(IndexFileHeader) == 88);
+inline constexpr char IndexFileMagic[8] = {'L', 'X', 'T', 'I', 'N', 'D', 'E', 'X'};
+inline constexpr std::uint32_t IndexFileByteOrder = 0x01020304u;
+inline constexpr std::uint32_t IndexFileVersion = 1;
+inline constexpr std::uint32_t IndexFileHoldsSpace = 1u;
+// The nodes start on a boundary of their own size.
+inline constexpr std::size_t IndexFileNodesOffset = 96;
+static_assert(IndexFileNodesOffset >= sizeof(IndexFileHeader) &&
+              IndexFileNodesOffset % WordIndex::StoredNodeBytes == 0);
+
+// HashBytes of every byte of header before its headerHash.
+std::uint64_t IndexFileHeaderHash(const IndexFileHeader& header);
+
+// "lexitile" in the user's cache folder ($XDG_CACHE_HOME, ~/.cache when unset).
+QString DefaultIndexCacheFolder();
+
+class IndexCache {
+public:
+    explicit IndexCache(QString folder) : m_folder(std::move(folder)) {}
+
+    // The file that keeps the index of the list at listPath (an absolute path).
+    QString filePathFor(const QString& listPath) const;
+
+    // The index kept for the list at listPath, mapped from its file and checked in all
+    // that does not need the list itself, and the version of the list it was made from.
+    // Nothing when there is none, or the file is damaged, truncated or foreign. Needs no
+    // byte of the list, so it may run while the list is read.
+    struct Kept {
+        ListIdentity list;
+        WordIndex index;
+    };
+    std::optional<Kept> open(const QString& listPath) const;
+    // The index kept for the list at listPath, mapped from its file; nothing when there is
+    // none, or the file is damaged, truncated, foreign or made from another version.
+    std::optional<WordIndex> read(const QString& listPath, const ListIdentity& list) const;
+    // Keeps index as the one of the list at listPath. The file is written apart and then
+    // put in place whole, so a reader never sees half of it. False when the folder cannot
+    // be made or written; the caller goes on without a cache.
+    bool write(const QString& listPath, const ListIdentity& list, const WordIndex& index) const;
+
+private:
+    QString m_folder;
+};
+
+} // namespace lexitile

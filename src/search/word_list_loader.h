@@ -1,0 +1,33 @@
+#pragma once
+// Loading the word list the way both programs do at start-up: read the file, then map
+// the index kept for it in the cache folder, or build one and keep it there.
+
+#include "index_cache.h"
+#include "progress.h"
+#include "word_index.h"
+
+#include <QString>
+
+namespace lexitile {
+
+struct WordIndexOptions {
+    ProgressReport progress;                         // hears how far the load has come
+    QString cacheFolder = DefaultIndexCacheFolder(); // empty: build every time, keep nothing
+    // Shorter lists are built in less time than a kept index takes to check, and leave no
+    // file behind.
+    qint64 cacheFrom = qint64{256} << 10;
+};
+
+struct WordIndexLoad {
+    bool ok = false;
+    WordIndex index;   // an empty list when !ok, so that every search finds nothing
+    QString errorText; // as for LoadWordListFile when !ok
+    bool fromCache = false;
+};
+
+// Loads the list at path into an index. The file is read as ReadWordListFile reads it and
+// fails as it does; running out of memory while indexing fails the same way. A cache
+// folder that is missing, read-only or full only costs the build.
+WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options = {});
+
+} // namespace lexitile

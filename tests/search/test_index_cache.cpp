@@ -1,0 +1,420 @@
+// The index kept in the cache folder: mapped for the very list it was made from, rebuilt
+// when the list changes or the file is damaged, and never needed for a start.
+
+#include "search/index_cache.h"
+#include "search/search_engine.h"
+#include "search/word_index.h"
+#include "search/word_list_loader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+
+using namespace lexitile;
+
+namespace {
+
+// A list whose entry "ab a" holds a space, so that the kept flag is seen.
+const QByteArray ListText = "cat\nAct\nab a\naa\nzz \ntaxi\nCAT\n";
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// The file's modification time, in nanoseconds.
+std::int64_t modified(const QString& path) {
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec;
+}
+
+void setModified(const QString& path, std::int64_t nanoseconds) {
+    const timespec times[2] = {{nanoseconds / 1'000'000'000, nanoseconds % 1'000'000'000},
+                               {nanoseconds / 1'000'000'000, nanoseconds % 1'000'000'000}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+}
+
+// Both trees the same, node by node, in everything the traversal tells.
+void compareTrees(const WordIndex& a, const WordIndex& b) {
+    QCOMPARE(a.nodeCount(), b.nodeCount());
+    QCOMPARE(a.entryCount(), b.entryCount());
+    QCOMPARE(a.longestEntry(), b.longestEntry());
+    QCOMPARE(a.holdsSpace(), b.holdsSpace());
+    std::vector<std::pair<WordIndex::NodeId, WordIndex::NodeId>> pending{{a.root(), b.root()}};
+    while (!pending.empty()) {
+        const auto [x, y] = pending.back();
+        pending.pop_back();
+        QCOMPARE(a.unitOf(x), b.unitOf(y));
+        QCOMPARE(a.isWord(x), b.isWord(y));
+        QCOMPARE(a.childrenAllLetters(x), b.childrenAllLetters(y));
+        QCOMPARE(a.childLetters(x), b.childLetters(y));
+        for (int d = 0; d <= WordIndex::LongLength + 1; ++d)
+            QCOMPARE(a.reaches(x, d), b.reaches(y, d));
+        for (char16_t c = u'a'; c <= u'z'; ++c)
+            QCOMPARE(a.letterBelow(x, c), b.letterBelow(y, c));
+        QCOMPARE(a.childrenEnd(x) - a.firstChild(x), b.childrenEnd(y) - b.firstChild(y));
+        for (WordIndex::NodeId i = 0; i < a.childrenEnd(x) - a.firstChild(x); ++i)
+            pending.emplace_back(a.firstChild(x) + i, b.firstChild(y) + i);
+    }
+}
+
+QStringList searchCat(const WordIndex& index) {
+    FoundWordSet found;
+    return SearchKeys(index, found, QStringLiteral("CAT"), {QStringLiteral("000")}, {});
+}
+
+// The node fields as stored: 4 bytes of first child, 2 of unit, 2 of the children field's
+// low bits, then 8 bytes of masks (27 bits of lengths, 26 of letters below, 11 of the
+// children field's high bits).
+struct StoredNodes {
+    std::shared_ptr<std::vector<std::byte>> bytes;
+    WordIndex::Summary summary;
+
+    explicit StoredNodes(const WordIndex& index)
+        : bytes(std::make_shared<std::vector<std::byte>>(index.nodeBytes().begin(),
+                                                         index.nodeBytes().end())),
+          summary(index.summary()) {}
+    template <typename T> T get(WordIndex::NodeId node, int offset) const {
+        T value;
+        std::memcpy(&value, bytes->data() + node * 16 + offset, sizeof value);
+        return value;
+    }
+    template <typename T> void set(WordIndex::NodeId node, int offset, T value) {
+        std::memcpy(bytes->data() + node * 16 + offset, &value, sizeof value);
+    }
+    void flipMask(WordIndex::NodeId node, int bit) {
+        set<std::uint64_t>(node, 8, get<std::uint64_t>(node, 8) ^ std::uint64_t{1} << bit);
+    }
+    bool accepted() const {
+        return WordIndex::fromStoredNodes({bytes->data(), bytes->size()}, summary, bytes)
+            .has_value();
+    }
+};
+
+using Damage = std::function<void(QByteArray&)>;
+using Tamper = std::function<void(StoredNodes&, const WordIndex&)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Damage)
+Q_DECLARE_METATYPE(Tamper)
+
+class TestIndexCache : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_list;
+    QString m_cacheFolder;
+
+    WordIndexOptions options(const QString& folder) const {
+        WordIndexOptions o;
+        o.cacheFolder = folder;
+        o.cacheFrom = 0;
+        return o;
+    }
+    WordIndexLoad load() const { return LoadWordIndex(m_list, options(m_cacheFolder)); }
+    QString cacheFile() const { return IndexCache(m_cacheFolder).filePathFor(m_list); }
+
+private slots:
+    void init() {
+        static int round = 0;
+        const QString sub = QStringLiteral("case%1").arg(++round);
+        QVERIFY(QDir(m_dir.path()).mkpath(sub));
+        m_list = m_dir.filePath(sub + QStringLiteral("/Allwords.txt"));
+        m_cacheFolder = m_dir.filePath(sub + QStringLiteral("/cache/lexitile"));
+        writeAll(m_list, ListText);
+    }
+
+    void keptIndexIsMappedOnTheNextStart() {
+        const WordIndexLoad built = load();
+        QVERIFY2(built.ok, qPrintable(built.errorText));
+        QVERIFY(!built.fromCache);
+        QVERIFY(QFileInfo(cacheFile()).isFile());
+        QCOMPARE(QFileInfo(cacheFile()).size(),
+                 qint64(96 + 16 * built.index.nodeCount())); // header, then the nodes
+
+        const WordIndexLoad mapped = load();
+        QVERIFY2(mapped.ok, qPrintable(mapped.errorText));
+        QVERIFY(mapped.fromCache);
+        QVERIFY(mapped.index.holdsSpace());
+        QCOMPARE(mapped.index.entryCount(), 7);
+        QCOMPARE(mapped.index.longestEntry(), 4);
+        QVERIFY(mapped.index.contains(u"AB A"));
+        QVERIFY(mapped.index.contains(u"ZZ "));
+        QVERIFY(!mapped.index.contains(u"ZZ"));
+        compareTrees(mapped.index, built.index);
+        QCOMPARE(searchCat(mapped.index), (QStringList{"== 000 ==", "CAT (5)", "ACT (5)"}));
+        // Found words are told apart by the index they belong to.
+        QVERIFY(mapped.index.identity() != 0);
+        QVERIFY(mapped.index.identity() != built.index.identity());
+        QVERIFY(load().index.identity() != mapped.index.identity());
+        QCOMPARE(mapped.index.memoryBytes(), std::size_t{16} * mapped.index.nodeCount());
+    }
+
+    // Any change of the list, in size, time or content alone, makes a new index.
+    void changedListIsIndexedAgain_data() {
+        QTest::addColumn<QByteArray>("newText");
+        QTest::addColumn<bool>("keepTime");
+        QTest::newRow("content, same size and time")
+            << QByteArray("cat\nAct\nab a\naa\nzz \ntaxa\nCAT\n") << true;
+        QTest::newRow("time alone") << ListText << false;
+        QTest::newRow("size") << ListText + "taxa\n" << true;
+    }
+    void changedListIsIndexedAgain() {
+        QFETCH(QByteArray, newText);
+        QFETCH(bool, keepTime);
+        QVERIFY(load().ok);
+        const std::int64_t before = modified(m_list);
+        writeAll(m_list, newText);
+        setModified(m_list, keepTime ? before : before + 1'000'000'000);
+        QCOMPARE(modified(m_list) == before, keepTime);
+
+        const WordIndexLoad again = load();
+        QVERIFY(again.ok);
+        QVERIFY(!again.fromCache);
+        QCOMPARE(again.index.contains(u"TAXA"), newText.contains("taxa"));
+        QCOMPARE(again.index.contains(u"TAXI"), newText.contains("taxi"));
+        // The new index replaced the old one.
+        const WordIndexLoad third = load();
+        QVERIFY(third.fromCache);
+        QCOMPARE(third.index.contains(u"TAXA"), newText.contains("taxa"));
+    }
+
+    // A kept file that is damaged, cut short or not an index of this list is never used:
+    // the list is indexed again and the file replaced.
+    void damagedFileIsRebuilt_data() {
+        QTest::addColumn<Damage>("damage");
+        const auto reseal = [](QByteArray& file) {
+            IndexFileHeader header;
+            std::memcpy(&header, file.constData(), sizeof header);
+            header.nodesHash = HashContent(file.constData() + 96, std::size_t(file.size() - 96));
+            header.headerHash = IndexFileHeaderHash(header);
+            std::memcpy(file.data(), &header, sizeof header);
+        };
+        QTest::newRow("cut short") << Damage([](QByteArray& f) { f.chop(7); });
+        QTest::newRow("header only") << Damage([](QByteArray& f) { f.truncate(96); });
+        QTest::newRow("half a header") << Damage([](QByteArray& f) { f.truncate(40); });
+        QTest::newRow("empty") << Damage([](QByteArray& f) { f.clear(); });
+        QTest::newRow("a node byte changed") << Damage([](QByteArray& f) { f[96 + 16 + 4] ^= 1; });
+        QTest::newRow("a header byte changed") << Damage([](QByteArray& f) { f[60] ^= 4; });
+        QTest::newRow("longer, hashes made to fit") << Damage([reseal](QByteArray& f) {
+            f.append(QByteArray(16, '\0'));
+            IndexFileHeader header;
+            std::memcpy(&header, f.constData(), sizeof header);
+            ++header.nodeCount;
+            std::memcpy(f.data(), &header, sizeof header);
+            reseal(f);
+        });
+        QTest::newRow("a child link broken, hashes made to fit") << Damage([reseal](QByteArray& f) {
+            f[96 + 0] = 0; // the root's first child: itself
+            reseal(f);
+        });
+        QTest::newRow("other version, hashes made to fit") << Damage([reseal](QByteArray& f) {
+            f[12] = 2;
+            reseal(f);
+        });
+        QTest::newRow("other byte order") << Damage([reseal](QByteArray& f) {
+            std::reverse(f.begin() + 8, f.begin() + 12);
+            reseal(f);
+        });
+        QTest::newRow("foreign file") << Damage([](QByteArray& f) { f.fill('x'); });
+    }
+    void damagedFileIsRebuilt() {
+        QFETCH(Damage, damage);
+        const WordIndexLoad built = load();
+        QVERIFY(built.ok);
+        QByteArray file = readAll(cacheFile());
+        QVERIFY(file.size() > 96);
+        damage(file);
+        writeAll(cacheFile(), file);
+
+        const WordIndexLoad again = load();
+        QVERIFY2(again.ok, qPrintable(again.errorText));
+        QVERIFY(!again.fromCache);
+        compareTrees(again.index, built.index);
+        QVERIFY(load().fromCache);
+    }
+
+    // Without a usable cache folder the list is indexed every time, and all is well.
+    void unusableCacheFolderStillStarts_data() {
+        QTest::addColumn<QString>("folder"); // "<file>": a path under a regular file
+        QTest::newRow("cannot be made") << "<file>/lexitile";
+        QTest::newRow("a file in its place") << "<file>";
+        QTest::newRow("read-only") << "/proc/self";
+        QTest::newRow("none") << "";
+    }
+    void unusableCacheFolderStillStarts() {
+        QFETCH(QString, folder);
+        folder.replace(QStringLiteral("<file>"), m_list);
+        for (int start = 0; start < 2; ++start) {
+            const WordIndexLoad loaded = LoadWordIndex(m_list, options(folder));
+            QVERIFY2(loaded.ok, qPrintable(loaded.errorText));
+            QVERIFY(!loaded.fromCache);
+            QCOMPARE(searchCat(loaded.index), (QStringList{"== 000 ==", "CAT (5)", "ACT (5)"}));
+        }
+        QCOMPARE(readAll(m_list), ListText);
+    }
+
+    void missingCacheFolderIsMade() {
+        QVERIFY(!QFileInfo::exists(m_cacheFolder));
+        QVERIFY(!load().fromCache);
+        QVERIFY(QFileInfo(cacheFile()).isFile());
+        QVERIFY(load().fromCache);
+    }
+
+    void smallListLeavesNoFile() {
+        WordIndexOptions o = options(m_cacheFolder);
+        o.cacheFrom = ListText.size() + 1;
+        QVERIFY(LoadWordIndex(m_list, o).ok);
+        QVERIFY(!LoadWordIndex(m_list, o).fromCache);
+        QVERIFY(!QFileInfo::exists(m_cacheFolder));
+    }
+
+    // Each list gets a file of its own.
+    void listsKeepFilesApart() {
+        const QString other = QFileInfo(m_list).path() + QStringLiteral("/Other.txt");
+        writeAll(other, "dog\ngod\n");
+        QVERIFY(load().ok);
+        QVERIFY(LoadWordIndex(other, options(m_cacheFolder)).ok);
+        QVERIFY(IndexCache(m_cacheFolder).filePathFor(other) != cacheFile());
+        const WordIndexLoad first = load();
+        const WordIndexLoad second = LoadWordIndex(other, options(m_cacheFolder));
+        QVERIFY(first.fromCache && second.fromCache);
+        QVERIFY(first.index.contains(u"CAT") && !first.index.contains(u"DOG"));
+        QVERIFY(second.index.contains(u"DOG") && !second.index.contains(u"CAT"));
+    }
+
+    // Nodes that a walk could leave the array by, or loop in, are turned away even when
+    // the file's hashes fit them.
+    void storedNodesAreCheckedBeforeUse_data() {
+        QTest::addColumn<Tamper>("tamper");
+        QTest::addColumn<bool>("accepted");
+        const auto nodeOf = [](const WordIndex& index, const char* prefix) {
+            WordIndex::NodeId node = index.root();
+            for (const char* c = prefix; *c; ++c)
+                node = index.child(node, static_cast<char16_t>(*c));
+            return node;
+        };
+        QTest::newRow("untouched") << Tamper([](StoredNodes&, const WordIndex&) {}) << true;
+        QTest::newRow("a child that is its parent")
+            << Tamper([nodeOf](StoredNodes& s, const WordIndex& i) {
+                   s.set<std::uint32_t>(nodeOf(i, "ca"), 0, nodeOf(i, "ca"));
+               })
+            << false;
+        QTest::newRow("a child before its parent")
+            << Tamper([nodeOf](StoredNodes& s, const WordIndex& i) {
+                   s.set<std::uint32_t>(nodeOf(i, "tax"), 0, nodeOf(i, "t"));
+               })
+            << false;
+        QTest::newRow("a loop off the tree") << Tamper([](StoredNodes& s, const WordIndex&) {
+            // Root -> "a"; then "b" and "c" each the other's only child: every node has one
+            // parent, yet a walk up from "b" would never end.
+            s.bytes->assign(4 * 16, std::byte{0});
+            s.summary = {4, 1, 1, false};
+            const auto node = [&s](WordIndex::NodeId id, std::uint32_t first, char16_t unit,
+                                   std::uint16_t letters, std::uint64_t masks) {
+                s.set<std::uint32_t>(id, 0, first);
+                s.set<std::uint16_t>(id, 4, unit);
+                s.set<std::uint16_t>(id, 6, letters);
+                s.set<std::uint64_t>(id, 8, masks);
+            };
+            node(0, 1, 0, 1u << 0, 0b10);
+            node(1, 0, u'a', 0, 0b1);
+            node(2, 3, u'b', 1u << 2, 0);
+            node(3, 2, u'c', 1u << 1, 0);
+        }) << false;
+        QTest::newRow("siblings out of order")
+            << Tamper([nodeOf](StoredNodes& s, const WordIndex& i) {
+                   // The first two children of "a" (a, b, c) swapped.
+                   const WordIndex::NodeId a = nodeOf(i, "a");
+                   const WordIndex::NodeId first = i.firstChild(a);
+                   const auto unit = s.get<std::uint16_t>(first, 4);
+                   s.set<std::uint16_t>(first, 4, s.get<std::uint16_t>(first + 1, 4));
+                   s.set<std::uint16_t>(first + 1, 4, unit);
+               })
+            << false;
+        QTest::newRow("a counted run of letters only") << Tamper([nodeOf](StoredNodes& s,
+                                                                          const WordIndex& i) {
+            // "a" keeps its 3 letter children by a count instead of their mask.
+            const WordIndex::NodeId a = nodeOf(i, "a");
+            s.set<std::uint16_t>(a, 6, 3);
+            s.set<std::uint64_t>(a, 8,
+                                 (s.get<std::uint64_t>(a, 8) & ((std::uint64_t{1} << 53) - 1)) |
+                                     std::uint64_t{1 << 10} << 53);
+        }) << false;
+        QTest::newRow("a letter mask naming another letter")
+            << Tamper([](StoredNodes& s, const WordIndex&) {
+                   // The root's children are a, c, t, z: b in place of a.
+                   s.set<std::uint16_t>(0, 6, s.get<std::uint16_t>(0, 6) ^ 0x3);
+               })
+            << false;
+        QTest::newRow("a letter where a count needs another unit")
+            << Tamper([nodeOf](StoredNodes& s, const WordIndex& i) {
+                   // Below "ab" stands " " (for "ab a"): make it "q" under the count.
+                   s.set<std::uint16_t>(i.firstChild(nodeOf(i, "ab")), 4, u'q');
+               })
+            << false;
+        QTest::newRow("a leaf pointing somewhere")
+            << Tamper([nodeOf](StoredNodes& s, const WordIndex& i) {
+                   s.set<std::uint32_t>(nodeOf(i, "taxi"), 0, 0xFFFFFFF0u);
+               })
+            << false;
+        QTest::newRow("children past the end") << Tamper([](StoredNodes& s, const WordIndex& i) {
+            s.set<std::uint32_t>(0, 0, std::uint32_t(i.nodeCount() - 1));
+        }) << false;
+        QTest::newRow("a count past the end") << Tamper([](StoredNodes& s, const WordIndex&) {
+            // The root's children told by a count of 2^26 - 1 instead of a letter mask.
+            s.set<std::uint16_t>(0, 6, 0xFFFF);
+            s.set<std::uint64_t>(0, 8, s.get<std::uint64_t>(0, 8) | std::uint64_t{0x7FF} << 53);
+        }) << false;
+        QTest::newRow("a child claimed twice")
+            << Tamper([nodeOf](StoredNodes& s, const WordIndex& i) {
+                   s.set<std::uint32_t>(nodeOf(i, "ab"), 0, i.firstChild(nodeOf(i, "ca")));
+               })
+            << false;
+        QTest::newRow("a node left over") << Tamper([](StoredNodes& s, const WordIndex&) {
+            s.bytes->resize(s.bytes->size() + 16);
+            ++s.summary.nodeCount;
+        }) << false;
+        QTest::newRow("node count wrong")
+            << Tamper([](StoredNodes& s, const WordIndex&) { ++s.summary.nodeCount; }) << false;
+        QTest::newRow("bytes not whole nodes") << Tamper([](StoredNodes& s, const WordIndex&) {
+            s.bytes->resize(s.bytes->size() - 1);
+        }) << false;
+        QTest::newRow("entries below zero")
+            << Tamper([](StoredNodes& s, const WordIndex&) { s.summary.entryCount = -1; }) << false;
+        QTest::newRow("an entry longer than the tree is deep")
+            << Tamper([](StoredNodes& s, const WordIndex& i) {
+                   s.summary.longestEntry = std::uint32_t(i.nodeCount());
+               })
+            << false;
+    }
+    void storedNodesAreCheckedBeforeUse() {
+        QFETCH(Tamper, tamper);
+        QFETCH(bool, accepted);
+        const WordIndex index = WordIndex::fromWordListText(QString::fromLatin1(ListText));
+        StoredNodes stored(index);
+        tamper(stored, index);
+        QCOMPARE(stored.accepted(), accepted);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIndexCache)
+#include "test_index_cache.moc"
