@@ -217,9 +217,17 @@ std::optional<WordIndex> IndexCache::read(const QString& listPath, const ListIde
 
 bool IndexCache::write(const QString& listPath, const ListIdentity& list,
                        const WordIndex& index) const {
-    if (m_folder.isEmpty() || !QDir().mkpath(m_folder))
+    if (m_folder.isEmpty())
         return false;
     const std::span<const std::byte> nodes = index.nodeBytes();
+    if (nodes.size() > m_maxKeptBytes) {
+        // Too large to keep in a cache folder: such a list is built at every start, and a
+        // file kept for an earlier, smaller version of it goes.
+        QFile::remove(filePathFor(listPath));
+        return false;
+    }
+    if (!QDir().mkpath(m_folder))
+        return false;
     const WordIndex::Summary summary = index.summary();
     Header header{};
     std::memcpy(header.magic, IndexFileMagic, sizeof IndexFileMagic);

@@ -57,6 +57,10 @@ inline constexpr std::size_t IndexFileNodesOffset = 96;
 static_assert(IndexFileNodesOffset >= sizeof(IndexFileHeader) &&
               IndexFileNodesOffset % WordIndex::StoredNodeBytes == 0);
 
+// The largest index kept: the default list's takes under 10 MiB, while a list of tens of
+// megabytes of unrelated words would fill the cache folder with hundreds.
+inline constexpr std::size_t MaxKeptIndexBytes = std::size_t{128} << 20;
+
 // HashBytes of every byte of header before its headerHash.
 std::uint64_t IndexFileHeaderHash(const IndexFileHeader& header);
 
@@ -65,7 +69,8 @@ QString DefaultIndexCacheFolder();
 
 class IndexCache {
 public:
-    explicit IndexCache(QString folder) : m_folder(std::move(folder)) {}
+    explicit IndexCache(QString folder, std::size_t maxKeptBytes = MaxKeptIndexBytes)
+        : m_folder(std::move(folder)), m_maxKeptBytes(maxKeptBytes) {}
 
     // The file that keeps the index of the list at listPath (an absolute path).
     QString filePathFor(const QString& listPath) const;
@@ -84,11 +89,13 @@ public:
     std::optional<WordIndex> read(const QString& listPath, const ListIdentity& list) const;
     // Keeps index as the one of the list at listPath. The file is written apart and then
     // put in place whole, so a reader never sees half of it. False when the folder cannot
-    // be made or written; the caller goes on without a cache.
+    // be made or written, or the index's nodes take more than maxKeptBytes (a file kept
+    // for the list before then goes); the caller goes on without a cache.
     bool write(const QString& listPath, const ListIdentity& list, const WordIndex& index) const;
 
 private:
     QString m_folder;
+    std::size_t m_maxKeptBytes;
 };
 
 } // namespace lexitile

@@ -287,6 +287,20 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_cacheFolder));
     }
 
+    // An index too large to keep is not written, and the file kept for the list's earlier
+    // version goes with it.
+    void largeIndexIsNotKept() {
+        const WordIndexLoad built = load();
+        QVERIFY(QFileInfo(cacheFile()).isFile());
+        const std::optional<IndexCache::Kept> kept = IndexCache(m_cacheFolder).open(m_list);
+        QVERIFY(kept.has_value());
+        const std::size_t nodes = std::size_t{16} * built.index.nodeCount();
+        QVERIFY(!IndexCache(m_cacheFolder, nodes - 1).write(m_list, kept->list, built.index));
+        QVERIFY(!QFileInfo::exists(cacheFile()));
+        QVERIFY(IndexCache(m_cacheFolder, nodes).write(m_list, kept->list, built.index));
+        QVERIFY(load().fromCache);
+    }
+
     // Each list gets a file of its own.
     void listsKeepFilesApart() {
         const QString other = QFileInfo(m_list).path() + QStringLiteral("/Other.txt");
