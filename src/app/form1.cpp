@@ -27,7 +27,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <numeric>
+#include <system_error>
 
 namespace lexitile {
 namespace {
@@ -96,6 +98,8 @@ QString describePoolCell(const QString& cellText) {
 } // namespace
 
 TForm1::TForm1(const QString& wordListPath, QWidget* parent) : QMainWindow(parent) {
+    m_wordListPath = wordListPath;
+    startLoadingWordList();
     const QScreen* screen = QGuiApplication::primaryScreen();
     m_scale = screen ? screen->logicalDotsPerInch() / DesignDpi : 1.0;
     buildControls();
@@ -103,8 +107,31 @@ TForm1::TForm1(const QString& wordListPath, QWidget* parent) : QMainWindow(paren
     nameControls();
     connectHandlers();
     orderTabs();
-    m_wordListPath = wordListPath;
     FormCreate();
+}
+
+void TForm1::startLoadingWordList() {
+    // The list is read and its index mapped or built while the controls are made, which
+    // takes about as long; FormCreate waits for it. The load touches no widget: it only
+    // tells how far it has come, which FormCreate shows.
+    const auto load = [this] {
+        WordIndexOptions options;
+        options.progress = [this](double done) { m_loadDone.store(done); };
+        return LoadWordIndex(m_wordListPath, options);
+    };
+    try {
+        m_pendingLoad = std::async(std::launch::async, load);
+    } catch (const std::system_error&) {
+        m_pendingLoad = std::async(std::launch::deferred, load); // no thread to be had
+    }
+}
+
+WordIndexLoad TForm1::finishLoadingWordList() {
+    LoadProgressWindow progress(m_wordListPath);
+    const ProgressReport show = progress.report();
+    while (m_pendingLoad.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout)
+        show(m_loadDone.load());
+    return m_pendingLoad.get();
 }
 
 TForm1::~TForm1() = default;
@@ -482,13 +509,7 @@ bool TForm1::event(QEvent* event) {
 void TForm1::FormCreate() {
     SeedProgramRandom(seams().randomSeed());
 
-    WordIndexLoad load;
-    {
-        LoadProgressWindow progress(m_wordListPath);
-        WordIndexOptions options;
-        options.progress = progress.report();
-        load = LoadWordIndex(m_wordListPath, options);
-    }
+    WordIndexLoad load = finishLoadingWordList();
     if (!load.ok)
         seams().showMessage(this, load.errorText, BoxIcon::Error);
     // A list that could not be read leaves the game playable with an empty list: every

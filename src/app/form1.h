@@ -9,6 +9,7 @@
 
 #include "game/rack.h"
 #include "search/word_index.h"
+#include "search/word_list_loader.h"
 #include "string_grid.h"
 
 #include <QDateTime>
@@ -16,6 +17,8 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
+#include <future>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -125,6 +128,8 @@ private:
     bool moveAmongRadios(QObject* button, int key);
     void layoutClient(QSize clientSize);
     void layoutPanel();
+    void startLoadingWordList();
+    WordIndexLoad finishLoadingWordList(); // shows a slow load's progress while it waits
     void ResetBoard();
 
     // form1_search.cpp
@@ -162,6 +167,8 @@ private:
     QDateTime TurnEnd;
 
     QString m_wordListPath;
+    std::future<WordIndexLoad> m_pendingLoad;
+    std::atomic<double> m_loadDone{0.0}; // how far the pending load has come
     bool m_startupAborted = false;
     bool m_activatedOnce = false;
     bool m_handingOver = false; // a hand-over is checking the next player's button
