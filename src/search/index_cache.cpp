@@ -1,5 +1,6 @@
 #include "index_cache.h"
 
+#include "file_descriptor.h"
 #include "parallel_parts.h"
 #include "user_folders.h"
 
@@ -50,21 +51,6 @@ public:
 private:
     void* m_address;
     std::size_t m_size;
-};
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
 };
 
 bool writeAll(int fd, const void* data, std::size_t size) {

@@ -1,5 +1,6 @@
 #include "word_list.h"
 
+#include "file_descriptor.h"
 #include "user_folders.h"
 
 #include <QByteArrayView>
@@ -30,22 +31,6 @@ WordListBytes failure(const QString& fullPath, const QString& reason) {
     read.errorText = WordListErrorText(fullPath, reason);
     return read;
 }
-
-// Owns a file descriptor for the length of one load.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // A pipe or a device may never deliver an end of file, so anything but a regular file is
 // turned away before a single byte is read.
