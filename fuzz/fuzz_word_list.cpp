@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -78,10 +79,10 @@ void checkDecode(const QByteArray& bytes, const QString& text) {
     const qsizetype nul = rest.indexOf('\0');
     if (nul >= 0)
         rest.truncate(nul);
-    // QString::fromUtf8 drops a leading byte order mark; a second one is text.
-    const bool leadingMark = rest.startsWith("\xEF\xBB\xBF");
-    const QString asUtf8 = (leadingMark ? QString(QChar(0xFEFF)) : QString()) +
-                           QString::fromUtf8(leadingMark ? rest.sliced(3) : rest);
+    // After the first mark, every further one is text: a decoder told to keep them all,
+    // and valid UTF-8 is what comes back byte for byte.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString asUtf8 = utf8.decode(rest);
     const bool validUtf8 = asUtf8.toUtf8() == rest;
     if (validUtf8 && text != asUtf8)
         fail("valid UTF-8 not decoded as UTF-8");
