@@ -183,10 +183,6 @@ void TLinkLabel::keyPressEvent(QKeyEvent* event) {
     QLabel::keyPressEvent(event);
 }
 
-} // namespace lexitile
-
-namespace lexitile {
-
 void TLinkLabel::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
     if (!hasFocus())

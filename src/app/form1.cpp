@@ -413,18 +413,19 @@ void TForm1::orderTabs() {
           << StaticText1;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
-    for (QAbstractButton* item : countItems)
-        item->installEventFilter(this);
-    for (QRadioButton* button : {RadioButton5, Player1Btn, Player2btn, Player3Btn, Player4Btn})
-        button->installEventFilter(this);
+    for (QAbstractButton* radio : countItems + playerRadios())
+        radio->installEventFilter(this);
+}
+
+QList<QAbstractButton*> TForm1::playerRadios() const {
+    return {RadioButton5, Player1Btn, Player2btn, Player3Btn, Player4Btn};
 }
 
 QList<QAbstractButton*> TForm1::radioSetOf(QObject* button) const {
     const QList<QAbstractButton*> countItems = NbrPlayersItems->buttons();
     if (countItems.contains(button))
         return countItems;
-    const QList<QAbstractButton*> players{RadioButton5, Player1Btn, Player2btn, Player3Btn,
-                                          Player4Btn};
+    const QList<QAbstractButton*> players = playerRadios();
     return players.contains(button) ? players : QList<QAbstractButton*>{};
 }
 

@@ -123,6 +123,7 @@ private:
     // The set of radio buttons that button is one of (empty for anything else), and its
     // checked one.
     QList<QAbstractButton*> radioSetOf(QObject* button) const;
+    QList<QAbstractButton*> playerRadios() const; // "Select next player", then players 1..4
     QAbstractButton* checkedRadioBeside(QObject* button) const;
     // An arrow key on a radio button: the focus goes to the next enabled one that way.
     bool moveAmongRadios(QObject* button, int key);

@@ -76,7 +76,8 @@ void TForm1::keepTypedTiles(const TypedText& typed) {
         const bool yes =
             seams().confirm(this, QStringLiteral("Confirm"), EighthTileQuestion(kept.text));
         // The answer may have moved the caret: read the box again.
-        kept = DeleteRackChar(rackText(), yes ? RackSize + 1 : rackText().caret);
+        const RackText answered = rackText();
+        kept = DeleteRackChar(answered, yes ? RackSize + 1 : answered.caret);
     }
     setRackText(kept);
     ShowRack(MyLetters->text());

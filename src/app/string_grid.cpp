@@ -216,11 +216,13 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
     if (m_keyboardCells && hasFocus()) {
         // The current cell is framed two pixels deep: the grid lines around it and the cell's
         // outermost pixels, clear of the tile drawn inside and of the neighbouring cells.
-        const QRect outer =
-            cellRect(m_current.col, m_current.row)
-                .adjusted(-GridLineWidth, -GridLineWidth, GridLineWidth, GridLineWidth);
-        DrawFocusFrame(canvas, outer, GridLineWidth + 1);
+        DrawFocusFrame(canvas, currentFrame(), GridLineWidth + 1);
     }
+}
+
+QRect TStringGrid::currentFrame() const {
+    return cellRect(m_current.col, m_current.row)
+        .adjusted(-GridLineWidth, -GridLineWidth, GridLineWidth, GridLineWidth);
 }
 
 void TStringGrid::setColor(const QColor& color) {
@@ -238,9 +240,9 @@ void TStringGrid::setCurrentCell(GridCell cell) {
     cell.row = std::clamp(cell.row, 0, m_rows - 1);
     if (cell == m_current)
         return;
-    update(cellRect(m_current.col, m_current.row).adjusted(-1, -1, 1, 1));
+    update(currentFrame());
     m_current = cell;
-    update(cellRect(m_current.col, m_current.row).adjusted(-1, -1, 1, 1));
+    update(currentFrame());
     if (hasFocus())
         tellCurrentCellFocused();
 }
@@ -296,13 +298,13 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
 
 void TStringGrid::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    update(cellRect(m_current.col, m_current.row).adjusted(-1, -1, 1, 1));
+    update(currentFrame());
     tellCurrentCellFocused();
 }
 
 void TStringGrid::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
-    update(cellRect(m_current.col, m_current.row).adjusted(-1, -1, 1, 1));
+    update(currentFrame());
 }
 
 void TStringGrid::mousePressEvent(QMouseEvent* event) {

@@ -81,6 +81,8 @@ protected:
 
 private:
     void tellCurrentCellFocused();
+    // The current cell with the grid lines around it: where its focus frame is drawn.
+    QRect currentFrame() const;
     int index(int col, int row) const { return row * m_cols + col; }
 
     int m_cols;
