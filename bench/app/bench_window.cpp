@@ -19,7 +19,7 @@ class QuietSeams final : public lexitile::Seams {
 public:
     void showMessage(QWidget*, const QString&, lexitile::BoxIcon) override { ++messages; }
     bool confirm(QWidget*, const QString&, const QString&) override { return false; }
-    void pause(int) override {}
+    void wait(QObject*, int, std::function<void()> then) override { then(); }
     QDateTime currentDateTime() override { return QDateTime::currentDateTime(); }
     void beep() override {}
     std::uint64_t randomSeed() override { return 1; }

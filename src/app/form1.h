@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -152,7 +153,12 @@ private:
     void showClockText(const QString& text); // the label, and what a screen reader reads
     void saveShownRack(int player);
     void restoreRack(int player);
-    void handOver();
+    // The hand-over: the rack hidden, ten seconds counted down on the wait box while the
+    // controls take no input, then the next player's button checked.
+    void beginHandOver();
+    void waitOneHandOverSecond();
+    void endHandOver();
+    void holdInputDuringHandOver(bool hold);
 
     // Game state.
     int CurPlayer = 0;
@@ -173,6 +179,9 @@ private:
     bool m_startupAborted = false;
     bool m_activatedOnce = false;
     bool m_handingOver = false; // a hand-over is checking the next player's button
+    static constexpr int HandOverSeconds = 10;
+    int m_handOverSeconds = 0;               // seconds of the hand-over's wait gone by
+    QList<QPointer<QWidget>> m_heldControls; // switched off for the wait
     double m_scale = 1.0;
 };
 

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTimer>
@@ -209,8 +210,12 @@ void TForm1::RadioButtonClick(QRadioButton* sender) {
     // hidden one and belongs to nobody: saving it would wipe the next player's tiles.
     if (PrevPlayer >= 0 && !m_handingOver)
         saveShownRack(PrevPlayer);
-    if (CurPlayer < 0)
-        handOver();
+    if (CurPlayer < 0) {
+        // The wait runs on without blocking; its end checks the next player's button, which
+        // comes back here for that player and finishes the switch.
+        beginHandOver();
+        return;
+    }
     showClockText(fullTurnText());
     if (SavedRackStartsClock(PlayerTiles[static_cast<std::size_t>(CurPlayer)]))
         StartClock();
@@ -222,28 +227,61 @@ void TForm1::focusRack() {
     static_cast<TRackEdit*>(MyLetters)->focusForTyping();
 }
 
-void TForm1::handOver() {
+void TForm1::beginHandOver() {
     MyLetters->setText(QString(EmptyRackText));
     for (int col = 0; col < RackSize; ++col)
         MyGrid->setCell(col, 0, QStringLiteral("."));
+    holdInputDuringHandOver(true);
     WaitBox->show();
-    // Once, so the box and the hidden rack are painted. Clicks and keys stay queued until
-    // the wait is over: a player switch must not run in the middle of the hand-over.
+    // Once, so the box and the hidden rack are painted before the first second counts.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_handOverSeconds = 0;
+    waitOneHandOverSecond();
+}
 
-    constexpr int WaitSeconds = 10;
-    for (int second = 1; second <= WaitSeconds; ++second) {
-        seams().pause(1000);
-        ProgressBar1->setValue(WaitSeconds - second);
-    }
+void TForm1::waitOneHandOverSecond() {
+    seams().wait(this, 1000, [this] {
+        ++m_handOverSeconds;
+        ProgressBar1->setValue(HandOverSeconds - m_handOverSeconds);
+        if (m_handOverSeconds < HandOverSeconds)
+            waitOneHandOverSecond();
+        else
+            endHandOver();
+    });
+}
+
+void TForm1::endHandOver() {
     WaitBox->hide();
-
+    holdInputDuringHandOver(false);
     const int next = NextPlayer(PrevPlayer, NbrPlayers);
     CurPlayer = next;
     // Checking the button runs RadioButtonClick for it at once, nested.
     m_handingOver = true;
     PlayerBtns[static_cast<std::size_t>(next)]->setChecked(true);
     m_handingOver = false;
+}
+
+void TForm1::holdInputDuringHandOver(bool hold) {
+    // Every control but the wait box and the boxes that hold it is switched off, so keys,
+    // clicks, drops and a screen reader's actions made during the wait reach nothing and
+    // are dropped, not kept for the next player. Controls that were off stay off after.
+    if (!hold) {
+        for (const QPointer<QWidget>& control : std::as_const(m_heldControls))
+            if (control)
+                control->setEnabled(true);
+        m_heldControls.clear();
+        return;
+    }
+    for (QWidget* box = WaitBox; box != this && box->parentWidget(); box = box->parentWidget()) {
+        const QList<QWidget*> siblings =
+            box->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* control : siblings) {
+            if (control == box || !control->isEnabledTo(this))
+                continue;
+            m_heldControls.append(control);
+            control->setEnabled(false);
+        }
+    }
 }
 
 void TForm1::saveShownRack(int player) {

@@ -4,7 +4,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QThread>
+#include <QTimer>
 
 #include <chrono>
 
@@ -38,8 +38,8 @@ public:
                         parent);
         return box.exec() == QMessageBox::Yes;
     }
-    void pause(int milliseconds) override {
-        QThread::msleep(static_cast<unsigned long>(milliseconds));
+    void wait(QObject* context, int milliseconds, std::function<void()> then) override {
+        QTimer::singleShot(milliseconds, context, std::move(then));
     }
     QDateTime currentDateTime() override { return QDateTime::currentDateTime(); }
     void beep() override { QApplication::beep(); }

@@ -1,6 +1,6 @@
 #pragma once
-// The few places where the window meets the outside world: modal boxes, the blocking
-// pause, the time of day, the alert sound, the random seed and opening a link. The program
+// The few places where the window meets the outside world: modal boxes, the hand-over's
+// wait, the time of day, the alert sound, the random seed and opening a link. The program
 // uses the real ones; tests install their own to answer boxes, skip waits and set clocks.
 
 #include <QDateTime>
@@ -8,7 +8,9 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <functional>
 
+class QObject;
 class QWidget;
 
 namespace lexitile {
@@ -22,8 +24,10 @@ public:
     virtual void showMessage(QWidget* parent, const QString& text, BoxIcon icon) = 0;
     // A modal Yes/No question with the given caption and a question icon; true for Yes.
     virtual bool confirm(QWidget* parent, const QString& caption, const QString& text) = 0;
-    // Blocks the user-interface thread for the given time.
-    virtual void pause(int milliseconds) = 0;
+    // Calls then once the given time has passed, without blocking: the window goes on
+    // painting and answering screen readers meanwhile. Nothing is called when context is
+    // destroyed first.
+    virtual void wait(QObject* context, int milliseconds, std::function<void()> then) = 0;
     // The current local date and time.
     virtual QDateTime currentDateTime() = 0;
     // The system's default alert sound, once.

@@ -1,6 +1,6 @@
 #pragma once
-// Seams for widget tests: boxes are recorded and answered from a queue, pauses return at
-// once, the clock is set by the test, and the seed is fixed.
+// Seams for widget tests: boxes are recorded and answered from a queue, waits end at once
+// (or when the test lets them), the clock is set by the test, and the seed is fixed.
 
 #include "seams.h"
 
@@ -52,11 +52,24 @@ public:
         answers.pop_front();
         return answer;
     }
-    void pause(int milliseconds) override {
-        pauses.append(milliseconds);
-        now = now.addMSecs(milliseconds);
-        if (onPause)
-            onPause();
+    // A wait ends before this returns, unless holdWaits is set: then it waits in heldWaits
+    // until the test ends it with endHeldWait(). Either way the clock moves on at its end.
+    void wait(QObject*, int milliseconds, std::function<void()> then) override {
+        waits.append(milliseconds);
+        heldWaits.push_back({milliseconds, std::move(then)});
+        if (!holdWaits)
+            endHeldWait();
+    }
+    bool endHeldWait() {
+        if (heldWaits.empty())
+            return false;
+        HeldWait held = std::move(heldWaits.front());
+        heldWaits.pop_front();
+        now = now.addMSecs(held.milliseconds);
+        if (onWait)
+            onWait();
+        held.then();
+        return true;
     }
     QDateTime currentDateTime() override { return now; }
     void beep() override { ++beeps; }
@@ -74,8 +87,14 @@ public:
     std::deque<bool> answers;
     std::function<bool()> answerer; // when set, answers every question
     bool defaultAnswer = false;
-    QList<int> pauses;
-    std::function<void()> onPause;
+    struct HeldWait {
+        int milliseconds = 0;
+        std::function<void()> then;
+    };
+    QList<int> waits;
+    bool holdWaits = false;
+    std::deque<HeldWait> heldWaits;
+    std::function<void()> onWait; // called at the end of each wait, before what follows it
     QDateTime now = QDateTime(QDate(2026, 6, 1), QTime(12, 0, 0));
     int beeps = 0;
     std::uint64_t seed = 12345;

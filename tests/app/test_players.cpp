@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 
 using namespace lexitile;
 using namespace lexitile::testing;
@@ -46,6 +47,7 @@ private slots:
     void handOverHidesTheRackAndPassesTheTurn();
     void handOverRoundTheTable_data();
     void handOverRoundTheTable();
+    void inputDuringTheWaitReachesNothing();
 };
 
 void TestPlayers::playerCount_data() {
@@ -189,7 +191,7 @@ void TestPlayers::handOverBoxIsOnScreenDuringTheWait() {
     };
     const QImage tilesBefore = onScreen(w.form.MyGrid);
     QImage boxShown, gridShown, boxDrawn, gridDrawn;
-    w.fake.onPause = [&] {
+    w.fake.onWait = [&] {
         if (!boxShown.isNull())
             return;
         boxShown = onScreen(w.form.WaitBox);
@@ -198,7 +200,7 @@ void TestPlayers::handOverBoxIsOnScreenDuringTheWait() {
         gridDrawn = w.form.MyGrid->grab().toImage().convertToFormat(QImage::Format_RGB32);
     };
     w.form.RadioButton5->click();
-    w.fake.onPause = nullptr;
+    w.fake.onWait = nullptr;
     QVERIFY(!boxShown.isNull());
     QCOMPARE(boxShown, boxDrawn);
     QCOMPARE(gridShown, gridDrawn);
@@ -223,15 +225,15 @@ void TestPlayers::handOverHidesTheRackAndPassesTheTurn() {
     w.form.Memo2->setPlainText("CAB (7)");
 
     QList<HandOverView> views;
-    w.fake.onPause = [&] {
+    w.fake.onWait = [&] {
         views.append({w.form.MyLetters->text(), w.rackGrid(), w.form.WaitBox->isVisibleTo(&w.form),
                       w.clockRunning(), w.clockLabel(), w.form.ProgressBar1->value()});
     };
     const QDateTime handedAt = w.fake.now;
     w.form.RadioButton5->click();
-    w.fake.onPause = nullptr;
+    w.fake.onWait = nullptr;
 
-    QCOMPARE(w.fake.pauses, QList<int>(10, 1000));
+    QCOMPARE(w.fake.waits, QList<int>(10, 1000));
     QCOMPARE(views.size(), 10);
     for (int i = 0; i < views.size(); ++i) {
         const HandOverView& view = views.at(i);
@@ -264,7 +266,7 @@ void TestPlayers::handOverHidesTheRackAndPassesTheTurn() {
     QVERIFY(w.form.Player1Btn->isChecked());
     QCOMPARE(w.form.MyLetters->text(), "ABC");
     QCOMPARE(TForm1Inspector::savedRack(w.form, 1), "HIJKLMN");
-    QCOMPARE(w.fake.pauses.size(), 20);
+    QCOMPARE(w.fake.waits.size(), 20);
 }
 
 void TestPlayers::handOverRoundTheTable_data() {
@@ -301,7 +303,55 @@ void TestPlayers::handOverRoundTheTable() {
     }
     for (int player = 0; player < players; ++player)
         QCOMPARE(TForm1Inspector::savedRack(w.form, player), (racks.at(player) + nul(7)).left(7));
-    QCOMPARE(w.fake.pauses.size(), 2 * players * 10);
+    QCOMPARE(w.fake.waits.size(), 2 * players * 10);
+}
+
+// The wait does not block: while it runs, the window takes no input at all, so nothing a
+// player does then reaches the next player's turn, and a second click cannot start a
+// second hand-over.
+void TestPlayers::inputDuringTheWaitReachesNothing() {
+    StartedWindow w;
+    w.selectPlayerCount(3);
+    w.form.Player2btn->click();
+    w.setRack("HIJ");
+    w.form.Player1Btn->click();
+    w.setRack("CAT");
+    const QString poolBefore = w.poolLayout();
+
+    w.fake.holdWaits = true;
+    w.form.RadioButton5->click();
+    QCOMPARE(w.fake.heldWaits.size(), std::size_t(1));
+    QCOMPARE(TForm1Inspector::curPlayer(w.form), -1);
+    QVERIFY(w.form.WaitBox->isVisibleTo(&w.form));
+    QVERIFY(w.form.WaitBox->isEnabled());
+    QVERIFY(w.form.ProgressBar1->isEnabled());
+    const QList<QWidget*> held{w.form.MyLetters,     w.form.TileGrid,   w.form.SearchBtn,
+                               w.form.ResetBtn,      w.form.Memo2,      w.form.Memo3,
+                               w.form.Player1Btn,    w.form.Player2btn, w.form.RadioButton5,
+                               w.form.NbrPlayersGrp, w.form.StaticText1};
+    for (QWidget* control : held)
+        QVERIFY2(!control->isEnabled(), qPrintable(control->accessibleName()));
+
+    // A second click on "Select next player", keys in the rack and a pool click, mid-wait.
+    QTest::mouseClick(w.form.RadioButton5, Qt::LeftButton);
+    QTest::mouseDClick(w.form.RadioButton5, Qt::LeftButton);
+    QTest::keyClicks(w.form.MyLetters, "xyz");
+    w.clickPoolCell(0, 0);
+    w.endHeldWaitsUntilDone();
+
+    QCOMPARE(w.fake.waits, QList<int>(10, 1000));
+    QVERIFY(w.form.Player2btn->isChecked());
+    QCOMPARE(TForm1Inspector::curPlayer(w.form), 1);
+    QCOMPARE(w.form.MyLetters->text(), "HIJ");
+    QCOMPARE(w.poolLayout(), poolBefore);
+    QCOMPARE(TForm1Inspector::savedRack(w.form, 0), "CAT" + nul(4));
+    // Every control takes input again, but those the player count leaves off.
+    QVERIFY(w.form.MyLetters->isEnabled());
+    QVERIFY(w.form.MyLetters->hasFocus());
+    QVERIFY(w.form.TileGrid->isEnabled());
+    QVERIFY(w.form.Player3Btn->isEnabled());
+    QVERIFY(!w.form.Player4Btn->isEnabled());
+    QVERIFY(w.form.NbrPlayersGrp->isEnabled());
 }
 
 QTEST_MAIN(TestPlayers)

@@ -72,6 +72,13 @@ struct StartedWindow {
     QString clockLabel() const { return form.Label1->text(); }
     bool clockShown() const { return form.Label1->isVisibleTo(&form); }
 
+    // Ends the held waits one by one, with the events between them handled, until none is
+    // left: the hand-over's seconds as they pass.
+    void endHeldWaitsUntilDone() {
+        while (fake.endHeldWait())
+            QCoreApplication::processEvents();
+    }
+
     // One tick of the timer after the fake clock has moved on.
     void tickAfter(int milliseconds) {
         fake.now = fake.now.addMSecs(milliseconds);

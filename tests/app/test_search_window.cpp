@@ -74,7 +74,7 @@ private slots:
         bool pressed = false;
         int playerDuringPress = 0;
         QString resultsAfterPress;
-        w.fake.onPause = [&] {
+        w.fake.onWait = [&] {
             if (pressed)
                 return;
             pressed = true;

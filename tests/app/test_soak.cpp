@@ -1,5 +1,5 @@
 // Thousands of seeded random clicks, key presses, double-clicks and player switches across
-// every control, with every box answered at random and the hand-over's pauses instant; the
+// every control, with every box answered at random and the hand-over's waits instant; the
 // game's invariants are checked after each event.
 
 #include "fake_seams.h"
