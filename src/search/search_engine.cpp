@@ -1,13 +1,13 @@
-#include "search_engine.h"
+#include "search/search_engine.h"
 
-#include "direct_walk.h"
-#include "generator_walk.h"
-#include "rack_tiles.h"
-#include "walk_state.h"
+#include "search/direct_walk.h"
+#include "search/generator_walk.h"
+#include "search/rack_tiles.h"
+#include "search/walk_state.h"
 
 #include "game/letters.h"
 
-#include <combo_set.h>
+#include "combinatorics/combo_set.h"
 
 #include <algorithm>
 #include <iterator>

@@ -4,8 +4,8 @@
 // positions in lexicographic order, the board letter from first place to last, blank
 // letters AA..ZZ), each listed once per search with its raw score.
 
-#include "search_key.h"
-#include "word_index.h"
+#include "search/search_key.h"
+#include "words/word_index.h"
 
 #include <QChar>
 #include <QString>

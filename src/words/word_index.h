@@ -2,7 +2,7 @@
 // The word list indexed for the search: a compact prefix tree over the case-folded forms
 // of the entries, so that the search meets only candidates that are words.
 
-#include "progress.h"
+#include "words/progress.h"
 
 #include <QSet>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "word_index.h"
+#include "words/word_index.h"
 
-#include "parallel_parts.h"
-#include "word_list.h"
+#include "words/parallel_parts.h"
+#include "words/word_list.h"
 
 #include <algorithm>
 #include <atomic>
