@@ -9,6 +9,7 @@
 
 #include "app/string_grid.h"
 #include "game/rack.h"
+#include "search/found_word_set.h"
 #include "words/word_index.h"
 #include "words/word_list_loader.h"
 

@@ -1,7 +1,7 @@
 #include "search/walk_state.h"
 
-#include "search/search_engine.h"
 #include "search/unfound_words.h"
+#include "search/word_lines.h"
 
 #include <algorithm>
 #include <bit>

@@ -12,6 +12,7 @@
 // at the end. The walks differ only in which positions they try at each depth
 // (generator_walk.h, direct_walk.h).
 
+#include "search/found_word_set.h"
 #include "search/rack_tiles.h"
 #include "words/word_index.h"
 

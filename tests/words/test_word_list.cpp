@@ -1,5 +1,6 @@
 // Reading the word list: splitting, decoding, failures, and the folded index built on it.
 
+#include "search/found_word_set.h"
 #include "words/word_index.h"
 #include "words/word_list.h"
 #include "words/word_list_loader.h"
