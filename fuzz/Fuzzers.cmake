@@ -24,12 +24,12 @@ add_link_options(${fuzz_sanitizers})
 file(GLOB fuzz_library_sources CONFIGURE_DEPENDS
      ${LEXITILE_ROOT}/src/combinatorics/*.cpp
      ${LEXITILE_ROOT}/src/game/*.cpp
+     ${LEXITILE_ROOT}/src/words/*.cpp
      ${LEXITILE_ROOT}/src/search/*.cpp)
 add_library(lexitile_fuzz_libs STATIC ${fuzz_library_sources}
             ${LEXITILE_ROOT}/tests/search/oracle.cpp)
-target_include_directories(lexitile_fuzz_libs PUBLIC
-    ${LEXITILE_ROOT}/src ${LEXITILE_ROOT}/src/search ${LEXITILE_ROOT}/src/combinatorics
-    ${LEXITILE_ROOT}/src/game ${LEXITILE_ROOT}/tests/search)
+target_include_directories(lexitile_fuzz_libs PUBLIC ${LEXITILE_ROOT}/src
+                           ${LEXITILE_ROOT}/tests/search)
 target_link_libraries(lexitile_fuzz_libs PUBLIC Qt6::Core)
 
 foreach(target IN LISTS LEXITILE_FUZZ_TARGETS)

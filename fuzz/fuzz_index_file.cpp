@@ -6,9 +6,9 @@
 // (bit 0: the nodes', bit 1: the header's), so that the checks behind them are reached;
 // the list the file is tied to is taken from its own header.
 
-#include "search/index_cache.h"
 #include "search/search_engine.h"
-#include "search/word_index.h"
+#include "words/index_cache.h"
+#include "words/word_index.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "oracle.h"
 #include "search/search_engine.h"
 #include "search/search_key.h"
-#include "search/word_index.h"
+#include "words/word_index.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,8 +2,8 @@
 // the index built over them, against a split written the plain way and a set of folded
 // entries.
 
-#include "search/word_index.h"
-#include "search/word_list.h"
+#include "words/word_index.h"
+#include "words/word_list.h"
 
 #include <QByteArray>
 #include <QSet>

@@ -1,8 +1,8 @@
 // A whole "Search for words" press in the window, on the offscreen platform: reading the
 // controls, the search itself and filling the result box.
 
-#include "form1.h"
-#include "seams.h"
+#include "app/form1.h"
+#include "app/seams.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // Selections per second of the generator for the ordered selections the word search asks
 // for, and the same enumeration run with the plain and the unrolled free-value scan.
 
-#include "combo_set.h"
-#include "perm_steps.h"
+#include "combinatorics/combo_set.h"
+#include "combinatorics/perm_steps.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 #include "oracle.h"
 
 #include "search/search_engine.h"
-#include "search/word_index.h"
-#include "search/word_list.h"
+#include "words/word_index.h"
+#include "words/word_list.h"
 
 #include <benchmark/benchmark.h>
 

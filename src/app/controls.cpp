@@ -1,6 +1,6 @@
-#include "controls.h"
+#include "app/controls.h"
 
-#include "focus_mark.h"
+#include "app/focus_mark.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

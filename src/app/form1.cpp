@@ -1,13 +1,13 @@
-#include "form1.h"
+#include "app/form1.h"
 
+#include "app/controls.h"
+#include "app/help_texts.h"
+#include "app/load_progress.h"
+#include "app/seams.h"
 #include "build_settings.h"
-#include "controls.h"
 #include "game/letters.h"
 #include "game/random.h"
-#include "help_texts.h"
-#include "load_progress.h"
-#include "seams.h"
-#include "search/word_list_loader.h"
+#include "words/word_list_loader.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,10 +7,11 @@
 // form1_search.cpp   the key box, "Search for words" and playing a found word
 // form1_players.cpp  the rack, the tile pool, players and hand-over, the turn clock
 
+#include "app/string_grid.h"
 #include "game/rack.h"
-#include "search/word_index.h"
-#include "search/word_list_loader.h"
-#include "string_grid.h"
+#include "search/found_word_set.h"
+#include "words/word_index.h"
+#include "words/word_list_loader.h"
 
 #include <QDateTime>
 #include <QMainWindow>

@@ -1,16 +1,16 @@
 // The rack box and the rack grid, the face-down tile pool, the players with their saved
 // racks and the hand-over, and the three-minute turn clock.
 
-#include "form1.h"
+#include "app/form1.h"
 
-#include "controls.h"
+#include "app/controls.h"
+#include "app/seams.h"
 #include "game/letters.h"
 #include "game/players.h"
 #include "game/rack.h"
 #include "game/random.h"
 #include "game/tile_pool.h"
 #include "game/turn_clock.h"
-#include "seams.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>

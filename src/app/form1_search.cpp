@@ -1,8 +1,8 @@
 // The key box, "Search for words" and playing a found word.
 
-#include "form1.h"
+#include "app/form1.h"
 
-#include "seams.h"
+#include "app/seams.h"
 #include "search/play_word.h"
 #include "search/search_engine.h"
 #include "search/search_key.h"

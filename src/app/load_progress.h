@@ -2,7 +2,7 @@
 // The small window that shows a slow start-up loading the word list, before the main
 // window appears.
 
-#include "search/progress.h"
+#include "words/progress.h"
 
 #include <QElapsedTimer>
 #include <QString>

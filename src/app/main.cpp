@@ -1,9 +1,9 @@
 // Lexitile Search: the window program.
 
+#include "app/form1.h"
+#include "app/seams.h"
 #include "combinatorics/combo_set.h"
-#include "form1.h"
-#include "seams.h"
-#include "search/word_list.h"
+#include "words/word_list.h"
 
 #include <QApplication>
 #include <QByteArray>

@@ -1,6 +1,6 @@
-#include "string_grid.h"
+#include "app/string_grid.h"
 
-#include "focus_mark.h"
+#include "app/focus_mark.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,12 +1,12 @@
 // lexitile-find: the word search from the command line, printing the lines the result box
 // would show.
 
+#include "cli/terminal_progress.h"
 #include "search/search_engine.h"
 #include "search/search_key.h"
-#include "search/terminal_progress.h"
-#include "search/word_index.h"
-#include "search/word_list.h"
-#include "search/word_list_loader.h"
+#include "words/word_index.h"
+#include "words/word_list.h"
+#include "words/word_list_loader.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "combo_set.h"
+#include "combinatorics/combo_set.h"
 
-#include "perm_steps.h"
+#include "combinatorics/perm_steps.h"
 
 #include <array>
 #include <cmath>

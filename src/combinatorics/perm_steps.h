@@ -3,7 +3,7 @@
 // own so that the benchmark can run the gtPermLex step with either free-value scan on
 // exactly the code the generator uses.
 
-#include "combo_set.h"
+#include "combinatorics/combo_set.h"
 
 #include <cstdint>
 

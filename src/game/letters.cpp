@@ -1,4 +1,4 @@
-#include "letters.h"
+#include "game/letters.h"
 
 namespace lexitile {
 

@@ -1,4 +1,4 @@
-#include "players.h"
+#include "game/players.h"
 
 namespace lexitile {
 

@@ -1,6 +1,6 @@
-#include "rack.h"
+#include "game/rack.h"
 
-#include "letters.h"
+#include "game/letters.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "tile_pool.h"
+#include "game/tile_pool.h"
 
-#include "letters.h"
-#include "rack.h"
+#include "game/letters.h"
+#include "game/rack.h"
 
 namespace lexitile {
 

@@ -1,4 +1,4 @@
-#include "turn_clock.h"
+#include "game/turn_clock.h"
 
 namespace lexitile {
 

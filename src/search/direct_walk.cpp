@@ -1,6 +1,6 @@
-#include "direct_walk.h"
+#include "search/direct_walk.h"
 
-#include "walk_state.h"
+#include "search/walk_state.h"
 
 #include <algorithm>
 #include <bit>

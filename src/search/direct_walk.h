@@ -3,7 +3,7 @@
 // gives them, but only the positions that can go on are visited. On a long rack the
 // generator would step through every dead position of every prefix.
 
-#include "unfound_words.h"
+#include "search/unfound_words.h"
 
 #include <cstdint>
 #include <vector>

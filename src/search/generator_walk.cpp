@@ -1,8 +1,8 @@
-#include "generator_walk.h"
+#include "search/generator_walk.h"
 
-#include "walk_state.h"
+#include "search/walk_state.h"
 
-#include <combo_set.h>
+#include "combinatorics/combo_set.h"
 
 #include <algorithm>
 

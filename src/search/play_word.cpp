@@ -1,6 +1,6 @@
-#include "play_word.h"
+#include "search/play_word.h"
 
-#include "search_key.h"
+#include "search/search_key.h"
 
 namespace lexitile {
 namespace {

@@ -1,4 +1,4 @@
-#include "rack_tiles.h"
+#include "search/rack_tiles.h"
 
 #include <algorithm>
 #include <map>

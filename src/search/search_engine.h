@@ -4,8 +4,10 @@
 // positions in lexicographic order, the board letter from first place to last, blank
 // letters AA..ZZ), each listed once per search with its raw score.
 
-#include "search_key.h"
-#include "word_index.h"
+#include "search/found_word_set.h"
+#include "search/search_key.h"
+#include "search/word_lines.h"
+#include "words/word_index.h"
 
 #include <QChar>
 #include <QString>
@@ -13,10 +15,6 @@
 #include <QStringView>
 
 namespace lexitile {
-
-QString HeaderLine(const QString& key); // "== " + key + " =="
-int WordScore(QStringView word);        // sum of letter values; other characters 0
-QString WordLine(const QString& word);  // "%s (%d)" with the word and its score
 
 // How the selections of rack positions are walked. The shared generator Combos serves
 // racks of up to GeneratorRackLimit characters; a longer (pasted) rack is walked directly,

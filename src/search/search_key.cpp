@@ -1,4 +1,4 @@
-#include "search_key.h"
+#include "search/search_key.h"
 
 namespace lexitile {
 namespace {

@@ -1,4 +1,4 @@
-#include "unfound_words.h"
+#include "search/unfound_words.h"
 
 #include <algorithm>
 

@@ -6,7 +6,8 @@
 // once the first has listed it. Setting up costs a pass over the index, and counting a walk
 // up from each word of the length, which pays only for long racks.
 
-#include "word_index.h"
+#include "search/found_word_set.h"
+#include "words/word_index.h"
 
 #include <cstdint>
 #include <vector>

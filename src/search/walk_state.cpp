@@ -1,7 +1,7 @@
-#include "walk_state.h"
+#include "search/walk_state.h"
 
-#include "search_engine.h"
-#include "unfound_words.h"
+#include "search/unfound_words.h"
+#include "search/word_lines.h"
 
 #include <algorithm>
 #include <bit>

@@ -12,8 +12,9 @@
 // at the end. The walks differ only in which positions they try at each depth
 // (generator_walk.h, direct_walk.h).
 
-#include "rack_tiles.h"
-#include "word_index.h"
+#include "search/found_word_set.h"
+#include "search/rack_tiles.h"
+#include "words/word_index.h"
 
 #include <QChar>
 #include <QStringList>

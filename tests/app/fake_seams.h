@@ -2,7 +2,7 @@
 // Seams for widget tests: boxes are recorded and answered from a queue, waits end at once
 // (or when the test lets them), the clock is set by the test, and the seed is fixed.
 
-#include "seams.h"
+#include "app/seams.h"
 
 #include <QDateTime>
 #include <QList>

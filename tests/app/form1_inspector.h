@@ -1,7 +1,7 @@
 #pragma once
 // Read and write access to the main window's private game state, for tests only.
 
-#include "form1.h"
+#include "app/form1.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // What assistive technology reads from the window: a name for every control, the rack
 // grid as its tiles, and the face-down pool as tiles and taken cells only.
 
+#include "app/form1.h"
 #include "fake_seams.h"
-#include "form1.h"
 #include "form1_inspector.h"
 
 #include <QAccessible>

@@ -3,8 +3,8 @@
 // window shown and activated (so player 1 is selected), and small helpers to type into the
 // rack, click pool cells and read the pool.
 
+#include "app/form1.h"
 #include "fake_seams.h"
-#include "form1.h"
 #include "form1_inspector.h"
 #include "game/letters.h"
 

@@ -2,8 +2,8 @@
 // every control, with every box answered at random and the hand-over's waits instant; the
 // game's invariants are checked after each event.
 
+#include "app/form1.h"
 #include "fake_seams.h"
-#include "form1.h"
 #include "form1_inspector.h"
 #include "game/letters.h"
 

@@ -1,7 +1,7 @@
 // The window right after start-up, its layout, the link line and the board reset.
 
+#include "app/form1.h"
 #include "fake_seams.h"
-#include "form1.h"
 #include "form1_inspector.h"
 #include "game/letters.h"
 

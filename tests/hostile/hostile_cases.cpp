@@ -2,8 +2,8 @@
 
 #include "search/search_engine.h"
 #include "search/search_key.h"
-#include "search/word_index.h"
-#include "search/word_list.h"
+#include "words/word_index.h"
+#include "words/word_list.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -4,8 +4,8 @@
 
 #include "hostile_cases.h"
 #include "search/search_engine.h"
-#include "search/word_index.h"
-#include "search/word_list.h"
+#include "words/word_index.h"
+#include "words/word_list.h"
 
 #include <QProcess>
 #include <QStandardPaths>

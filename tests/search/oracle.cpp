@@ -1,9 +1,9 @@
 #include "oracle.h"
 
 #include "search/search_engine.h"
-#include "search/word_index.h"
+#include "words/word_index.h"
 
-#include <combo_set.h>
+#include "combinatorics/combo_set.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "search/play_word.h"
 #include "search/search_engine.h"
 #include "search/search_key.h"
-#include "search/word_index.h"
+#include "words/word_index.h"
 
 #include <QTest>
 

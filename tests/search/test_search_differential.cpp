@@ -5,7 +5,7 @@
 #include "oracle.h"
 
 #include "search/search_engine.h"
-#include "search/word_index.h"
+#include "words/word_index.h"
 
 #include <QTest>
 

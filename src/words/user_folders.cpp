@@ -1,4 +1,4 @@
-#include "user_folders.h"
+#include "words/user_folders.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Reading the word list file: decoding, splitting into entries, and the file's place.
 
-#include "progress.h"
+#include "words/progress.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
 // The index kept in the cache folder: mapped for the very list it was made from, rebuilt
 // when the list changes or the file is damaged, and never needed for a start.
 
-#include "search/index_cache.h"
 #include "search/search_engine.h"
-#include "search/word_index.h"
-#include "search/word_list_loader.h"
+#include "words/index_cache.h"
+#include "words/word_index.h"
+#include "words/word_list_loader.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "word_list_loader.h"
+#include "words/word_list_loader.h"
 
-#include "word_list.h"
+#include "words/word_list.h"
 
 #include <QFileInfo>
 

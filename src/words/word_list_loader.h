@@ -2,9 +2,9 @@
 // Loading the word list the way both programs do at start-up: read the file, then map
 // the index kept for it in the cache folder, or build one and keep it there.
 
-#include "index_cache.h"
-#include "progress.h"
-#include "word_index.h"
+#include "words/index_cache.h"
+#include "words/progress.h"
+#include "words/word_index.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "word_list.h"
+#include "words/word_list.h"
 
-#include "file_descriptor.h"
-#include "user_folders.h"
+#include "words/file_descriptor.h"
+#include "words/user_folders.h"
 
 #include <QByteArrayView>
 #include <QCoreApplication>

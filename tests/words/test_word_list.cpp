@@ -1,8 +1,9 @@
 // Reading the word list: splitting, decoding, failures, and the folded index built on it.
 
-#include "search/word_index.h"
-#include "search/word_list.h"
-#include "search/word_list_loader.h"
+#include "search/found_word_set.h"
+#include "words/word_index.h"
+#include "words/word_list.h"
+#include "words/word_list_loader.h"
 
 #include <QDir>
 #include <QFile>

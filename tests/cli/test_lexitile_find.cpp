@@ -3,7 +3,7 @@
 // are closed, full or not files at all.
 
 #include "search/search_engine.h"
-#include "search/word_index.h"
+#include "words/word_index.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,8 +1,8 @@
-#include "index_cache.h"
+#include "words/index_cache.h"
 
-#include "file_descriptor.h"
-#include "parallel_parts.h"
-#include "user_folders.h"
+#include "words/file_descriptor.h"
+#include "words/parallel_parts.h"
+#include "words/user_folders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 // A long load told on a terminal: one line on standard error that rewrites itself.
 
-#include "progress.h"
+#include "words/progress.h"
 
 #include <QElapsedTimer>
 #include <QString>

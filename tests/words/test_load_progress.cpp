@@ -1,9 +1,9 @@
 // Progress of a long load: the small window shown before the main one, and the line on a
 // terminal that lexitile-find writes.
 
-#include "load_progress.h"
-#include "search/terminal_progress.h"
-#include "search/word_list_loader.h"
+#include "app/load_progress.h"
+#include "cli/terminal_progress.h"
+#include "words/word_list_loader.h"
 
 #include <QApplication>
 #include <QFile>

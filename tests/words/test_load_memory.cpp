@@ -2,7 +2,7 @@
 // same kind of message as an unreadable list, never an abort. Each load runs in a child
 // whose address space is capped a little above what it already uses.
 
-#include "search/word_list_loader.h"
+#include "words/word_list_loader.h"
 
 #include <QFile>
 #include <QTemporaryDir>

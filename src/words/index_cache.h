@@ -4,7 +4,7 @@
 // made from, and only when it holds exactly such an index as the builder lays out; any
 // other file is left for a new one to replace.
 
-#include "word_index.h"
+#include "words/word_index.h"
 
 #include <QString>
 

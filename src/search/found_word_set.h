@@ -1,0 +1,49 @@
+#pragma once
+// The words a search has listed, so that each is listed once.
+
+#include "words/word_index.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <vector>
+
+namespace lexitile {
+
+// The words already listed by the current search, under the same folded form. The search
+// marks the words it lists by their node in the index it walks, which costs no hashing;
+// words given as text, or marked under another index, are kept as folded text.
+class FoundWordSet {
+public:
+    void clear();
+    bool contains(QStringView word) const;
+    void insert(QStringView word);
+    // Inserts word unless an equal folded form is there; true when it was new.
+    bool insertIfNew(QStringView word);
+    qsizetype size() const;
+
+    // Readies the set for marking words of index: words held as text that index has become
+    // marks of their nodes. Needed before marking or asking by node.
+    void bindTo(const WordIndex& index);
+    bool containsNode(WordIndex::NodeId word) const {
+        return (m_nodeBits[word / 64] >> (word % 64) & 1u) != 0;
+    }
+    // Marks the word ending at node word, spelt as text; true when it was new.
+    bool insertNodeIfNew(WordIndex::NodeId word, const QString& text);
+    const std::vector<WordIndex::NodeId>& markedNodes() const { return m_nodes; }
+
+private:
+    // Turns the marks back into folded text, for the questions asked by text. Only the
+    // form the words are held in changes, so it may run on a const set.
+    void keepAsText() const;
+
+    mutable QSet<QString> m_folded;                 // never a word of the bound index
+    mutable std::uint64_t m_boundIndex = 0;         // the bound index's identity, or 0
+    mutable std::vector<std::uint64_t> m_nodeBits;  // one bit for each node
+    mutable std::vector<WordIndex::NodeId> m_nodes; // the marked nodes, in marking order
+    mutable std::vector<QString> m_nodeWords;       // each one's text
+};
+
+} // namespace lexitile
