@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,13 +39,55 @@ const QCommandLineOption& wordsOption() {
     return option;
 }
 
+// Qt's own options, which QApplication takes out of the arguments once it exists. They are
+// known to the parser too, so that the command line is judged before there is a display
+// to make a QApplication with, and so that one left without its value is named as such.
+struct QtOption {
+    const char* name;
+    bool takesValue;
+};
+constexpr QtOption QtOptions[] = {
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"geometry", true},
+    {"qwindowtitle", true},    {"title", true},
+    {"qwindowicon", true},     {"icon", true},
+    {"display", true},         {"name", true},
+    {"visual", true},          {"session", true},
+    {"style", true},           {"stylesheet", true},
+    {"reverse", false},        {"widgetcount", false},
+    {"nograb", false},         {"dograb", false},
+    {"sync", false},
+};
+
 void describeOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription(
         QStringLiteral("Lexitile Search: find every word your tiles can form on a "
                        "crossword board, with its raw score."));
+    // "-style" is one option, as Qt reads it, not the letters s, t, y, l and e.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(wordsOption());
+    for (const QtOption& qtOption : QtOptions) {
+        QCommandLineOption option(QString::fromLatin1(qtOption.name));
+        if (qtOption.takesValue)
+            option.setValueName(QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+// What is wrong with the command line; nothing when it is sound.
+std::optional<QString> usageProblem(QCommandLineParser& parser, const QStringList& arguments) {
+    if (!parser.parse(arguments))
+        return parser.errorText();
+    if (!parser.positionalArguments().isEmpty())
+        return QStringLiteral("unexpected argument '%1'")
+            .arg(parser.positionalArguments().constFirst());
+    if (parser.isSet(wordsOption()) && parser.value(wordsOption()).isEmpty())
+        return QStringLiteral("--words needs a file name");
+    return std::nullopt;
 }
 
 // The value of a Qt option given as "-name value" or "--name value", which QApplication
@@ -75,7 +118,7 @@ std::optional<int> answerWithoutWindow(int argc, char* argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral(LEXITILE_VERSION));
     QCommandLineParser parser;
     describeOptions(parser);
-    // Qt's own options (-platform, -style) are not known here; they do not stop an answer.
+    // A usage error elsewhere on the line does not stop an answer.
     parser.parse(QCoreApplication::arguments());
     if (parser.isSet(QStringLiteral("version")))
         parser.showVersion();
@@ -126,11 +169,25 @@ int usageError(const QString& text) {
     return UsageError;
 }
 
+// A usage error is told whether or not there is a display, before anything needs one.
+std::optional<int> refuseBadCommandLine(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    QCommandLineParser parser;
+    describeOptions(parser);
+    if (const std::optional<QString> problem = usageProblem(parser, arguments))
+        return usageError(*problem);
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     if (const std::optional<int> answered = answerWithoutWindow(argc, argv))
         return *answered;
+    if (const std::optional<int> refused = refuseBadCommandLine(argc, argv))
+        return *refused;
     if (!displayAvailable(argc, argv)) {
         std::fputs("Lexitile: there is no graphical display to open the window on: start it "
                    "from a desktop session, or run it under xvfb-run.\n",
@@ -143,13 +200,8 @@ int main(int argc, char* argv[]) {
     // Parsed once QApplication has taken its own options out of the arguments.
     QCommandLineParser parser;
     describeOptions(parser);
-    if (!parser.parse(QApplication::arguments()))
-        return usageError(parser.errorText());
-    if (!parser.positionalArguments().isEmpty())
-        return usageError(QStringLiteral("unexpected argument '%1'")
-                              .arg(parser.positionalArguments().constFirst()));
-    if (parser.isSet(wordsOption()) && parser.value(wordsOption()).isEmpty())
-        return usageError(QStringLiteral("--words needs a file name"));
+    if (const std::optional<QString> problem = usageProblem(parser, QApplication::arguments()))
+        return usageError(*problem);
     const QString wordListPath = parser.isSet(wordsOption())
                                      ? QFileInfo(parser.value(wordsOption())).absoluteFilePath()
                                      : lexitile::DefaultWordListPath();

@@ -87,31 +87,46 @@ private slots:
         QVERIFY(r.out.isEmpty());
     }
 
+    // Told the same with a display (offscreen) and without one, before the display is
+    // looked for.
     void usageErrors_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QByteArray>("firstLine");
-        QTest::newRow("unknown option")
-            << QStringList{"--frob"} << QByteArray("Lexitile: Unknown option 'frob'.\n");
-        QTest::newRow("unknown short option")
-            << QStringList{"-x"} << QByteArray("Lexitile: Unknown option 'x'.\n");
-        QTest::newRow("an argument")
-            << QStringList{"Allwords.txt"}
-            << QByteArray("Lexitile: unexpected argument 'Allwords.txt'\n");
-        QTest::newRow("--words without file")
-            << QStringList{"--words"} << QByteArray("Lexitile: Missing value after '--words'.\n");
-        QTest::newRow("--words= empty")
-            << QStringList{"--words="} << QByteArray("Lexitile: --words needs a file name\n");
+        QTest::addColumn<bool>("display");
+        const struct {
+            const char* name;
+            QStringList args;
+            QByteArray firstLine;
+        } cases[] = {
+            {"unknown option", {"--frob"}, "Lexitile: Unknown option 'frob'.\n"},
+            {"unknown short option", {"-x"}, "Lexitile: Unknown option 'x'.\n"},
+            {"unknown option, one dash", {"-bogus"}, "Lexitile: Unknown option 'bogus'.\n"},
+            {"an argument", {"Allwords.txt"}, "Lexitile: unexpected argument 'Allwords.txt'\n"},
+            {"an argument after a Qt option",
+             {"-style", "fusion", "extra"},
+             "Lexitile: unexpected argument 'extra'\n"},
+            {"--words without file", {"--words"}, "Lexitile: Missing value after '--words'.\n"},
+            {"--words= empty", {"--words="}, "Lexitile: --words needs a file name\n"},
+            {"a Qt option without its value",
+             {"-style"},
+             "Lexitile: Missing value after '-style'.\n"},
+        };
+        for (const auto& c : cases) {
+            QTest::addRow("%s, offscreen", c.name) << c.args << c.firstLine << true;
+            QTest::addRow("%s, no display", c.name) << c.args << c.firstLine << false;
+        }
     }
     void usageErrors() {
         QFETCH(QStringList, args);
         QFETCH(QByteArray, firstLine);
-        const RunResult r =
-            run(Window, args, m_home.path(), cleanEnvironment(m_home.path()), AnswerTimeoutMs);
+        QFETCH(bool, display);
+        const QProcessEnvironment env =
+            display ? cleanEnvironment(m_home.path()) : withoutDisplay(m_home.path());
+        const RunResult r = run(Window, args, m_home.path(), env, AnswerTimeoutMs);
         QVERIFY(r.started);
         QCOMPARE(r.status, QProcess::NormalExit);
         QCOMPARE(r.exitCode, 2);
-        QVERIFY2(r.err.endsWith(firstLine + "Try 'Lexitile --help' for the options.\n"),
-                 r.err.constData());
+        QCOMPARE(r.err, firstLine + "Try 'Lexitile --help' for the options.\n");
     }
 
     void wordsNamesTheListRead() {
