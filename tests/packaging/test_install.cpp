@@ -4,6 +4,7 @@
 
 #include "package_tools.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +26,7 @@ namespace {
 const QString BuildDir = QStringLiteral(LEXITILE_BUILD_DIR);
 const QString BuildBinDir = QStringLiteral(LEXITILE_BUILD_BIN_DIR);
 constexpr uid_t PlayerId = 65534; // nobody
+constexpr int SkipReturnCode = 77;
 const QString Nobody = QString::number(PlayerId);
 
 // The player's list holds a word no shipped list has; what lexitile-find prints for its
@@ -106,11 +110,9 @@ RunResult TestInstall::asPlayer(const QString& program, const QStringList& args)
 }
 
 void TestInstall::initTestCase() {
-    if (::geteuid() != 0)
-        QSKIP("installing with dpkg, even into a throwaway root, needs root");
     m_setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (m_setpriv.isEmpty())
-        QSKIP("setpriv is missing: the programs cannot be run as a player");
+    // As root the test must run: a missing setpriv is a failure, not a skip.
+    QVERIFY2(!m_setpriv.isEmpty(), "setpriv is missing: the programs cannot be run as a player");
     QVERIFY(m_scratch.isValid());
     // The player must reach the root through the scratch folder.
     QVERIFY(QFile::setPermissions(m_scratch.path(), QFile::ReadOwner | QFile::WriteOwner |
@@ -271,5 +273,16 @@ void TestInstall::remove() {
     QCOMPARE(readFile(playersListPath()), PlayersList);
 }
 
-QTEST_GUILESS_MAIN(TestInstall)
+// Installing with dpkg, even into a throwaway root, needs root. Run by anyone else the
+// test is reported as skipped (CTest's SKIP_RETURN_CODE), never as passed.
+int main(int argc, char* argv[]) {
+    if (::geteuid() != 0) {
+        std::puts("SKIPPED: installing the package with dpkg, even into a throwaway root, "
+                  "needs root (the test command run as root runs it)");
+        return SkipReturnCode;
+    }
+    const QCoreApplication application(argc, argv);
+    TestInstall test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_install.moc"
