@@ -11,7 +11,8 @@
 set -euo pipefail
 
 if [ "$#" -lt 2 ]; then
-    sed -n '2,11p' "$0" >&2
+    # The comment at the top of this file, without its "#" marks.
+    awk 'NR == 1 { next } !/^#/ { exit } { sub(/^# ?/, ""); print }' "$0" >&2
     exit 2
 fi
 old="$1"
