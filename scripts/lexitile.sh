@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs Lexitile Search on Debian 12.
-#   scripts/lexitile.sh run    install what is missing, build a release, open the window
+#   scripts/lexitile.sh run    install what is missing, build the release programs, open the window
 #   scripts/lexitile.sh test   install what is missing, build with sanitizers, run every test
 set -euo pipefail
 
@@ -9,24 +9,43 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 
 build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
                 libgl-dev libbenchmark-dev fonts-liberation fontconfig)
-run_packages=(qt6-qpa-plugins)
-test_packages=(xauth xvfb clang libclang-rt-14-dev dpkg-dev file appstream desktop-file-utils)
-test_packages+=(xvfb xauth xdotool x11-xserver-utils imagemagick dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 qt6ct)
+# The Debian package is made from the release build (README, "Installing"): cpack needs
+# dpkg-dev and file.
+run_packages=(qt6-qpa-plugins dpkg-dev file)
+# Without a display the window opens only under xvfb-run, which these provide.
+virtual_screen_packages=(xvfb xauth)
+test_packages=(clang libclang-rt-14-dev appstream desktop-file-utils)
+test_packages+=("${virtual_screen_packages[@]}" xdotool x11-xserver-utils imagemagick dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 qt6ct)
 test_packages+=(lintian)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# Whether sudo lets this user install: at once, or after asking for a password where there
+# is a terminal to ask on. A user that sudo refuses gets the list below, not sudo's failure.
+sudo_allowed() {
+    command -v sudo >/dev/null 2>&1 || return 1
+    sudo -n true 2>/dev/null && return 0
+    [ -t 0 ] || return 1
+    echo "lexitile.sh: installing the missing packages needs root; sudo asks for your password." >&2
+    sudo -v
+}
+
 # Without root and without sudo nothing can be installed from here: say what to do.
 can_install_or_explain() {
-    if [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null 2>&1; then
+    if [ "$(id -u)" -eq 0 ] || sudo_allowed; then
         return 0
     fi
     echo "lexitile.sh: these Debian packages are missing: $*" >&2
     echo "lexitile.sh: install them as root (for example: su -c 'apt-get install $*')," \
-         "or install sudo and allow yourself to use it, then run this again." >&2
+         "or allow yourself to use sudo, then run this again." >&2
     exit 1
+}
+
+# Whether a graphical session is there for the window (X or Wayland).
+have_display() {
+    [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]
 }
 
 install_missing() {
@@ -66,11 +85,16 @@ configure_and_build() {
 
 case "${1:-}" in
 run)
-    install_missing "${build_packages[@]}" "${run_packages[@]}"
-    # Only what the window needs: the program and the word list beside it. With no
-    # display the program says so in one sentence.
+    screen=()
+    have_display || screen=("${virtual_screen_packages[@]}")
+    install_missing "${build_packages[@]}" "${run_packages[@]}" "${screen[@]}"
+    # What the README uses after this command: both programs with the word list and the
+    # guide beside them, the compressed manual pages and changelog the package holds, and
+    # the benchmarks; not the tests, which the test command builds. With no display the
+    # window program says so in one sentence.
     configure_and_build "$here/build/release" -DCMAKE_BUILD_TYPE=Release -- \
-        Lexitile default_word_list
+        Lexitile lexitile-find default_word_list package_documents \
+        bench_search bench_window bench_combo startup_timer minimal_window
     exec "$here/build/release/bin/Lexitile"
     ;;
 test)
