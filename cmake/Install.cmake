@@ -30,7 +30,9 @@ foreach(program IN LISTS lexitile_programs)
 endforeach()
 
 install(TARGETS ${lexitile_programs} RUNTIME DESTINATION ${LEXITILE_INSTALL_PKGDIR})
+# The guide shows its picture of the window from the folder it is read in.
 install(FILES ${CMAKE_SOURCE_DIR}/data/Allwords.txt ${CMAKE_SOURCE_DIR}/docs/guide.html
+              ${CMAKE_SOURCE_DIR}/docs/window.png
         DESTINATION ${LEXITILE_INSTALL_SHAREDIR})
 
 # lexitile_install_link(FROM_DIR NAME TO_DIR TARGET_NAME): installs FROM_DIR/NAME as a
@@ -50,12 +52,13 @@ foreach(program IN LISTS lexitile_programs)
     lexitile_install_link(${LEXITILE_INSTALL_GAMESDIR} ${command_name}
                           ${LEXITILE_INSTALL_PKGDIR} ${program})
 endforeach()
-foreach(file IN ITEMS Allwords.txt guide.html)
+foreach(file IN ITEMS Allwords.txt guide.html window.png)
     lexitile_install_link(${LEXITILE_INSTALL_PKGDIR} ${file} ${LEXITILE_INSTALL_SHAREDIR} ${file})
 endforeach()
 # The guide is read where the documentation is looked for too, without a second copy.
-lexitile_install_link(${LEXITILE_INSTALL_DOCDIR} guide.html ${LEXITILE_INSTALL_SHAREDIR}
-                      guide.html)
+foreach(file IN ITEMS guide.html window.png)
+    lexitile_install_link(${LEXITILE_INSTALL_DOCDIR} ${file} ${LEXITILE_INSTALL_SHAREDIR} ${file})
+endforeach()
 
 # Manual pages, the changelog and the copyright notice, compressed as Debian wants them:
 # gzip -9 without a name or a time stamp, so that each build gives the same bytes.

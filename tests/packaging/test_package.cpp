@@ -90,6 +90,8 @@ void TestPackage::layout_data() {
                                        << "" << SourceDir + "/data/Allwords.txt" << false;
     QTest::newRow("guide") << ShareDir + "/guide.html"
                            << "" << SourceDir + "/docs/guide.html" << false;
+    QTest::newRow("guide's picture") << ShareDir + "/window.png"
+                                     << "" << SourceDir + "/docs/window.png" << false;
     // The programs find both beside them, through links rather than second copies.
     QTest::newRow("word list beside the programs")
         << PkgDir + "/Allwords.txt" << ShareDir + "/Allwords.txt"
@@ -98,6 +100,12 @@ void TestPackage::layout_data() {
                                                << "" << false;
     QTest::newRow("guide in doc") << doc + "guide.html" << ShareDir + "/guide.html"
                                   << "" << false;
+    // The guide shows its picture from whichever of its folders it is opened in.
+    QTest::newRow("picture beside the programs")
+        << PkgDir + "/window.png" << ShareDir + "/window.png"
+        << "" << false;
+    QTest::newRow("picture in doc") << doc + "window.png" << ShareDir + "/window.png"
+                                    << "" << false;
     QTest::newRow("lexitile command") << "usr/games/lexitile" << PkgDir + "/Lexitile"
                                       << "" << true;
     QTest::newRow("lexitile-find command") << "usr/games/lexitile-find" << PkgDir + "/lexitile-find"
