@@ -9,10 +9,13 @@ at-spi2-core, python3-gi, gir1.2-atspi-2.0) with the default word list. Player 1
 the rack RETAINS and presses "Search for words"; the window is then photographed, and
 each part the guide names gets its number, placed where the accessibility tree says the
 part is, so the picture follows the window when its layout changes. Run it again after
-changing what the window looks like, and look at the result.
+changing what the window looks like, and look at the result. The desktop tests run it too
+(writing elsewhere), so that a part renamed or moved out of sight is noticed there.
+Exit status 77: a tool it needs is missing (1 where CI is set).
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -94,10 +97,18 @@ def marks(program, frame_box):
 
 
 def main():
+    missing = [tool for tool in desk.TOOLS if shutil.which(tool) is None] + \
+        [tool for tool in ("convert",) if shutil.which(tool) is None]
+    if missing:
+        print("window-picture.py needs: " + ", ".join(missing) +
+              " (scripts/lexitile.sh test installs them)", file=sys.stderr)
+        # As in the desktop tests: a skip on a developer's machine, a failure in CI.
+        sys.exit(1 if os.environ.get("CI") else desk.SKIP_RETURN_CODE)
     executable = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                                  os.path.join(SOURCE, "build", "release", "bin", "Lexitile"))
     output = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else
                              os.path.join(HERE, "window.png"))
+    os.makedirs(os.path.dirname(output), exist_ok=True)
     root = tempfile.mkdtemp(prefix="lexitile-picture-")
     desktop = desk.Desktop(root)
     try:
