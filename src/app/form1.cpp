@@ -375,7 +375,7 @@ void TForm1::connectHandlers() {
 
     auto* rack = static_cast<TRackEdit*>(MyLetters);
     connect(rack, &TRackEdit::keyReleased, this, &TForm1::MyLettersKeyUp);
-    connect(rack, &TRackEdit::editedByMouse, this, &TForm1::keepTypedTiles);
+    connect(rack, &TRackEdit::edited, this, &TForm1::MyLettersChange);
     connect(rack, &TRackEdit::doubleClicked, this, &TForm1::MyLettersDblClick);
 
     MyGrid->setDrawCellHandler([this](QPainter& canvas, int col, int row, const QRect& rect) {
@@ -571,6 +571,7 @@ void TForm1::ResetBoard() {
 void TForm1::ResetBtnClick() {
     ResetBoard();
     Memo2->clear();
+    checkFirstPlayerAfterReset();
 }
 
 } // namespace lexitile

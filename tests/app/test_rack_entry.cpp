@@ -116,7 +116,7 @@ void TestRackEntry::releasedKeys() {
 
     StartedWindow w;
     w.setRack(before, caret);
-    QCOMPARE(w.rackGrid(), ".......");
+    TForm1Inspector::showRack(w.form, before);
     QTest::keyClick(w.form.MyLetters, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(w.form.MyLetters->text(), after);
     QCOMPARE(w.rackGrid(), (after + "0000000").left(7));
@@ -230,8 +230,9 @@ void TestRackEntry::nonLatinLetterIsTakenOut() {
     QFETCH(QString, typed);
     StartedWindow w;
     w.setRack("AB");
+    // Gone as soon as the press has typed it, before the key comes up.
     QTest::sendKeyEvent(QTest::Press, w.form.MyLetters, Qt::Key(key), typed, Qt::NoModifier);
-    QCOMPARE(w.form.MyLetters->text(), "AB" + typed.toUpper());
+    QCOMPARE(w.form.MyLetters->text(), "AB");
     QTest::sendKeyEvent(QTest::Release, w.form.MyLetters, Qt::Key(key), typed, Qt::NoModifier);
     QCOMPARE(w.form.MyLetters->text(), "AB");
     QCOMPARE(w.rackGrid(), "AB00000");
