@@ -17,6 +17,8 @@ virtual_screen_packages=(xvfb xauth)
 test_packages=(clang libclang-rt-14-dev appstream desktop-file-utils)
 test_packages+=("${virtual_screen_packages[@]}" xdotool x11-xserver-utils imagemagick dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 qt6ct)
 test_packages+=(lintian)
+# The rack tests offer X selections and switch keyboard layouts as another program would.
+test_packages+=(xclip x11-xkb-utils)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

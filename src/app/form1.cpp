@@ -134,7 +134,12 @@ WordIndexLoad TForm1::finishLoadingWordList() {
     return m_pendingLoad.get();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The controls are taken down after this part of the window, and the rack box reports a
+    // key still held when it loses the focus on the way: none of it may reach a handler.
+    if (MyLetters != nullptr)
+        MyLetters->disconnect(this);
+}
 
 int TForm1::scaled(int designPixels) const {
     return qRound(designPixels * m_scale);

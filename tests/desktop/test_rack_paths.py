@@ -499,4 +499,5 @@ def case_double_click_on_a_word_plays_it_once(run):
 
 
 if __name__ == "__main__":
+    desk.TOOLS += ("xclip", "setxkbmap")
     desk.main(globals())
