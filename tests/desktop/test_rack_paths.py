@@ -398,8 +398,11 @@ def case_menu_paste_survives_a_hand_over(run):
     answer_question(program, question_for(before[2:]), "Return")
     kept = "HELLO" + before[:2]
     check_rack(program, kept, "the rack after the paste")
-    run.save(program.screenshot().crop(program.extents(program.control("Rack tiles", "table"))),
-             "rack-after-menu-paste")
+    bx, by, bw, bh = program.extents(rack_box(program))
+    gx, gy, gw, gh = program.extents(program.control("Rack tiles", "table"))
+    left, top = min(bx, gx) - 4, by - 4
+    run.save(program.screenshot().crop((left, top, max(bx + bw, gx + gw) + 4 - left,
+                                        gy + gh + 4 - top)), "rack-after-menu-paste")
     program.click(program.control("Select next player", "radio button"), dx=8)
     desk.wait_until(lambda: program.has_state(program.control("Player 2", "radio button"),
                                               program.Atspi.StateType.CHECKED),
