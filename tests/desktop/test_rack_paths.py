@@ -79,13 +79,13 @@ def caret_to(program, where):
     program.key("End" if where == "end" else "Home")
 
 
-def context_menu(program, accelerator):
-    """Opens the rack box's context menu with the right button and picks an item by its
-    underlined letter."""
+def context_menu(program, *keys):
+    """Opens the rack box's context menu with the right button and picks an item with keys:
+    its underlined letter, or the arrows and Return."""
     x, y, w, h = program.extents(rack_box(program))
     program.click_at(x + w // 2, y + h // 2, button="3")
     program.settle(0.4)
-    program.key(accelerator)
+    program.key(*keys)
 
 
 def drag_into_rack(program, text):
@@ -239,11 +239,11 @@ def click_into_dots_and_type(at, text):
     return edit
 
 
-def select_all_then_menu(accelerator):
+def select_all_then_menu(*keys):
     def edit(run, program):
         program.click(rack_box(program))
         program.key("ctrl+a")
-        context_menu(program, accelerator)
+        context_menu(program, *keys)
         program.settle(0.3)
     return edit
 
@@ -305,6 +305,11 @@ EDIT_PATHS = [
      None, None, lambda b: "CAT"),
     ("Select All, context menu Cut",
      ("pool", 4), select_all_then_menu("t"),
+     None, None, lambda b: "", lambda b: b),
+    # With everything selected the menu's last item, Select All, is off, and the last one on
+    # is Delete, which has no underlined letter.
+    ("Select All, context menu Delete",
+     ("pool", 4), select_all_then_menu("Up", "Return"),
      None, None, lambda b: "", lambda b: b),
     ("Ctrl+V of 'XY', then Ctrl+Z",
      ("pool", 3), paste_then_keys("XY", "ctrl+z"),
