@@ -9,11 +9,14 @@
 #include "words/word_list_loader.h"
 
 #include <QByteArray>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -52,7 +55,7 @@ const char* const UsageText =
     "                Allwords.txt beside the program\n"
     "  --            ends the options: what follows is the rack and the keys\n"
     "  -h, --help    show this text\n"
-    "  --version     show the program's name and version\n"
+    "  -v, --version show the program's name and version\n"
     "\n"
     "Exit status:\n"
     "  0  all went well\n"
@@ -138,54 +141,61 @@ struct Options {
     bool version = false;
 };
 
+const QCommandLineOption WordsOption(QStringLiteral("words"), QString(), QStringLiteral("file"));
+const QCommandLineOption HelpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+const QCommandLineOption VersionOption(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+
+// The option as it was written, for the message: "-x" or "--name".
+QString writtenOption(const QStringList& arguments, const QString& name) {
+    const QString longForm = QStringLiteral("--") + name;
+    const bool writtenLong = std::any_of(arguments.begin(), arguments.end(), [&](const QString& a) {
+        return a == longForm || a.startsWith(longForm + u'=');
+    });
+    return writtenLong || name.size() > 1 ? longForm : QStringLiteral("-") + name;
+}
+
+// Why the parser refused the command line, in the program's own words where it has them.
+QString refusal(const QCommandLineParser& parser, const QStringList& arguments) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+        return QStringLiteral("unknown option %1 (try --help)")
+            .arg(writtenOption(arguments, unknown.constFirst()));
+    // The parser takes any next argument as an option's value, so a value is missing only
+    // after the last argument.
+    if (arguments.constLast() == QLatin1String("--words"))
+        return QStringLiteral("--words needs a file name");
+    return parser.errorText() + QStringLiteral(" (try --help)");
+}
+
 // Returns the options, or nothing after reporting why the command line is unusable.
 std::optional<Options> parseArguments(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.addOptions({WordsOption, HelpOption, VersionOption});
+    if (!parser.parse(arguments)) {
+        printError(QStringLiteral("lexitile-find: ") + refusal(parser, arguments));
+        return std::nullopt;
+    }
     Options options;
-    bool haveRack = false;
-    bool optionsEnded = false;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        // "-" alone is a rack (standard input), never an option.
-        const bool isOption = !optionsEnded && argument.size() > 1 && argument.startsWith(u'-');
-        if (!isOption) {
-            if (!haveRack) {
-                options.rack = argument;
-                haveRack = true;
-            } else {
-                options.keys.append(argument);
-            }
-        } else if (argument == QLatin1String("--")) {
-            optionsEnded = true;
-        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            options.help = true;
-        } else if (argument == QLatin1String("--version")) {
-            options.version = true;
-        } else if (argument == QLatin1String("--words") ||
-                   argument.startsWith(QLatin1String("--words="))) {
-            const bool joined = argument.size() > 7;
-            if (!joined && ++i == arguments.size()) {
-                printError(QStringLiteral("lexitile-find: --words needs a file name"));
-                return std::nullopt;
-            }
-            const QString path = joined ? argument.mid(8) : arguments[i];
-            if (path.isEmpty()) {
-                printError(QStringLiteral("lexitile-find: --words needs a file name"));
-                return std::nullopt;
-            }
-            // In full, so that a message about the list names the file exactly.
-            options.wordsPath = QFileInfo(path).absoluteFilePath();
-        } else {
-            printError(
-                QStringLiteral("lexitile-find: unknown option %1 (try --help)").arg(argument));
+    options.help = parser.isSet(HelpOption);
+    options.version = parser.isSet(VersionOption);
+    if (parser.isSet(WordsOption)) {
+        const QString path = parser.value(WordsOption);
+        if (path.isEmpty()) {
+            printError(QStringLiteral("lexitile-find: --words needs a file name"));
             return std::nullopt;
         }
+        // In full, so that a message about the list names the file exactly.
+        options.wordsPath = QFileInfo(path).absoluteFilePath();
     }
-    if (!options.help && !options.version && !haveRack) {
+    // "-" alone is a rack (standard input), never an option.
+    QStringList positional = parser.positionalArguments();
+    if (!options.help && !options.version && positional.isEmpty()) {
         printError(QStringLiteral("lexitile-find: no rack given (try --help)"));
         return std::nullopt;
     }
-    if (options.keys.isEmpty())
-        options.keys.append(QStringLiteral("000"));
+    if (!positional.isEmpty())
+        options.rack = positional.takeFirst();
+    options.keys = positional.isEmpty() ? QStringList{QStringLiteral("000")} : positional;
     return options;
 }
 

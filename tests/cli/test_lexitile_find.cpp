@@ -235,6 +235,36 @@ private slots:
         QCOMPARE(batch.out, QString("\n"));
     }
 
+    // The forms of the command line the parser must read as before, and -v as the window
+    // program reads it.
+    void commandLineForms_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        const QString cat = "== 000 ==\nCAT (5)\nACT (5)\nAT (2)\nTA (2)\n";
+        QTest::newRow("-v") << QStringList{"-v"} << QByteArray() << 0
+                            << QString("lexitile-find 2.0.0\n");
+        QTest::newRow("--words=FILE")
+            << QStringList{"--words=" + m_listPath, "cat"} << QByteArray() << 0 << cat;
+        QTest::newRow("options after the rack and key")
+            << QStringList{"cat", "000", "--words", m_listPath} << QByteArray() << 0 << cat;
+        QTest::newRow("- is the rack between options")
+            << QStringList{"--words", m_listPath, "-", "--words", m_listPath} << QByteArray("cat")
+            << 0 << cat + u'\n';
+        QTest::newRow("a value that looks like an option")
+            << QStringList{"--words", "--help", "cat"} << QByteArray() << 2 << QString();
+    }
+    void commandLineForms() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        const Run run = runFind(arguments, input);
+        QCOMPARE(run.out, out);
+        QCOMPARE(run.exitCode, exitCode);
+    }
+
     void readsRacksFromStandardInput() {
         const Run run = runFind({"--words", m_listPath, "-", "0X2", "000"}, "cat\r\nzax\n\nq?it\n");
         QCOMPARE(run.exitCode, 0);
