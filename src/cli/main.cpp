@@ -2,6 +2,7 @@
 // would show.
 
 #include "cli/terminal_progress.h"
+#include "search/result_order.h"
 #include "search/search_engine.h"
 #include "search/search_key.h"
 #include "words/word_index.h"
@@ -13,6 +14,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -38,7 +42,8 @@ constexpr int UsageError = 2;   // also: no usable word list, standard streams t
 constexpr qsizetype MaxInputLineBytes = qsizetype{1} << 20;
 
 const char* const UsageText =
-    "Usage: lexitile-find [--words FILE] [--] RACK [KEY ...]\n"
+    "Usage: lexitile-find [--words FILE] [--order ORDER] [--json] [--check WORD ...]\n"
+    "                     [--] RACK [KEY ...]\n"
     "\n"
     "Lists every word of the word list that RACK can form for each KEY, with its raw\n"
     "score, under one header line per key, exactly as the result box shows them.\n"
@@ -53,6 +58,13 @@ const char* const UsageText =
     "                $XDG_DATA_HOME/lexitile/Allwords.txt (~/.local/share/lexitile/\n"
     "                when XDG_DATA_HOME is not set), when there is one, else the\n"
     "                Allwords.txt beside the program\n"
+    "  --order ORDER the order of each key's words under its header line: found (as\n"
+    "                the search finds them, the default), score (highest score first,\n"
+    "                equal scores as found) or alpha (A to Z)\n"
+    "  --json        one JSON document: the order, the refused keys with their\n"
+    "                messages, and for each rack its keys with their words and scores\n"
+    "  --check WORD  instead of the list, tell whether the list holds WORD (any case)\n"
+    "                and under which key; repeat it for more words\n"
     "  --            ends the options: what follows is the rack and the keys\n"
     "  -h, --help    show this text\n"
     "  -v, --version show the program's name and version\n"
@@ -60,7 +72,8 @@ const char* const UsageText =
     "Exit status:\n"
     "  0  all went well\n"
     "  1  some key, or some line of standard input, was refused (each is told on\n"
-    "     standard error); the others were searched and their lists printed\n"
+    "     standard error); the others were searched and their lists printed;\n"
+    "     with --check, also: some word checked is not in the list\n"
     "  2  a usage error; a word list that cannot be read or is refused; standard\n"
     "     input, output or error closed at the start; a failure to read standard\n"
     "     input or to write standard output\n";
@@ -137,6 +150,9 @@ struct Options {
     QString wordsPath;
     QString rack;
     QStringList keys;
+    lexitile::ResultOrder order = lexitile::ResultOrder::Found;
+    bool json = false;
+    QStringList checked; // the words of --check, as written
     bool help = false;
     bool version = false;
 };
@@ -144,6 +160,16 @@ struct Options {
 const QCommandLineOption WordsOption(QStringLiteral("words"), QString(), QStringLiteral("file"));
 const QCommandLineOption HelpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
 const QCommandLineOption VersionOption(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+const QCommandLineOption OrderOption(QStringLiteral("order"), QString(), QStringLiteral("order"));
+const QCommandLineOption JsonOption(QStringLiteral("json"));
+const QCommandLineOption CheckOption(QStringLiteral("check"), QString(), QStringLiteral("word"));
+
+// What an option given last, without its value, is told.
+const std::array<std::pair<const QCommandLineOption*, const char*>, 3> ValueNeeded{{
+    {&WordsOption, "--words needs a file name"},
+    {&OrderOption, "--order needs found, score or alpha"},
+    {&CheckOption, "--check needs a word"},
+}};
 
 // The option as it was written, for the message: "-x" or "--name".
 QString writtenOption(const QStringList& arguments, const QString& name) {
@@ -162,15 +188,18 @@ QString refusal(const QCommandLineParser& parser, const QStringList& arguments) 
             .arg(writtenOption(arguments, unknown.constFirst()));
     // The parser takes any next argument as an option's value, so a value is missing only
     // after the last argument.
-    if (arguments.constLast() == QLatin1String("--words"))
-        return QStringLiteral("--words needs a file name");
+    for (const auto& [option, needs] : ValueNeeded) {
+        if (arguments.constLast() == QStringLiteral("--") + option->names().constFirst())
+            return QString::fromUtf8(needs);
+    }
     return parser.errorText() + QStringLiteral(" (try --help)");
 }
 
 // Returns the options, or nothing after reporting why the command line is unusable.
 std::optional<Options> parseArguments(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.addOptions({WordsOption, HelpOption, VersionOption});
+    parser.addOptions(
+        {WordsOption, HelpOption, VersionOption, OrderOption, JsonOption, CheckOption});
     if (!parser.parse(arguments)) {
         printError(QStringLiteral("lexitile-find: ") + refusal(parser, arguments));
         return std::nullopt;
@@ -187,6 +216,22 @@ std::optional<Options> parseArguments(const QStringList& arguments) {
         // In full, so that a message about the list names the file exactly.
         options.wordsPath = QFileInfo(path).absoluteFilePath();
     }
+    if (parser.isSet(OrderOption)) {
+        const std::optional<lexitile::ResultOrder> order =
+            lexitile::ResultOrderFromName(parser.value(OrderOption));
+        if (!order) {
+            printError(QStringLiteral("lexitile-find: --order needs found, score or alpha, not ") +
+                       parser.value(OrderOption));
+            return std::nullopt;
+        }
+        options.order = *order;
+    }
+    options.json = parser.isSet(JsonOption);
+    options.checked = parser.values(CheckOption);
+    if (options.checked.contains(QString())) {
+        printError(QStringLiteral("lexitile-find: --check needs a word"));
+        return std::nullopt;
+    }
     // "-" alone is a rack (standard input), never an option.
     QStringList positional = parser.positionalArguments();
     if (!options.help && !options.version && positional.isEmpty()) {
@@ -199,19 +244,29 @@ std::optional<Options> parseArguments(const QStringList& arguments) {
     return options;
 }
 
+struct RefusedKey {
+    QString key;
+    QString message;
+};
+
+struct JudgedKeys {
+    QStringList usable;
+    QList<RefusedKey> refused;
+};
+
 // The keys that every search uses: each is judged once, an invalid one reported then and
 // left out, so a batch from standard input tells it once rather than for every rack.
-QStringList usableKeys(const QStringList& keys, bool& someRefused) {
-    QStringList usable;
+JudgedKeys judgeKeys(const QStringList& keys) {
+    JudgedKeys judged;
     for (const QString& key : keys) {
         lexitile::KeyLine parsed;
-        if (lexitile::ParseKeyLine(key, parsed, [&someRefused](const QString& text) {
+        if (lexitile::ParseKeyLine(key, parsed, [&](const QString& text) {
                 printError(text);
-                someRefused = true;
+                judged.refused.append({key, text});
             }))
-            usable.append(key);
+            judged.usable.append(key);
     }
-    return usable;
+    return judged;
 }
 
 // The rack as the rack box would hold it: letters in capitals, "?" a blank.
@@ -348,6 +403,165 @@ private:
     QString m_failure;
 };
 
+// One key's block of a result list: its key and its word lines.
+struct KeyBlock {
+    QString key;
+    QStringList wordLines;
+};
+
+QList<KeyBlock> keyBlocks(const QStringList& lines) {
+    QList<KeyBlock> blocks;
+    for (const QString& line : lines) {
+        if (lexitile::IsHeaderLine(line))
+            blocks.append({lexitile::KeyOfHeader(line).toString(), {}});
+        else if (!blocks.isEmpty())
+            blocks.last().wordLines.append(line);
+    }
+    return blocks;
+}
+
+// Where a checked word stands in a list: the key it is listed under, and its line; both
+// empty when the list does not hold it. Words compare as the search compares them.
+struct Verdict {
+    QString key;
+    QString line;
+    bool found() const { return !line.isEmpty(); }
+};
+
+Verdict checkWord(const QList<KeyBlock>& blocks, const QString& written) {
+    const QString folded = lexitile::FoldForLookup(written);
+    for (const KeyBlock& block : blocks) {
+        for (const QString& line : block.wordLines) {
+            if (lexitile::FoldForLookup(lexitile::WordOfLine(line)) == folded)
+                return {block.key, line};
+        }
+    }
+    return {};
+}
+
+QJsonArray wordsJson(const QStringList& wordLines) {
+    QJsonArray words;
+    for (const QString& line : wordLines) {
+        const QStringView word = lexitile::WordOfLine(line);
+        words.append(QJsonObject{{QStringLiteral("word"), word.toString()},
+                                 {QStringLiteral("score"), lexitile::WordScore(word)}});
+    }
+    return words;
+}
+
+QByteArray compactJson(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// What the run writes for each rack: its list in the chosen order, or a verdict for each
+// checked word; with --json, one document for the whole run, each rack on a line of its
+// own, written as the rack is searched.
+class Report {
+public:
+    Report(Output& output, const Options& options, const QList<RefusedKey>& refused, bool batch)
+        : m_output(output), m_options(options), m_refused(refused), m_batch(batch) {}
+
+    bool anyMissing() const { return m_anyMissing; }
+
+    void begin() {
+        if (!m_options.json)
+            return;
+        QJsonArray refused;
+        for (const RefusedKey& key : m_refused)
+            refused.append(QJsonObject{{QStringLiteral("key"), key.key},
+                                       {QStringLiteral("message"), key.message}});
+        QByteArray head = compactJson({{QStringLiteral("order"), ResultOrderName(m_options.order)},
+                                       {QStringLiteral("refused"), refused}});
+        head.chop(1); // the closing brace: the racks follow, written one by one
+        m_output.write(head + ",\"racks\":[");
+    }
+
+    void rack(const QString& rack, const QStringList& foundLines, qint64 lineNumber) {
+        const QStringList lines = lexitile::OrderedResultLines(foundLines, m_options.order);
+        if (!m_options.json && m_options.checked.isEmpty()) {
+            m_output.writeLines(lines);
+            endRack();
+            return;
+        }
+        const QList<KeyBlock> blocks = keyBlocks(lines);
+        QList<Verdict> verdicts;
+        for (const QString& word : m_options.checked) {
+            verdicts.append(checkWord(blocks, word));
+            m_anyMissing = m_anyMissing || !verdicts.last().found();
+        }
+        if (m_options.json)
+            writeJson(rackJson(rack, blocks, verdicts), lineNumber);
+        else
+            writeVerdicts(verdicts);
+        endRack();
+    }
+
+    void refusedLine(qint64 lineNumber, const QString& message) {
+        if (m_options.json)
+            writeJson({{QStringLiteral("refused"), message}}, lineNumber);
+        endRack();
+    }
+
+    void end() {
+        if (m_options.json)
+            m_output.write(QByteArrayLiteral("\n]}\n"));
+    }
+
+private:
+    QJsonObject rackJson(const QString& rack, const QList<KeyBlock>& blocks,
+                         const QList<Verdict>& verdicts) const {
+        QJsonArray keys;
+        for (const KeyBlock& block : blocks)
+            keys.append(QJsonObject{{QStringLiteral("key"), block.key},
+                                    {QStringLiteral("words"), wordsJson(block.wordLines)}});
+        QJsonObject object{{QStringLiteral("rack"), rack}, {QStringLiteral("keys"), keys}};
+        if (m_options.checked.isEmpty())
+            return object;
+        QJsonArray checked;
+        for (qsizetype i = 0; i < verdicts.size(); ++i) {
+            QJsonObject verdict{{QStringLiteral("word"), m_options.checked[i]},
+                                {QStringLiteral("found"), verdicts[i].found()}};
+            if (verdicts[i].found())
+                verdict.insert(QStringLiteral("key"), verdicts[i].key);
+            checked.append(verdict);
+        }
+        object.insert(QStringLiteral("checked"), checked);
+        return object;
+    }
+
+    void writeJson(QJsonObject object, qint64 lineNumber) {
+        if (m_batch)
+            object.insert(QStringLiteral("line"), lineNumber);
+        m_output.write((m_racks++ > 0 ? QByteArrayLiteral(",\n") : QByteArrayLiteral("\n")) +
+                       compactJson(object));
+    }
+
+    void writeVerdicts(const QList<Verdict>& verdicts) {
+        QStringList lines;
+        for (qsizetype i = 0; i < verdicts.size(); ++i) {
+            const Verdict& verdict = verdicts[i];
+            lines.append(verdict.found()
+                             ? verdict.line + QStringLiteral(": found under ") + verdict.key
+                             : shownOnTerminal(m_options.checked[i]) +
+                                   QStringLiteral(": not found"));
+        }
+        m_output.writeLines(lines);
+    }
+
+    // In a batch each rack's lines end with an empty line.
+    void endRack() {
+        if (m_batch && !m_options.json)
+            m_output.write(QByteArrayLiteral("\n"));
+    }
+
+    Output& m_output;
+    const Options& m_options;
+    const QList<RefusedKey>& m_refused;
+    const bool m_batch;
+    qint64 m_racks = 0;
+    bool m_anyMissing = false;
+};
+
 // Ends the run: what was written is flushed, and a failure to write outweighs any status.
 int finish(Output& output, int status) {
     if (!output.close()) {
@@ -394,17 +608,23 @@ int main(int argc, char* argv[]) {
         words = std::move(list.index);
     }
 
-    bool someRefused = false;
-    const QStringList keys = usableKeys(options->keys, someRefused);
+    const JudgedKeys keys = judgeKeys(options->keys);
+    bool someRefused = !keys.refused.isEmpty();
     lexitile::FoundWordSet found;
     const lexitile::MessageSink showMessage = [](const QString& text) { printError(text); };
-    const auto search = [&](const QString& written) {
-        return lexitile::SearchKeys(words, found, rackFromArgument(written), keys, showMessage);
+    const bool batch = options->rack == QLatin1String("-");
+    Report report(output, *options, keys.refused, batch);
+    const auto search = [&](const QString& written, qint64 lineNumber) {
+        const QString rack = rackFromArgument(written);
+        report.rack(rack, lexitile::SearchKeys(words, found, rack, keys.usable, showMessage),
+                    lineNumber);
     };
-    const auto status = [&someRefused] { return someRefused ? InputRefused : Success; };
+    const auto status = [&] { return someRefused || report.anyMissing() ? InputRefused : Success; };
 
-    if (options->rack != QLatin1String("-")) {
-        output.writeLines(search(options->rack));
+    report.begin();
+    if (!batch) {
+        search(options->rack, 0);
+        report.end();
         return finish(output, status());
     }
     InputLines input;
@@ -416,20 +636,23 @@ int main(int argc, char* argv[]) {
         if (got == InputLines::Got::Failed) {
             printError(QStringLiteral("lexitile-find: cannot read standard input: ") +
                        input.failure());
+            report.end();
             finish(output, UsageError);
             return UsageError;
         }
         if (got == InputLines::Got::TooLong) {
-            printError(QStringLiteral("lexitile-find: line %1 of standard input is longer than "
-                                      "1 MiB: refused")
-                           .arg(input.lineNumber()));
+            const QString message =
+                QStringLiteral("line %1 of standard input is longer than 1 MiB: refused")
+                    .arg(input.lineNumber());
+            printError(QStringLiteral("lexitile-find: ") + message);
+            report.refusedLine(input.lineNumber(), message);
             someRefused = true;
         } else {
-            output.writeLines(search(QString::fromUtf8(line)));
+            search(QString::fromUtf8(line), input.lineNumber());
         }
-        output.write(QByteArrayLiteral("\n"));
         if (output.failed())
             break;
     }
+    report.end();
     return finish(output, status());
 }

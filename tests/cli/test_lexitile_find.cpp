@@ -6,6 +6,9 @@
 #include "words/word_index.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -263,6 +266,167 @@ private slots:
         const Run run = runFind(arguments, input);
         QCOMPARE(run.out, out);
         QCOMPARE(run.exitCode, exitCode);
+    }
+
+    void ordersEachKeysWords_data() {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("out");
+        // A refused key between the two searched ones; ACT and CAT tie, as TA and AT do.
+        QTest::newRow("found") << "found"
+                               << "== 1A3 ==\nTAXI (11)\nACT (5)\nCAT (5)\nZAX (19)\n"
+                                  "== 000 ==\nTA (2)\nAT (2)\nAX (9)\n";
+        QTest::newRow("score") << "score"
+                               << "== 1A3 ==\nZAX (19)\nTAXI (11)\nACT (5)\nCAT (5)\n"
+                                  "== 000 ==\nAX (9)\nTA (2)\nAT (2)\n";
+        QTest::newRow("alpha") << "alpha"
+                               << "== 1A3 ==\nACT (5)\nCAT (5)\nTAXI (11)\nZAX (19)\n"
+                                  "== 000 ==\nAT (2)\nAX (9)\nTA (2)\n";
+    }
+    void ordersEachKeysWords() {
+        QFETCH(QString, order);
+        QFETCH(QString, out);
+        const Run run =
+            runFind({"--words", m_listPath, "--order", order, "TAXIC?", "1A3", "0z0", "000"});
+        QCOMPARE(run.out, out);
+        QCOMPARE(run.err, QString("Invalid \"Available Targets\" key: 0z0\n"));
+        QCOMPARE(run.exitCode, 1);
+    }
+
+    // The default order is the search's own: --order found changes nothing, in a batch too.
+    void foundOrderIsTheDefault() {
+        const QByteArray racks = "taxic?\nzq?ti\n\nCAT\n";
+        const Run plain = runFind({"--words", m_listPath, "-", "1A3", "000"}, racks);
+        const Run found =
+            runFind({"--words", m_listPath, "--order=found", "-", "1A3", "000"}, racks);
+        QCOMPARE(found.out, plain.out);
+        QString wanted;
+        for (const QString& rack : QStringList{"TAXIC ", "ZQ TI", "", "CAT"})
+            wanted += linesText(expected(rack, {"1A3", "000"})) + u'\n';
+        QCOMPARE(plain.out, wanted);
+    }
+
+    // The document read back gives, rack by rack, the lines the plain run prints, in every
+    // order; racks and keys that need escaping keep it a valid document.
+    void jsonReadsBackAsThePlainLines_data() {
+        QTest::addColumn<QString>("order");
+        QTest::newRow("found") << "found";
+        QTest::newRow("score") << "score";
+        QTest::newRow("alpha") << "alpha";
+    }
+    void jsonReadsBackAsThePlainLines() {
+        QFETCH(QString, order);
+        const QByteArray racks = "taxic?\nzq?ti\n\nq\"\\\x01\t\x7F\xC3\x28\xE2\x80\xAE\nCAT\n"
+                                 "caf\xC3\xA9 ?\n..\n" +
+                                 QByteArray(1024 * 1024 + 1, 'a') + QByteArray("\nax\0z\n", 6);
+        const QStringList keys{"1A3", "\"}\\x", "2F3", "000", "\u202E9\x1B"};
+        const QStringList arguments =
+            QStringList{"--words", m_listPath, "--order", order, "-"} + keys;
+        const Run plain = runFind(arguments, racks);
+        const Run json = runFind(QStringList{"--json"} + arguments, racks);
+        QCOMPARE(json.exitCode, plain.exitCode);
+        QCOMPARE(json.exitCode, 1);
+        QCOMPARE(json.err, plain.err);
+
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(json.out.toUtf8(), &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+        const QJsonObject top = document.object();
+        QCOMPARE(top["order"].toString(), order);
+        const QJsonArray refused = top["refused"].toArray();
+        QCOMPARE(refused.size(), 2);
+        QCOMPARE(refused[0]["key"].toString(), QString("\"}\\x"));
+        QCOMPARE(refused[0]["message"].toString(),
+                 QString("Invalid \"Available Targets\" key: \"}\\x"));
+        QCOMPARE(refused[1]["key"].toString(), QString("\u202E9\x1B"));
+
+        QString rebuilt;
+        qint64 expectedLine = 0;
+        for (const QJsonValue rackValue : top["racks"].toArray()) {
+            const QJsonObject rack = rackValue.toObject();
+            QCOMPARE(rack["line"].toInteger(), ++expectedLine);
+            if (rack.contains("refused")) {
+                QCOMPARE(rack["refused"].toString(),
+                         QString("line 8 of standard input is longer than 1 MiB: refused"));
+            }
+            for (const QJsonValue keyValue : rack["keys"].toArray()) {
+                rebuilt += "== " + keyValue["key"].toString() + " ==\n";
+                for (const QJsonValue word : keyValue["words"].toArray())
+                    rebuilt += QStringLiteral("%1 (%2)\n")
+                                   .arg(word["word"].toString())
+                                   .arg(word["score"].toInt());
+            }
+            rebuilt += u'\n';
+        }
+        QCOMPARE(expectedLine, 9);
+        QCOMPARE(rebuilt, plain.out);
+        QVERIFY(plain.out.contains("(11)\n")); // the batch finds words at all
+        // The rack as searched: capitals, "?" a blank; the invalid UTF-8 stands replaced.
+        const QJsonArray all = top["racks"].toArray();
+        QCOMPARE(all[0]["rack"].toString(), QString("TAXIC "));
+        QCOMPARE(all[3]["rack"].toString(), QString("Q\"\\\x01\t\x7F\uFFFD(\u202E"));
+        QCOMPARE(all[8]["rack"].toString(), QString::fromUtf8("AX\0Z", 4));
+    }
+
+    void jsonForOneRack() {
+        const Run run = runFind({"--words", m_listPath, "--json", "--order", "score", "CAT"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out,
+                 QString("{\"order\":\"score\",\"refused\":[],\"racks\":[\n"
+                         "{\"keys\":[{\"key\":\"000\",\"words\":[{\"score\":5,\"word\":\"CAT\"},"
+                         "{\"score\":5,\"word\":\"ACT\"},{\"score\":2,\"word\":\"AT\"},"
+                         "{\"score\":2,\"word\":\"TA\"}]}],\"rack\":\"CAT\"}\n]}\n"));
+    }
+
+    void checkTellsEachWord_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("all there, any case")
+            << QStringList{"--check", "taxi", "--check=zAx", "TAXIC?", "1A3", "000"} << QByteArray()
+            << 0 << "TAXI (11): found under 1A3\nZAX (19): found under 1A3\n";
+        QTest::newRow("one missing")
+            << QStringList{"--check", "at", "--check", "quiz", "TAXIC?", "1A3", "000"}
+            << QByteArray() << 1 << "AT (2): found under 000\nquiz: not found\n";
+        QTest::newRow("non-ASCII folded")
+            << QStringList{"--check", "CAF\u00C9", "F\u00C9A?"} << QByteArray() << 0
+            << "CAF\u00C9 (8): found under 000\n";
+        QTest::newRow("a word shown escaped") << QStringList{"--check", "a\x1B[2Jt", "CAT"}
+                                              << QByteArray() << 1 << "a\\x1B[2Jt: not found\n";
+        QTest::newRow("a batch, one rack missing it")
+            << QStringList{"--check", "cat", "-"} << QByteArray("cat\nzax\n") << 1
+            << "CAT (5): found under 000\n\ncat: not found\n\n";
+        QTest::newRow("a batch, every rack has it")
+            << QStringList{"--check", "ax", "-"} << QByteArray("zax\ntax\n") << 0
+            << "AX (9): found under 000\n\nAX (9): found under 000\n\n";
+        QTest::newRow("a refused key") << QStringList{"--check", "cat", "CAT", "x", "000"}
+                                       << QByteArray() << 1 << "CAT (5): found under 000\n";
+        QTest::newRow("no rack") << QStringList{"--check", "cat"} << QByteArray() << 2 << QString();
+        QTest::newRow("no word") << QStringList{"CAT", "--check"} << QByteArray() << 2 << QString();
+        QTest::newRow("an empty word")
+            << QStringList{"--check=", "CAT"} << QByteArray() << 2 << QString();
+        QTest::newRow("an unknown order") << QStringList{"--check", "cat", "--order", "size", "CAT"}
+                                          << QByteArray() << 2 << QString();
+    }
+    void checkTellsEachWord() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        const Run run = runFind(QStringList{"--words", m_listPath} + arguments, input);
+        QCOMPARE(run.out, out);
+        QCOMPARE(run.exitCode, exitCode);
+    }
+
+    void checkWithJson() {
+        const Run run = runFind(
+            {"--words", m_listPath, "--json", "--check", "Zax", "--check", "dog", "TAXIC?", "1A3"});
+        QCOMPARE(run.exitCode, 1);
+        const QJsonObject rack =
+            QJsonDocument::fromJson(run.out.toUtf8()).object()["racks"].toArray()[0].toObject();
+        QCOMPARE(QJsonDocument(rack["checked"].toArray()).toJson(QJsonDocument::Compact),
+                 QByteArray("[{\"found\":true,\"key\":\"1A3\",\"word\":\"Zax\"},"
+                            "{\"found\":false,\"word\":\"dog\"}]"));
     }
 
     void readsRacksFromStandardInput() {
