@@ -1,8 +1,10 @@
 #include "app/form1.h"
 
 #include "app/controls.h"
+#include "app/find_bar.h"
 #include "app/help_texts.h"
 #include "app/load_progress.h"
+#include "app/result_order_menu.h"
 #include "app/seams.h"
 #include "build_settings.h"
 #include "game/letters.h"
@@ -107,6 +109,8 @@ TForm1::TForm1(const QString& wordListPath, QWidget* parent) : QMainWindow(paren
     nameControls();
     connectHandlers();
     orderTabs();
+    m_findBar = new FindBar(Memo2);
+    m_resultOrder = new ResultOrderMenu(Memo2);
     FormCreate();
 }
 

@@ -36,6 +36,8 @@ class QWidget;
 
 namespace lexitile {
 
+class FindBar;
+class ResultOrderMenu;
 class TForm1Inspector; // tests' window onto the private game state
 
 class TForm1 : public QMainWindow {
@@ -182,6 +184,9 @@ private:
     int m_handOverSeconds = 0;               // seconds of the hand-over's wait gone by
     QList<QPointer<QWidget>> m_heldControls; // switched off for the wait
     double m_scale = 1.0;
+
+    ResultOrderMenu* m_resultOrder = nullptr; // the result box's order, and the list as found
+    FindBar* m_findBar = nullptr;             // finding text in the result box
 };
 
 } // namespace lexitile
