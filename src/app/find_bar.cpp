@@ -35,7 +35,7 @@ FindBar::FindBar(QPlainTextEdit* box)
                        QStringLiteral("Return or F3"))),
       m_close(barButton(this, QStringLiteral("\u2715"), QStringLiteral("Close find"),
                         QStringLiteral("Escape"))),
-      m_status(new QLabel(this)), m_findAction(new QAction(QStringLiteral("Find…"), this)) {
+      m_status(new QLabel(this)), m_findAction(new QAction(QStringLiteral("&Find…"), this)) {
     setAutoFillBackground(true);
     setFont(box->font());
     m_field->setAccessibleName(QStringLiteral("Find in the results"));

@@ -19,15 +19,15 @@ const QString OrderSetting = QStringLiteral("results/order");
 
 struct OrderItem {
     ResultOrder order;
-    const char* caption; // in the menu
+    const char* caption; // in the menu, with the letter that chooses it there
     const char* spoken;  // in the box's description
     const char* shortcut;
 };
 
 constexpr std::array<OrderItem, 3> OrderItems{{
-    {ResultOrder::Found, "As found", "as found", "Ctrl+1"},
-    {ResultOrder::Score, "Highest score first", "highest score first", "Ctrl+2"},
-    {ResultOrder::Alpha, "A to Z", "A to Z", "Ctrl+3"},
+    {ResultOrder::Found, "&As found", "as found", "Ctrl+1"},
+    {ResultOrder::Score, "&Highest score first", "highest score first", "Ctrl+2"},
+    {ResultOrder::Alpha, "A to &Z", "A to Z", "Ctrl+3"},
 }};
 
 const OrderItem& itemOf(ResultOrder order) {

@@ -52,7 +52,7 @@ struct Window {
 
     QAction* orderAction(const QString& caption) const {
         for (QAction* action : form->Memo2->actions())
-            if (action->text() == caption)
+            if (action->text().remove(u'&') == caption)
                 return action;
         qFatal("no action %s", qPrintable(caption));
     }
@@ -131,8 +131,8 @@ private slots:
         QStringList shown;
         for (QAction* action : w.form->Memo2->actions())
             shown << action->text() + " " + action->shortcut().toString();
-        QCOMPARE(shown, (QStringList{"Find… Ctrl+F", "As found Ctrl+1",
-                                     "Highest score first Ctrl+2", "A to Z Ctrl+3"}));
+        QCOMPARE(shown, (QStringList{"&Find… Ctrl+F", "&As found Ctrl+1",
+                                     "&Highest score first Ctrl+2", "A to &Z Ctrl+3"}));
         QCOMPARE(w.form->Memo2->contextMenuPolicy(), Qt::CustomContextMenu);
         QCOMPARE(w.description(),
                  QString("Listed as found. Click a word to take its tiles off the rack. Order: "
