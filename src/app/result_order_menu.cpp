@@ -68,6 +68,12 @@ ResultOrderMenu::ResultOrderMenu(QPlainTextEdit* box)
         m_box->addAction(action); // its shortcut works while the box has the focus
         m_actions[i] = action;
     }
+    connect(m_box, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_writing) {
+            m_shown = false;
+            m_found.clear();
+        }
+    });
     m_box->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_box, &QWidget::customContextMenuRequested, this, &ResultOrderMenu::showMenu);
     describe();
@@ -103,7 +109,9 @@ void ResultOrderMenu::showLines() {
     // Every line of the list ends in a line break, the last one too: a click below the last
     // word lands on the empty line after it and plays nothing.
     const QStringList lines = OrderedResultLines(m_found, m_order);
+    m_writing = true;
     m_box->setPlainText(lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n');
+    m_writing = false;
     QTextCursor cursor = m_box->textCursor();
     cursor.setPosition(0);
     m_box->setTextCursor(cursor);

@@ -42,8 +42,12 @@ private:
 
     QPlainTextEdit* m_box;
     QString m_baseDescription;
+    // The list the box shows, as found; empty once anything else changed the box (a new
+    // player, a reset, the player's own typing), so that a re-order never brings an old list
+    // back nor overwrites a typed line.
     QStringList m_found;
-    bool m_shown = false; // the box shows m_found: a re-order replaces it
+    bool m_shown = false;   // the box shows m_found: a re-order replaces it
+    bool m_writing = false; // the box's text is being set from m_found
     ResultOrder m_order = ResultOrder::Found;
     QActionGroup* m_group;
     std::array<QAction*, 3> m_actions{};

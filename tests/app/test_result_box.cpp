@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -124,6 +125,36 @@ private slots:
         w.search("TAXIC", "000");
         QCOMPARE(w.results(), "== 000 ==\nTAXI (11)\nAX (9)\nACT (5)\nCAT (5)\nTA (2)\nAT (2)\n");
         QVERIFY(w.fake.messageTexts().isEmpty());
+    }
+
+    // Once something else changed the box, a re-order leaves it as it is: it never shows
+    // the last player's list again, nor overwrites what the player typed.
+    void aReorderKeepsWhatElseChangedTheBox_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the next player") << "player"
+                                         << "";
+        QTest::newRow("a reset") << "reset"
+                                 << "";
+        QTest::newRow("a typed line") << "typed"
+                                      << "x" + Found;
+    }
+    void aReorderKeepsWhatElseChangedTheBox() {
+        QFETCH(QString, change);
+        QFETCH(QString, shown);
+        Window w(m_listPath);
+        w.search();
+        if (change == "player") {
+            w.form->Player2btn->click();
+        } else if (change == "reset") {
+            QTest::mouseClick(w.form->ResetBtn, Qt::LeftButton);
+        } else {
+            w.form->Memo2->setFocus();
+            QTest::keyClick(w.form->Memo2, Qt::Key_X);
+        }
+        w.orderAction("Highest score first")->trigger();
+        QCOMPARE(w.results(), shown);
+        QVERIFY(w.description().startsWith("Listed highest score first. "));
     }
 
     void theMenuShowsTheOrdersWithTheirShortcuts() {
