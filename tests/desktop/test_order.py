@@ -26,6 +26,25 @@ def choose_from_menu(program, letter):
     program.settle(0.3)
 
 
+def description_events(program, act):
+    """The box's description changes announced on the accessibility bus while act() runs:
+    what a screen reader hears for the focused box."""
+    from gi.repository import GLib
+    seen = []
+
+    def on_event(event):
+        if event.source.get_name() == "Search results":
+            seen.append(event.source.get_description())
+
+    listener = program.Atspi.EventListener.new(on_event)
+    listener.register("object:property-change:accessible-description")
+    act()
+    context = GLib.MainContext.default()
+    desk.wait_until(lambda: (context.iteration(False), seen)[1], 2, 0.01, "a description change")
+    listener.deregister("object:property-change:accessible-description")
+    return seen
+
+
 def description(program):
     return program.refresh(program.control("Search results", "text")).get_description()
 
@@ -58,7 +77,9 @@ def case_score_order_from_the_menu_plays_and_is_kept(run):
     check_equal(search(again), SCORE, "the results after a restart")
     # Ctrl+3 in the box: A to Z at once.
     again.click(again.control("Search results", "text"))
-    again.key("ctrl+3")
+    heard = description_events(again, lambda: again.key("ctrl+3"))
+    check(heard and heard[-1].startswith("Listed A to Z."),
+          f"the focused box announces the new order: {heard!r}")
     desk.wait_until(lambda: again.text("Search results") == ALPHA, 2, 0.05, "the list A to Z")
     check_rack(again, "CATXE", "the rack after Ctrl+3")
 
