@@ -21,7 +21,6 @@ QToolButton* barButton(QWidget* parent, const QString& text, const QString& name
     button->setAccessibleName(name);
     button->setAccessibleDescription(description);
     button->setToolTip(description);
-    button->setAutoRaise(true);
     return button;
 }
 

@@ -5,6 +5,7 @@ then plays."""
 
 import desk
 from desk import check, check_equal, check_rack
+from test_colours import READABLE, dark_program, text_contrast
 from test_results import search, line_index, click_line
 
 FOUND = ("== 000 ==\nEXACT (14)\nCAT (5)\nACT (5)\nATE (3)\nAXE (10)\nTAX (10)\n"
@@ -110,6 +111,30 @@ def case_find_bar_finds_and_return_plays(run):
     program.key("Return")
     check_rack(program, "CX", "the rack after Return on the found TEA")
     check_equal(program.text("Search results"), FOUND, "the list after finding")
+
+
+def case_find_bar_is_readable_under_a_dark_theme(run):
+    program = dark_program(run)
+    search(program)
+    program.click(program.control("Search results", "text"))
+    program.key("ctrl+f")
+    desk.wait_until(lambda: program.focused_name() == "Find in the results", 2, 0.05,
+                    "the find field's focus")
+    program.type("zz")
+    desk.wait_until(lambda: program.name_of(program.control("Find status", "label")) ==
+                    "Find status", 2, 0.05, "the status line")
+    program.settle(0.3)
+    shot = program.screenshot()
+    run.save(shot, "dark")
+    problems = []
+    for name, role in [("Find in the results", "text"), ("Previous match", "push button"),
+                       ("Next match", "push button"), ("Close find", "push button"),
+                       ("Find status", "label")]:
+        x, y, w, h = program.extents(program.control(name, role))
+        background, text, ratio = text_contrast(shot.crop((x + 2, y + 2, w - 4, h - 4)))
+        if ratio < READABLE:
+            problems.append(f"{name}: {text} on {background}, contrast {ratio:.2f}")
+    check(not problems, "; ".join(problems))
 
 
 if __name__ == "__main__":
