@@ -164,12 +164,20 @@ const QCommandLineOption OrderOption(QStringLiteral("order"), QString(), QString
 const QCommandLineOption JsonOption(QStringLiteral("json"));
 const QCommandLineOption CheckOption(QStringLiteral("check"), QString(), QStringLiteral("word"));
 
-// What an option given last, without its value, is told.
+// What an option given without its value, or with an empty one, is told.
 const std::array<std::pair<const QCommandLineOption*, const char*>, 3> ValueNeeded{{
     {&WordsOption, "--words needs a file name"},
     {&OrderOption, "--order needs found, score or alpha"},
     {&CheckOption, "--check needs a word"},
 }};
+
+QString valueNeeded(const QCommandLineOption& option) {
+    for (const auto& [each, needs] : ValueNeeded) {
+        if (each == &option)
+            return QString::fromUtf8(needs);
+    }
+    return {};
+}
 
 // The option as it was written, for the message: "-x" or "--name".
 QString writtenOption(const QStringList& arguments, const QString& name) {
@@ -210,7 +218,7 @@ std::optional<Options> parseArguments(const QStringList& arguments) {
     if (parser.isSet(WordsOption)) {
         const QString path = parser.value(WordsOption);
         if (path.isEmpty()) {
-            printError(QStringLiteral("lexitile-find: --words needs a file name"));
+            printError(QStringLiteral("lexitile-find: ") + valueNeeded(WordsOption));
             return std::nullopt;
         }
         // In full, so that a message about the list names the file exactly.
@@ -220,8 +228,8 @@ std::optional<Options> parseArguments(const QStringList& arguments) {
         const std::optional<lexitile::ResultOrder> order =
             lexitile::ResultOrderFromName(parser.value(OrderOption));
         if (!order) {
-            printError(QStringLiteral("lexitile-find: --order needs found, score or alpha, not ") +
-                       parser.value(OrderOption));
+            printError(QStringLiteral("lexitile-find: %1, not %2")
+                           .arg(valueNeeded(OrderOption), parser.value(OrderOption)));
             return std::nullopt;
         }
         options.order = *order;
@@ -229,7 +237,7 @@ std::optional<Options> parseArguments(const QStringList& arguments) {
     options.json = parser.isSet(JsonOption);
     options.checked = parser.values(CheckOption);
     if (options.checked.contains(QString())) {
-        printError(QStringLiteral("lexitile-find: --check needs a word"));
+        printError(QStringLiteral("lexitile-find: ") + valueNeeded(CheckOption));
         return std::nullopt;
     }
     // "-" alone is a rack (standard input), never an option.

@@ -458,6 +458,13 @@ private slots:
             << QStringList{"-x", "CAT"} << "unknown option -x";
         QTest::newRow("--words= empty")
             << QStringList{"--words=", "CAT"} << "--words needs a file name";
+        QTest::newRow("an unknown order") << QStringList{"--order", "size", "CAT"}
+                                          << "--order needs found, score or alpha, not size";
+        QTest::newRow("--order without a value")
+            << QStringList{"CAT", "--order"} << "--order needs found, score or alpha\n";
+        QTest::newRow("--check= empty") << QStringList{"--check=", "CAT"} << "--check needs a word";
+        QTest::newRow("--check without a word")
+            << QStringList{"CAT", "--check"} << "--check needs a word";
         QTest::newRow("relative list named in full")
             << QStringList{"--words", "no-such-list.txt", "CAT"} << "/no-such-list.txt";
     }
