@@ -42,8 +42,8 @@ constexpr int UsageError = 2;   // also: no usable word list, standard streams t
 constexpr qsizetype MaxInputLineBytes = qsizetype{1} << 20;
 
 const char* const UsageText =
-    "Usage: lexitile-find [--words FILE] [--order ORDER] [--json] [--check WORD ...]\n"
-    "                     [--] RACK [KEY ...]\n"
+    "Usage: lexitile-find [--words FILE] [--order ORDER] [--json] [--] RACK [KEY ...]\n"
+    "       lexitile-find [--words FILE] [--json] --check [--] WORD ...\n"
     "\n"
     "Lists every word of the word list that RACK can form for each KEY, with its raw\n"
     "score, under one header line per key, exactly as the result box shows them.\n"
@@ -63,9 +63,11 @@ const char* const UsageText =
     "                equal scores as found) or alpha (A to Z)\n"
     "  --json        one JSON document: the order, the refused keys with their\n"
     "                messages, and for each rack its keys with their words and scores\n"
-    "  --check WORD  instead of the list, tell whether the list holds WORD (any case)\n"
-    "                and under which key; repeat it for more words\n"
-    "  --            ends the options: what follows is the rack and the keys\n"
+    "  --check       tell for each WORD whether the word list holds it (compared in\n"
+    "                any case, as the search compares); \"-\" reads one word a line\n"
+    "                from standard input\n"
+    "  --            ends the options: what follows is the rack and the keys (the\n"
+    "                words, with --check)\n"
     "  -h, --help    show this text\n"
     "  -v, --version show the program's name and version\n"
     "\n"
@@ -73,7 +75,7 @@ const char* const UsageText =
     "  0  all went well\n"
     "  1  some key, or some line of standard input, was refused (each is told on\n"
     "     standard error); the others were searched and their lists printed;\n"
-    "     with --check, also: some word checked is not in the list\n"
+    "     with --check: some word is not in the list (or some line was refused)\n"
     "  2  a usage error; a word list that cannot be read or is refused; standard\n"
     "     input, output or error closed at the start; a failure to read standard\n"
     "     input or to write standard output\n";
@@ -152,6 +154,7 @@ struct Options {
     QStringList keys;
     lexitile::ResultOrder order = lexitile::ResultOrder::Found;
     bool json = false;
+    bool check = false;  // the arguments are words to look up, not a rack and keys
     QStringList checked; // the words of --check, as written
     bool help = false;
     bool version = false;
@@ -162,13 +165,12 @@ const QCommandLineOption HelpOption(QStringList{QStringLiteral("h"), QStringLite
 const QCommandLineOption VersionOption(QStringList{QStringLiteral("v"), QStringLiteral("version")});
 const QCommandLineOption OrderOption(QStringLiteral("order"), QString(), QStringLiteral("order"));
 const QCommandLineOption JsonOption(QStringLiteral("json"));
-const QCommandLineOption CheckOption(QStringLiteral("check"), QString(), QStringLiteral("word"));
+const QCommandLineOption CheckOption(QStringLiteral("check"));
 
 // What an option given without its value, or with an empty one, is told.
-const std::array<std::pair<const QCommandLineOption*, const char*>, 3> ValueNeeded{{
+const std::array<std::pair<const QCommandLineOption*, const char*>, 2> ValueNeeded{{
     {&WordsOption, "--words needs a file name"},
     {&OrderOption, "--order needs found, score or alpha"},
-    {&CheckOption, "--check needs a word"},
 }};
 
 QString valueNeeded(const QCommandLineOption& option) {
@@ -235,13 +237,17 @@ std::optional<Options> parseArguments(const QStringList& arguments) {
         options.order = *order;
     }
     options.json = parser.isSet(JsonOption);
-    options.checked = parser.values(CheckOption);
-    if (options.checked.contains(QString())) {
-        printError(QStringLiteral("lexitile-find: ") + valueNeeded(CheckOption));
-        return std::nullopt;
-    }
-    // "-" alone is a rack (standard input), never an option.
+    // "-" alone is a rack or a word list of standard input, never an option.
     QStringList positional = parser.positionalArguments();
+    options.check = parser.isSet(CheckOption);
+    if (options.check && !options.help && !options.version) {
+        if (positional.isEmpty() || positional.contains(QString())) {
+            printError(QStringLiteral("lexitile-find: --check needs a word (try --help)"));
+            return std::nullopt;
+        }
+        options.checked = positional;
+        return options;
+    }
     if (!options.help && !options.version && positional.isEmpty()) {
         printError(QStringLiteral("lexitile-find: no rack given (try --help)"));
         return std::nullopt;
@@ -428,25 +434,6 @@ QList<KeyBlock> keyBlocks(const QStringList& lines) {
     return blocks;
 }
 
-// Where a checked word stands in a list: the key it is listed under, and its line; both
-// empty when the list does not hold it. Words compare as the search compares them.
-struct Verdict {
-    QString key;
-    QString line;
-    bool found() const { return !line.isEmpty(); }
-};
-
-Verdict checkWord(const QList<KeyBlock>& blocks, const QString& written) {
-    const QString folded = lexitile::FoldForLookup(written);
-    for (const KeyBlock& block : blocks) {
-        for (const QString& line : block.wordLines) {
-            if (lexitile::FoldForLookup(lexitile::WordOfLine(line)) == folded)
-                return {block.key, line};
-        }
-    }
-    return {};
-}
-
 QJsonArray wordsJson(const QStringList& wordLines) {
     QJsonArray words;
     for (const QString& line : wordLines) {
@@ -461,15 +448,13 @@ QByteArray compactJson(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-// What the run writes for each rack: its list in the chosen order, or a verdict for each
-// checked word; with --json, one document for the whole run, each rack on a line of its
-// own, written as the rack is searched.
+// What the run writes for each rack: its list in the chosen order; with --json, one
+// document for the whole run, each rack on a line of its own, written as the rack is
+// searched.
 class Report {
 public:
     Report(Output& output, const Options& options, const QList<RefusedKey>& refused, bool batch)
         : m_output(output), m_options(options), m_refused(refused), m_batch(batch) {}
-
-    bool anyMissing() const { return m_anyMissing; }
 
     void begin() {
         if (!m_options.json)
@@ -486,21 +471,10 @@ public:
 
     void rack(const QString& rack, const QStringList& foundLines, qint64 lineNumber) {
         const QStringList lines = lexitile::OrderedResultLines(foundLines, m_options.order);
-        if (!m_options.json && m_options.checked.isEmpty()) {
-            m_output.writeLines(lines);
-            endRack();
-            return;
-        }
-        const QList<KeyBlock> blocks = keyBlocks(lines);
-        QList<Verdict> verdicts;
-        for (const QString& word : m_options.checked) {
-            verdicts.append(checkWord(blocks, word));
-            m_anyMissing = m_anyMissing || !verdicts.last().found();
-        }
         if (m_options.json)
-            writeJson(rackJson(rack, blocks, verdicts), lineNumber);
+            writeJson(rackJson(rack, keyBlocks(lines)), lineNumber);
         else
-            writeVerdicts(verdicts);
+            m_output.writeLines(lines);
         endRack();
     }
 
@@ -516,25 +490,12 @@ public:
     }
 
 private:
-    QJsonObject rackJson(const QString& rack, const QList<KeyBlock>& blocks,
-                         const QList<Verdict>& verdicts) const {
+    static QJsonObject rackJson(const QString& rack, const QList<KeyBlock>& blocks) {
         QJsonArray keys;
         for (const KeyBlock& block : blocks)
             keys.append(QJsonObject{{QStringLiteral("key"), block.key},
                                     {QStringLiteral("words"), wordsJson(block.wordLines)}});
-        QJsonObject object{{QStringLiteral("rack"), rack}, {QStringLiteral("keys"), keys}};
-        if (m_options.checked.isEmpty())
-            return object;
-        QJsonArray checked;
-        for (qsizetype i = 0; i < verdicts.size(); ++i) {
-            QJsonObject verdict{{QStringLiteral("word"), m_options.checked[i]},
-                                {QStringLiteral("found"), verdicts[i].found()}};
-            if (verdicts[i].found())
-                verdict.insert(QStringLiteral("key"), verdicts[i].key);
-            checked.append(verdict);
-        }
-        object.insert(QStringLiteral("checked"), checked);
-        return object;
+        return QJsonObject{{QStringLiteral("rack"), rack}, {QStringLiteral("keys"), keys}};
     }
 
     void writeJson(QJsonObject object, qint64 lineNumber) {
@@ -542,18 +503,6 @@ private:
             object.insert(QStringLiteral("line"), lineNumber);
         m_output.write((m_racks++ > 0 ? QByteArrayLiteral(",\n") : QByteArrayLiteral("\n")) +
                        compactJson(object));
-    }
-
-    void writeVerdicts(const QList<Verdict>& verdicts) {
-        QStringList lines;
-        for (qsizetype i = 0; i < verdicts.size(); ++i) {
-            const Verdict& verdict = verdicts[i];
-            lines.append(verdict.found()
-                             ? verdict.line + QStringLiteral(": found under ") + verdict.key
-                             : shownOnTerminal(m_options.checked[i]) +
-                                   QStringLiteral(": not found"));
-        }
-        m_output.writeLines(lines);
     }
 
     // In a batch each rack's lines end with an empty line.
@@ -567,6 +516,47 @@ private:
     const QList<RefusedKey>& m_refused;
     const bool m_batch;
     qint64 m_racks = 0;
+};
+
+// What --check writes: a line for each word, "WORD: in the list" or "WORD: not in the list"
+// (the word as written, escaped as messages are); with --json one document,
+// {"checked": [{"word", "listed"}, ...]}, written as the words come.
+class CheckReport {
+public:
+    CheckReport(Output& output, const lexitile::WordIndex& words, bool json)
+        : m_output(output), m_words(words), m_json(json) {}
+
+    bool anyMissing() const { return m_anyMissing; }
+
+    void begin() {
+        if (m_json)
+            m_output.write(QByteArrayLiteral("{\"checked\":["));
+    }
+
+    void word(const QString& written) {
+        const bool listed = m_words.contains(written);
+        m_anyMissing = m_anyMissing || !listed;
+        if (!m_json) {
+            m_output.writeLines(
+                {shownOnTerminal(written) +
+                 (listed ? QStringLiteral(": in the list") : QStringLiteral(": not in the list"))});
+            return;
+        }
+        m_output.write(
+            (m_checked++ > 0 ? QByteArrayLiteral(",\n") : QByteArrayLiteral("\n")) +
+            compactJson({{QStringLiteral("word"), written}, {QStringLiteral("listed"), listed}}));
+    }
+
+    void end() {
+        if (m_json)
+            m_output.write(QByteArrayLiteral("\n]}\n"));
+    }
+
+private:
+    Output& m_output;
+    const lexitile::WordIndex& m_words;
+    const bool m_json;
+    qint64 m_checked = 0;
     bool m_anyMissing = false;
 };
 
@@ -578,6 +568,62 @@ int finish(Output& output, int status) {
         return UsageError;
     }
     return status;
+}
+
+// Hands each line of standard input to take(line, lineNumber), and tells of a line too
+// long to be taken, through tooLong(lineNumber, message), as well as on standard error.
+// Stops early once the output fails. False when standard input cannot be read (told).
+template <typename TakeLine, typename TooLong>
+bool readInputLines(const Output& output, TakeLine&& take, TooLong&& tooLong) {
+    InputLines input;
+    QByteArray line;
+    for (;;) {
+        const InputLines::Got got = input.next(line);
+        if (got == InputLines::Got::End)
+            return true;
+        if (got == InputLines::Got::Failed) {
+            printError(QStringLiteral("lexitile-find: cannot read standard input: ") +
+                       input.failure());
+            return false;
+        }
+        if (got == InputLines::Got::TooLong) {
+            const QString message =
+                QStringLiteral("line %1 of standard input is longer than 1 MiB: refused")
+                    .arg(input.lineNumber());
+            printError(QStringLiteral("lexitile-find: ") + message);
+            tooLong(input.lineNumber(), message);
+        } else {
+            take(QString::fromUtf8(line), input.lineNumber());
+        }
+        if (output.failed())
+            return true;
+    }
+}
+
+// --check: whether the list holds each word of the command line, or of standard input
+// for "-". 0 when it holds them all, 1 when it lacks one or a line was refused.
+int checkWords(const lexitile::WordIndex& words, const Options& options, Output& output) {
+    CheckReport report(output, words, options.json);
+    bool someRefused = false;
+    bool read = true;
+    report.begin();
+    for (const QString& written : options.checked) {
+        if (written != QLatin1String("-")) {
+            report.word(written);
+            continue;
+        }
+        read = readInputLines(
+            output, [&](const QString& line, qint64) { report.word(line); },
+            [&](qint64, const QString&) { someRefused = true; });
+        if (!read)
+            break;
+    }
+    report.end();
+    if (!read) {
+        finish(output, UsageError);
+        return UsageError;
+    }
+    return finish(output, someRefused || report.anyMissing() ? InputRefused : Success);
 }
 
 } // namespace
@@ -616,6 +662,9 @@ int main(int argc, char* argv[]) {
         words = std::move(list.index);
     }
 
+    if (options->check)
+        return checkWords(words, *options, output);
+
     const JudgedKeys keys = judgeKeys(options->keys);
     bool someRefused = !keys.refused.isEmpty();
     lexitile::FoundWordSet found;
@@ -627,7 +676,7 @@ int main(int argc, char* argv[]) {
         report.rack(rack, lexitile::SearchKeys(words, found, rack, keys.usable, showMessage),
                     lineNumber);
     };
-    const auto status = [&] { return someRefused || report.anyMissing() ? InputRefused : Success; };
+    const auto status = [&] { return someRefused ? InputRefused : Success; };
 
     report.begin();
     if (!batch) {
@@ -635,32 +684,15 @@ int main(int argc, char* argv[]) {
         report.end();
         return finish(output, status());
     }
-    InputLines input;
-    QByteArray line;
-    for (;;) {
-        const InputLines::Got got = input.next(line);
-        if (got == InputLines::Got::End)
-            break;
-        if (got == InputLines::Got::Failed) {
-            printError(QStringLiteral("lexitile-find: cannot read standard input: ") +
-                       input.failure());
-            report.end();
-            finish(output, UsageError);
-            return UsageError;
-        }
-        if (got == InputLines::Got::TooLong) {
-            const QString message =
-                QStringLiteral("line %1 of standard input is longer than 1 MiB: refused")
-                    .arg(input.lineNumber());
-            printError(QStringLiteral("lexitile-find: ") + message);
-            report.refusedLine(input.lineNumber(), message);
+    const bool read =
+        readInputLines(output, search, [&](qint64 lineNumber, const QString& message) {
+            report.refusedLine(lineNumber, message);
             someRefused = true;
-        } else {
-            search(QString::fromUtf8(line), input.lineNumber());
-        }
-        if (output.failed())
-            break;
-    }
+        });
     report.end();
+    if (!read) {
+        finish(output, UsageError);
+        return UsageError;
+    }
     return finish(output, status());
 }

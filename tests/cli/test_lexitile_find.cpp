@@ -383,30 +383,31 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("out");
         QTest::newRow("all there, any case")
-            << QStringList{"--check", "taxi", "--check=zAx", "TAXIC?", "1A3", "000"} << QByteArray()
-            << 0 << "TAXI (11): found under 1A3\nZAX (19): found under 1A3\n";
+            << QStringList{"--check", "taxi", "zAx", "QUIT"} << QByteArray() << 0
+            << "taxi: in the list\nzAx: in the list\nQUIT: in the list\n";
+        // A word no rack could form is still in the list: the check is of the list alone.
         QTest::newRow("one missing")
-            << QStringList{"--check", "at", "--check", "quiz", "TAXIC?", "1A3", "000"}
-            << QByteArray() << 1 << "AT (2): found under 000\nquiz: not found\n";
-        QTest::newRow("non-ASCII folded")
-            << QStringList{"--check", "CAF\u00C9", "F\u00C9A?"} << QByteArray() << 0
-            << "CAF\u00C9 (8): found under 000\n";
-        QTest::newRow("a word shown escaped") << QStringList{"--check", "a\x1B[2Jt", "CAT"}
-                                              << QByteArray() << 1 << "a\\x1B[2Jt: not found\n";
-        QTest::newRow("a batch, one rack missing it")
-            << QStringList{"--check", "cat", "-"} << QByteArray("cat\nzax\n") << 1
-            << "CAT (5): found under 000\n\ncat: not found\n\n";
-        QTest::newRow("a batch, every rack has it")
-            << QStringList{"--check", "ax", "-"} << QByteArray("zax\ntax\n") << 0
-            << "AX (9): found under 000\n\nAX (9): found under 000\n\n";
-        QTest::newRow("a refused key") << QStringList{"--check", "cat", "CAT", "x", "000"}
-                                       << QByteArray() << 1 << "CAT (5): found under 000\n";
-        QTest::newRow("no rack") << QStringList{"--check", "cat"} << QByteArray() << 2 << QString();
-        QTest::newRow("no word") << QStringList{"CAT", "--check"} << QByteArray() << 2 << QString();
+            << QStringList{"--check", "quiz", "cats", "ta"} << QByteArray() << 1
+            << "quiz: in the list\ncats: not in the list\nta: in the list\n";
+        QTest::newRow("non-ASCII folded") << QStringList{"--check", "CAF\u00C9"} << QByteArray()
+                                          << 0 << "CAF\u00C9: in the list\n";
+        QTest::newRow("a word shown escaped") << QStringList{"--check", "a\x1B[2Jt"} << QByteArray()
+                                              << 1 << "a\\x1B[2Jt: not in the list\n";
+        QTest::newRow("after --, a word like an option")
+            << QStringList{"--check", "--", "-ax"} << QByteArray() << 1 << "-ax: not in the list\n";
+        QTest::newRow("words of standard input")
+            << QStringList{"--check", "cat", "-"} << QByteArray("ZAX\r\ndog\n\nax") << 1
+            << "cat: in the list\nZAX: in the list\ndog: not in the list\n"
+               ": not in the list\nax: in the list\n";
+        QTest::newRow("standard input, all there")
+            << QStringList{"--check", "-"} << QByteArray("act\nTa\n") << 0
+            << "act: in the list\nTa: in the list\n";
+        QTest::newRow("a line of standard input too long")
+            << QStringList{"--check", "-"} << QByteArray("cat\n") + QByteArray(2 << 20, 'a') << 1
+            << "cat: in the list\n";
+        QTest::newRow("no word") << QStringList{"--check"} << QByteArray() << 2 << QString();
         QTest::newRow("an empty word")
-            << QStringList{"--check=", "CAT"} << QByteArray() << 2 << QString();
-        QTest::newRow("an unknown order") << QStringList{"--check", "cat", "--order", "size", "CAT"}
-                                          << QByteArray() << 2 << QString();
+            << QStringList{"--check", ""} << QByteArray() << 2 << QString();
     }
     void checkTellsEachWord() {
         QFETCH(QStringList, arguments);
@@ -419,14 +420,16 @@ private slots:
     }
 
     void checkWithJson() {
-        const Run run = runFind(
-            {"--words", m_listPath, "--json", "--check", "Zax", "--check", "dog", "TAXIC?", "1A3"});
+        const Run run =
+            runFind({"--words", m_listPath, "--json", "--check", "Zax", "d\"og", "-"}, "at\n");
         QCOMPARE(run.exitCode, 1);
-        const QJsonObject rack =
-            QJsonDocument::fromJson(run.out.toUtf8()).object()["racks"].toArray()[0].toObject();
-        QCOMPARE(QJsonDocument(rack["checked"].toArray()).toJson(QJsonDocument::Compact),
-                 QByteArray("[{\"found\":true,\"key\":\"1A3\",\"word\":\"Zax\"},"
-                            "{\"found\":false,\"word\":\"dog\"}]"));
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(document.toJson(QJsonDocument::Compact),
+                 QByteArray("{\"checked\":[{\"listed\":true,\"word\":\"Zax\"},"
+                            "{\"listed\":false,\"word\":\"d\\\"og\"},"
+                            "{\"listed\":true,\"word\":\"at\"}]}"));
     }
 
     void readsRacksFromStandardInput() {
@@ -462,9 +465,9 @@ private slots:
                                           << "--order needs found, score or alpha, not size";
         QTest::newRow("--order without a value")
             << QStringList{"CAT", "--order"} << "--order needs found, score or alpha\n";
-        QTest::newRow("--check= empty") << QStringList{"--check=", "CAT"} << "--check needs a word";
-        QTest::newRow("--check without a word")
-            << QStringList{"CAT", "--check"} << "--check needs a word";
+        QTest::newRow("--check without a word") << QStringList{"--check"} << "--check needs a word";
+        QTest::newRow("--check= with a value")
+            << QStringList{"--check=cat"} << "Unexpected value after '--check'";
         QTest::newRow("relative list named in full")
             << QStringList{"--words", "no-such-list.txt", "CAT"} << "/no-such-list.txt";
     }
