@@ -41,7 +41,7 @@ void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString&
     if (useGenerator)
         WalkWithGenerator(state, 2, largest);
     else
-        DirectWalk(state, found).walk(2, largest);
+        WalkDirectly(state, 2, largest);
 }
 
 QStringList SearchKeys(const WordIndex& words, FoundWordSet& found, const QString& rack,
