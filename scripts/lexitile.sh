@@ -8,7 +8,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-                libgl-dev libbenchmark-dev fonts-liberation fontconfig)
+                libgl-dev libbenchmark-dev libxxhash-dev fonts-liberation fontconfig)
 # The Debian package is made from the release build (README, "Installing"): cpack needs
 # dpkg-dev and file.
 run_packages=(qt6-qpa-plugins dpkg-dev file)
