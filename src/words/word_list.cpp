@@ -106,7 +106,7 @@ QString DecodeWordListBytes(const QByteArray& bytes) {
     if (nul >= 0)
         rest = rest.first(nul);
     // Stateless: a sequence cut off by the end of the file counts as invalid too.
-    QStringDecoder decoder(QStringDecoder::System, flags);
+    QStringDecoder decoder(QStringDecoder::Utf8, flags);
     QString text = decoder.decode(rest);
     if (decoder.hasError())
         return QString::fromLatin1(rest);

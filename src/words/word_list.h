@@ -18,8 +18,8 @@ constexpr qint64 WordListByteLimit = qint64{64} << 20;
 
 // Decodes the file's bytes, up to the first character of code 0. A byte order mark of
 // UTF-16, in either byte order, makes the text UTF-16. Otherwise a UTF-8 byte order mark
-// is dropped and the rest decodes with the system locale's encoding; bytes that are not
-// valid in it make the whole rest decode as Latin-1 instead.
+// is dropped and the rest decodes as UTF-8, whatever the locale; bytes that are not valid
+// UTF-8 make the whole rest decode as Latin-1 instead.
 QString DecodeWordListBytes(const QByteArray& bytes);
 
 // Splits a word list into entries: CR, LF and CRLF each end a line; a NUL ends the text;
