@@ -50,18 +50,6 @@ template <typename OnLine> void ForEachWordListLine(QStringView text, OnLine&& o
         onLine(text.sliced(lineStart));
 }
 
-struct WordListLoad {
-    bool ok = false;
-    QStringList entries; // empty when !ok
-    QString errorText;   // names the full path and the system's reason when !ok
-};
-
-struct WordListText {
-    bool ok = false;
-    QString text;      // the decoded file, cut at its first NUL; empty when !ok
-    QString errorText; // as for WordListLoad
-};
-
 // The file's bytes as read, and what tells this version of the file from another.
 struct WordListBytes {
     bool ok = false;
@@ -69,7 +57,7 @@ struct WordListBytes {
     QString fullPath;          // the absolute path read
     qint64 size = 0;           // the size the file had when it was opened
     std::int64_t modified = 0; // its modification time, in nanoseconds since 1970
-    QString errorText;         // as for WordListLoad
+    QString errorText;         // names the full path and the system's reason when !ok
 };
 
 // Reads the file at path as it was when opened: at most the size it had then, however it
@@ -83,12 +71,6 @@ WordListBytes ReadWordListFile(const QString& path, const ProgressStretch& progr
 QString WordListErrorText(const QString& fullPath, const QString& reason);
 // The reason given when the memory for a load of a file of size bytes runs out.
 QString OutOfMemoryReason(qint64 size);
-
-// Reads and decodes the whole file at path, without splitting it (see LoadWordListFile).
-WordListText LoadWordListText(const QString& path, const ProgressReport& progress = {});
-
-// Reads the whole file at path and splits it into entries. Fails as ReadWordListFile.
-WordListLoad LoadWordListFile(const QString& path);
 
 // Where a player's own list is looked for first: "lexitile/Allwords.txt" in the user's
 // data folder ($XDG_DATA_HOME, ~/.local/share when unset), which no install or upgrade of
