@@ -9,6 +9,7 @@
 #include "build_settings.h"
 #include "game/letters.h"
 #include "game/random.h"
+#include "game/tile_pool.h"
 #include "words/word_list_loader.h"
 
 #include <QAbstractButton>
@@ -564,16 +565,10 @@ void TForm1::ResetBoard() {
     for (int col = 0; col < 7; ++col)
         MyGrid->setCell(col, 0, QStringLiteral("."));
 
-    std::array<int, TileSetSize> order{};
-    std::iota(order.begin(), order.end(), 0);
-    Shuffle(order.data(), TileSetSize - 1);
-    for (int col = 0; col < 10; ++col) {
-        for (int row = 0; row < 10; ++row) {
-            const char tile =
-                TileSet[static_cast<std::size_t>(order[static_cast<std::size_t>(10 * col + row)])];
-            TileGrid->setCell(col, row, QString(QLatin1Char(tile)));
-        }
-    }
+    const PoolCells pool = DealPool(TileSet);
+    for (int col = 0; col < PoolColumns; ++col)
+        for (int row = 0; row < PoolRows; ++row)
+            TileGrid->setCell(col, row, pool[static_cast<std::size_t>(PoolPosition(col, row))]);
     TilesLeft = TileSetSize;
 }
 
