@@ -11,6 +11,43 @@
 // never meet, so the words of each size are kept apart and listed, the largest size first,
 // at the end. The walks differ only in which positions they try at each depth
 // (generator_walk.h, direct_walk.h).
+//
+// The exact skips: each leaves out only what cannot list a word not listed before it, so
+// the lines are those of the plain step-by-step search (tests/search/oracle.h), which
+// test_search_differential compares on both walks; leaving one out only costs time.
+// Each skip, where it is applied, and the tests that fail when it skips too much:
+// - Twins (firstFreeTwin, repeatsEarlierTwin; DirectWalk's collectPositions): a later
+//   position of equal characters while an earlier one is free at that depth.
+//   test_search repeatedRackLettersListAWordOnce, listsWords.
+// - Barred letters (lettersTakenByTiles): one of the first two blanks standing for the
+//   letter of a tile free earlier in the rack, or chosen at an earlier depth from later in
+//   it; only while every blank stands for a letter (m_everyBlankLettered: at most two
+//   blanks, or no entry holding a space). test_search listsWords; the condition:
+//   spacedEntriesMatchPlainSearch.
+// - The board letter after its twin (boardLetterRepeatsItsTwin): placed right after a
+//   character spelt as the same letter, when the place before serves every selection
+//   size this one does. test_search listsWords.
+// - Lengths (reachesWordAfter, in keepStepped): a spelling below which no entry is as long
+//   as a candidate it may still end, counting a unit for the board letter not placed yet
+//   and one for a waiting surrogate. test_search listsWords, boardLetterOutsideTheAlphabet;
+//   surrogatesFoldAsTheWholeCandidate.
+// - Sizes (startSelectionSizes, largestSizeFor; FindWordsForKey): no selection larger than
+//   the key's limits allow or than the longest entry; a place of the board letter serves
+//   only the sizes with at most rightLimit tiles after it; spellings that have not placed
+//   the board letter go once its last place is behind (unplacedMatter).
+//   test_search keyWithSmallLimitsCapsTheTilesUsed, listsWords.
+// - The board letter below (dropUnplacedWithoutBoardLetter): a spelling that has not placed
+//   a board letter "A".."Z" and has none anywhere below. test_search
+//   boardLetterOutsideTheAlphabet.
+// - Dead prefixes (the generator's SkipPrefix, the direct walk's return): every selection
+//   that begins as one whose depth has no spelling left. test_search listsWords,
+//   foundWordsCarryOverBetweenKeys.
+// - Characters nothing can follow (DirectWalk's mayFollow): a position whose character no
+//   spelling of the depth before has a child for. A surrogate is always tried, although
+//   under children that are all letters it cannot go on. engineMatchesPlainSearch.
+// - Listed words (UnfoundWords, direct walk only): a spelling below whose node every word
+//   of the lengths searched is listed already, also by an earlier key.
+//   engineMatchesPlainSearch, spacedEntriesMatchPlainSearch.
 
 #include "search/found_word_set.h"
 #include "search/rack_tiles.h"
