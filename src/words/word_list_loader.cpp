@@ -35,18 +35,18 @@ WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options
     // large list costs on each step.
     const ProgressStretch whole(&options.progress, 0.0, 1.0);
     WordIndexLoad load;
-    // The kept index is mapped and checked while the list is read: the two take about
+    // The kept index is read and checked while the list is read: the two take about
     // as long, and only comparing the list with it needs both.
-    const QString fullPath = QFileInfo(path).absoluteFilePath();
     const IndexCache cache(options.cacheFolder);
+    const QString key = options.cacheFolder.isEmpty() ? QString() : KeyListPath(path);
     std::future<std::optional<IndexCache::Kept>> kept;
-    if (!options.cacheFolder.isEmpty() && QFileInfo(fullPath).size() >= options.cacheFrom) {
+    if (!key.isEmpty() && QFileInfo(key).size() >= options.cacheFrom) {
+        const auto open = [&cache, &key] { return cache.open(key); };
         try {
-            kept = std::async(std::launch::async,
-                              [&cache, &fullPath] { return cache.open(fullPath); });
+            kept = std::async(std::launch::async, open);
         } catch (const std::system_error&) {
-            kept = std::async(std::launch::deferred,
-                              [&cache, &fullPath] { return cache.open(fullPath); });
+            kept = std::async(std::launch::deferred, open); // no thread to be had
+        } catch (const std::bad_alloc&) {
         }
     }
     WordListBytes read = ReadWordListFile(path, whole.part(0.0, 0.05));
@@ -56,23 +56,22 @@ WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options
         return load;
     }
 
-    const bool cached = !options.cacheFolder.isEmpty() && read.size >= options.cacheFrom;
+    const bool cached = !key.isEmpty() && read.size >= options.cacheFrom;
     ListIdentity identity;
-    if (cached) {
-        identity = {
-            read.size, read.modified,
-            HashContent(read.bytes.constData(), static_cast<std::size_t>(read.bytes.size()))};
-        if (ready && ready->list == identity) {
-            load.ok = true;
-            load.index = std::move(ready->index);
-            load.fromCache = true;
-            whole.tell(1.0);
-            return load;
-        }
-    }
-    ready.reset();
-
     try {
+        if (cached) {
+            identity = {
+                read.size, read.modified,
+                HashContent(read.bytes.constData(), static_cast<std::size_t>(read.bytes.size()))};
+            if (ready && ready->list == identity) {
+                load.ok = true;
+                load.index = std::move(ready->index);
+                load.fromCache = true;
+                whole.tell(1.0);
+                return load;
+            }
+        }
+        ready.reset();
         QString text = DecodeWordListBytes(std::exchange(read.bytes, {}));
         whole.tell(0.1);
         load.index = WordIndex::fromWordListText(std::move(text), whole.part(0.1, 0.97));
@@ -81,8 +80,10 @@ WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options
         load.errorText = WordListErrorText(read.fullPath, OutOfMemoryReason(read.size));
         return load;
     }
+    // Keeping the index is only a saving for later starts: a write that runs out of
+    // memory leaves the load as good as it is.
     if (cached)
-        cache.write(read.fullPath, identity, load.index);
+        cache.write(key, identity, load.index);
     // The text and the builder's buffers are gone; what they held goes back to the system
     // rather than staying with a program that will not need that much again.
     ::malloc_trim(0);

@@ -147,8 +147,10 @@ private slots:
         QVERIFY2(built.ok, qPrintable(built.errorText));
         QVERIFY(!built.fromCache);
         QVERIFY(QFileInfo(cacheFile()).isFile());
+        // The header, the nodes, then the list's path.
         QCOMPARE(QFileInfo(cacheFile()).size(),
-                 qint64(96 + 16 * built.index.nodeCount())); // header, then the nodes
+                 qint64(96 + 16 * built.index.nodeCount() + m_list.toUtf8().size()));
+        QVERIFY(readAll(cacheFile()).endsWith("/Allwords.txt"));
 
         const WordIndexLoad mapped = load();
         QVERIFY2(mapped.ok, qPrintable(mapped.errorText));
@@ -287,17 +289,17 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_cacheFolder));
     }
 
-    // An index too large to keep is not written, and the file kept for the list's earlier
-    // version goes with it.
+    // An index file too large to keep is not written, and the file kept for the list's
+    // earlier version goes with it.
     void largeIndexIsNotKept() {
         const WordIndexLoad built = load();
         QVERIFY(QFileInfo(cacheFile()).isFile());
         const std::optional<IndexCache::Kept> kept = IndexCache(m_cacheFolder).open(m_list);
         QVERIFY(kept.has_value());
-        const std::size_t nodes = std::size_t{16} * built.index.nodeCount();
-        QVERIFY(!IndexCache(m_cacheFolder, nodes - 1).write(m_list, kept->list, built.index));
+        const auto bytes = static_cast<std::size_t>(QFileInfo(cacheFile()).size());
+        QVERIFY(!IndexCache(m_cacheFolder, bytes - 1).write(m_list, kept->list, built.index));
         QVERIFY(!QFileInfo::exists(cacheFile()));
-        QVERIFY(IndexCache(m_cacheFolder, nodes).write(m_list, kept->list, built.index));
+        QVERIFY(IndexCache(m_cacheFolder, bytes).write(m_list, kept->list, built.index));
         QVERIFY(load().fromCache);
     }
 
