@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,6 +105,21 @@ QByteArray qtOptionValue(int argc, char* argv[], const char* name) {
     return value;
 }
 
+// Writes an answer to standard output; like lexitile-find, a failure to write it (a full
+// disk, a closed pipe) is told and ends the program with a usage error.
+int writeAnswer(const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    const auto size = static_cast<std::size_t>(bytes.size());
+    const bool written = std::fwrite(bytes.constData(), 1, size, stdout) == size &&
+                         std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const int error = errno;
+    if (std::fclose(stdout) == 0 && written)
+        return 0;
+    std::fprintf(stderr, "Lexitile: cannot write standard output: %s\n",
+                 std::strerror(written ? errno : error));
+    return UsageError;
+}
+
 // Answers --help and --version, which must work where no window can be shown, before
 // anything asks for a display. Nothing when the command line asks for neither.
 std::optional<int> answerWithoutWindow(int argc, char* argv[]) {
@@ -121,9 +137,10 @@ std::optional<int> answerWithoutWindow(int argc, char* argv[]) {
     // A usage error elsewhere on the line does not stop an answer.
     parser.parse(QCoreApplication::arguments());
     if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+        return writeAnswer(QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
+                                                         QCoreApplication::applicationVersion()));
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")))
-        parser.showHelp(0);
+        return writeAnswer(parser.helpText());
     return std::nullopt;
 }
 
