@@ -138,7 +138,9 @@ bool waitsForInput(const QProcess& process) {
     return seen == 2;
 }
 
-using Damage = std::function<void(const QString& file, const QByteArray& other)>;
+// Changes the kept file; searchOne() has the batch search its next rack meanwhile.
+using Damage = std::function<void(const QString& file, const QByteArray& other,
+                                  const std::function<void()>& searchOne)>;
 
 } // namespace
 
@@ -249,21 +251,27 @@ private slots:
     // list's.
     void keptFileChangedDuringABatch_data() {
         QTest::addColumn<Damage>("damage");
-        QTest::newRow("cut to 4096 bytes") << Damage(
-            [](const QString& file, const QByteArray&) { QVERIFY(QFile::resize(file, 4096)); });
+        QTest::newRow("cut to 4096 bytes")
+            << Damage([](const QString& file, const QByteArray&, const auto&) {
+                   QVERIFY(QFile::resize(file, 4096));
+               });
         QTest::newRow("random bytes written in place")
-            << Damage([](const QString& file, const QByteArray&) {
+            << Damage([](const QString& file, const QByteArray&, const auto&) {
                    QByteArray noise(int(QFileInfo(file).size()) - 96, '\0');
                    for (qsizetype i = 0; i < noise.size(); ++i)
                        noise[i] = char((i * 2654435761u) >> 13);
                    overwriteInPlace(file, noise, 96, false);
                });
-        QTest::newRow("an identical copy written over it")
-            << Damage([](const QString& file, const QByteArray&) {
-                   overwriteInPlace(file, readAll(file), 0, true);
-               });
+        // As cp does it: the file is cut to nothing, and only then written.
+        QTest::newRow("an identical copy written over it") << Damage(
+            [](const QString& file, const QByteArray&, const std::function<void()>& searchOne) {
+                const QByteArray copy = readAll(file);
+                QVERIFY(QFile::resize(file, 0));
+                searchOne();
+                overwriteInPlace(file, copy, 0, true);
+            });
         QTest::newRow("another list's index written over it")
-            << Damage([](const QString& file, const QByteArray& other) {
+            << Damage([](const QString& file, const QByteArray& other, const auto&) {
                    overwriteInPlace(file, other, 0, true);
                });
     }
@@ -284,10 +292,16 @@ private slots:
         batch.start(FindPath, {"--words", m_list, "-"});
         QVERIFY(batch.waitForStarted());
         // Once the first rack is searched, the kept index is in use; then it changes.
-        batch.write(BatchRacks.front().toLatin1() + '\n');
-        QVERIFY(waitsForInput(batch));
-        damage(file, otherIndex);
-        batch.write(batchInput().sliced(BatchRacks.front().size() + 1));
+        qsizetype racks = 0;
+        const auto searchOne = [&batch, &racks] {
+            batch.write(BatchRacks[racks++].toLatin1() + '\n');
+            QVERIFY(batch.waitForBytesWritten(60000));
+            QVERIFY(waitsForInput(batch));
+        };
+        searchOne();
+        damage(file, otherIndex, searchOne);
+        for (; racks < BatchRacks.size(); ++racks)
+            batch.write(BatchRacks[racks].toLatin1() + '\n');
         batch.closeWriteChannel();
         QVERIFY(batch.waitForFinished(120000));
         const QByteArray out = batch.readAllStandardOutput();
