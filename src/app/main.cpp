@@ -19,7 +19,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -198,9 +202,30 @@ std::optional<int> refuseBadCommandLine(int argc, char* argv[]) {
     return std::nullopt;
 }
 
+// Running out of memory where nothing can go on without it (building the window's
+// controls, say) ends the program with a sentence and a usage error rather than an abort.
+// The program ends at once: Qt's widgets cannot be unwound from half-built.
+std::terminate_handler systemTermination = nullptr; // the handler in place before
+
+[[noreturn]] void endOnUncaught() {
+    try {
+        if (const std::exception_ptr uncaught = std::current_exception())
+            std::rethrow_exception(uncaught);
+    } catch (const std::bad_alloc&) {
+        static const char message[] = "Lexitile: there is not enough memory to run.\n";
+        (void)!::write(STDERR_FILENO, message, sizeof message - 1);
+        ::_exit(UsageError);
+    } catch (...) {
+    }
+    if (systemTermination)
+        systemTermination(); // tells what was thrown, and aborts
+    std::abort();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    systemTermination = std::set_terminate(endOnUncaught);
     if (const std::optional<int> answered = answerWithoutWindow(argc, argv))
         return *answered;
     if (const std::optional<int> refused = refuseBadCommandLine(argc, argv))
