@@ -14,11 +14,15 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <new>
+#include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -105,6 +109,24 @@ FileDescriptor openForReading(const QString& path) {
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
 }
 
+// Memory for size bytes of nodes read from a file, or nothing when there is none. In huge
+// pages where the system lends them: taking 10 MiB page by page costs more than reading
+// it, and as much as the checks.
+std::shared_ptr<void> nodeMemory(std::size_t size) {
+    constexpr std::size_t HugePage = std::size_t{2} << 20;
+    const std::size_t rounded =
+        (std::max<std::size_t>(size, 1) + HugePage - 1) / HugePage * HugePage;
+    void* const memory = std::aligned_alloc(HugePage, rounded);
+    if (!memory)
+        return nullptr;
+    ::madvise(memory, rounded, MADV_HUGEPAGE);
+    try {
+        return std::shared_ptr<void>(memory, std::free);
+    } catch (const std::bad_alloc&) {
+        return nullptr; // freed by the shared pointer that could not be made
+    }
+}
+
 // The index file's own name, and the names its temporary files take.
 const QRegularExpression& indexFileName() {
     static const QRegularExpression name(QStringLiteral("^words-[0-9a-f]{16}\\.index$"));
@@ -177,15 +199,37 @@ std::uint64_t IndexFileHeaderHash(const IndexFileHeader& header) {
     return HashBytes(&header, offsetof(IndexFileHeader, headerHash));
 }
 
-std::uint64_t HashContent(const void* data, std::size_t size) {
+namespace {
+
+// HashContent of the size bytes at data, each piece put in place first by
+// fetch(offset, bytes), so that fetching runs side by side as the hashing does; nothing
+// when a fetch fails.
+template <typename Fetch>
+std::optional<std::uint64_t> hashPieces(const unsigned char* data, std::size_t size,
+                                        Fetch&& fetch) {
     constexpr std::size_t Piece = std::size_t{1} << 20;
-    const auto* bytes = static_cast<const unsigned char*>(data);
     std::vector<std::uint64_t> pieces((size + Piece - 1) / Piece);
+    std::atomic<bool> fetched{true};
     RunInParts(pieces.size(), 2, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t p = begin; p < end; ++p)
-            pieces[p] = HashBytes(bytes + p * Piece, std::min(Piece, size - p * Piece));
+        for (std::size_t p = begin; p < end; ++p) {
+            const std::size_t bytes = std::min(Piece, size - p * Piece);
+            if (!fetch(p * Piece, bytes)) {
+                fetched.store(false, std::memory_order_relaxed);
+                return;
+            }
+            pieces[p] = HashBytes(data + p * Piece, bytes);
+        }
     });
+    if (!fetched.load())
+        return std::nullopt;
     return HashBytes(pieces.data(), pieces.size() * sizeof(std::uint64_t));
+}
+
+} // namespace
+
+std::uint64_t HashContent(const void* data, std::size_t size) {
+    return *hashPieces(static_cast<const unsigned char*>(data), size,
+                       [](std::size_t, std::size_t) { return true; });
 }
 
 QString DefaultIndexCacheFolder() {
@@ -215,23 +259,23 @@ std::optional<IndexCache::Kept> IndexCache::open(const QString& listPath) const 
     // The nodes are read into memory of the program's own, and checked there: a file in
     // the cache folder may be cut short, rewritten or replaced by another process at any
     // time, which a mapping of it would pass on to the search.
-    std::shared_ptr<std::uint64_t[]> nodes;
-    try {
-        nodes = std::make_shared_for_overwrite<std::uint64_t[]>(nodeBytes / sizeof(std::uint64_t));
-    } catch (const std::bad_alloc&) {
+    const std::shared_ptr<void> nodes = nodeMemory(nodeBytes);
+    if (!nodes)
         return std::nullopt;
-    }
-    if (!readAt(fd.get(), nodes.get(), nodeBytes, NodesOffset) ||
-        HashContent(nodes.get(), nodeBytes) != header.nodesHash)
+    auto* const into = static_cast<unsigned char*>(nodes.get());
+    const std::optional<std::uint64_t> nodesHash =
+        hashPieces(into, nodeBytes, [&fd, into](std::size_t offset, std::size_t bytes) {
+            return readAt(fd.get(), into + offset, bytes, NodesOffset + offset);
+        });
+    if (nodesHash != header.nodesHash)
         return std::nullopt;
     WordIndex::Summary summary;
     summary.nodeCount = header.nodeCount;
     summary.entryCount = header.entryCount;
     summary.longestEntry = static_cast<std::uint32_t>(header.longestEntry);
     summary.holdsSpace = (header.flags & IndexFileHoldsSpace) != 0;
-    const std::span<const std::byte> bytes{reinterpret_cast<const std::byte*>(nodes.get()),
-                                           nodeBytes};
-    std::optional<WordIndex> index = WordIndex::fromStoredNodes(bytes, summary, std::move(nodes));
+    const std::span<const std::byte> bytes{reinterpret_cast<const std::byte*>(into), nodeBytes};
+    std::optional<WordIndex> index = WordIndex::fromStoredNodes(bytes, summary, nodes);
     if (!index)
         return std::nullopt;
     // Its time tells the tidying of the folder which lists were used last.
