@@ -148,31 +148,37 @@ QByteArray temporaryName(const QString& path) {
     return name;
 }
 
+// Gives the complete unnamed file open at fd a temporary name beside path; false when it
+// cannot be named (no /proc to name it through, say).
+bool nameUnnamed(int fd, const QString& path, QByteArray& temporary) {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temporary = temporaryName(path);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(),
+                     AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    temporary.clear();
+    return false;
+}
+
 // Writes the file's bytes to a new file at path, which is put in place whole. The bytes go
 // to an unnamed file, given a name only once complete, so that a write cut short by a kill
-// leaves nothing; where the file system has no unnamed files, to a named temporary file.
+// leaves nothing; where the file system has no unnamed files, or one cannot be named, to
+// a named temporary file, which tidying removes once it is stale.
 template <typename WriteBytes>
 bool writeInPlace(const QString& folder, const QString& path, WriteBytes&& writeBytes) {
-    const QByteArray finalName = QFile::encodeName(path);
-    const FileDescriptor unnamed(
-        ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
     QByteArray temporary;
-    if (unnamed.get() >= 0) {
-        if (!writeBytes(unnamed.get()))
-            return false;
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed.get());
-        for (int attempt = 0; temporary.isEmpty() && attempt < 8; ++attempt) {
-            temporary = temporaryName(path);
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(),
-                         AT_SYMLINK_FOLLOW) != 0) {
-                if (errno != EEXIST)
-                    return false;
-                temporary.clear();
-            }
-        }
-        if (temporary.isEmpty())
-            return false;
-    } else {
+    {
+        const FileDescriptor unnamed(
+            ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+        if (unnamed.get() >= 0 &&
+            (!writeBytes(unnamed.get()) || !nameUnnamed(unnamed.get(), path, temporary)))
+            temporary.clear();
+    }
+    if (temporary.isEmpty()) {
         temporary = QFile::encodeName(path + QStringLiteral(".XXXXXX"));
         const FileDescriptor named(::mkostemp(temporary.data(), O_CLOEXEC));
         if (named.get() < 0)
@@ -182,7 +188,7 @@ bool writeInPlace(const QString& folder, const QString& path, WriteBytes&& write
             return false;
         }
     }
-    if (::rename(temporary.constData(), finalName.constData()) != 0) {
+    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
         ::unlink(temporary.constData());
         return false;
     }
