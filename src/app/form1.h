@@ -175,8 +175,10 @@ private:
     QDateTime TurnEnd;
 
     QString m_wordListPath;
-    std::future<WordIndexLoad> m_pendingLoad;
     std::atomic<double> m_loadDone{0.0}; // how far the pending load has come
+    // Declared after what the load writes, so that a window closed while it still loads
+    // waits for it (in the future's end) before any of that is gone.
+    std::future<WordIndexLoad> m_pendingLoad;
     bool m_startupAborted = false;
     bool m_activatedOnce = false;
     bool m_handingOver = false; // a hand-over is checking the next player's button
