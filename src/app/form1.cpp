@@ -5,6 +5,7 @@
 #include "app/help_texts.h"
 #include "app/load_progress.h"
 #include "app/result_order_menu.h"
+#include "app/screen_fit.h"
 #include "app/seams.h"
 #include "build_settings.h"
 #include "game/letters.h"
@@ -19,6 +20,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -55,9 +57,9 @@ QColor colourFromNumber(int number) {
     return QColor(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF);
 }
 
-QFont arial(int points, bool bold = false) {
+QFont arial(qreal points, bool bold = false) {
     QFont font(QStringLiteral("Arial"));
-    font.setPointSize(points);
+    font.setPointSizeF(points);
     font.setBold(bold);
     font.setStyleHint(QFont::SansSerif);
     return font;
@@ -103,8 +105,7 @@ QString describePoolCell(const QString& cellText) {
 TForm1::TForm1(const QString& wordListPath, QWidget* parent) : QMainWindow(parent) {
     m_wordListPath = wordListPath;
     startLoadingWordList();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    m_scale = screen ? screen->logicalDotsPerInch() / DesignDpi : 1.0;
+    fitToScreen(QGuiApplication::primaryScreen());
     buildControls();
     applyHelpTexts();
     nameControls();
@@ -150,6 +151,39 @@ int TForm1::scaled(int designPixels) const {
     return qRound(designPixels * m_scale);
 }
 
+qreal TForm1::fontPoints(int designPoints) const {
+    if (m_fit >= 1.0)
+        return designPoints;
+    // Text does not shrink in proportion with its point size: glyphs and lines snap to
+    // whole pixels. The size taken is the largest whose lines are no taller and no wider
+    // than the design's shrunk by the same factor, so the help texts keep their line
+    // breaks and fit their boxes.
+    const QString sample = QStringLiteral("Here's a Lexitile \"helper\" program to search");
+    const QFontMetricsF design(arial(designPoints));
+    const qreal height = design.lineSpacing() * m_fit;
+    const qreal width = design.horizontalAdvance(sample) * m_fit;
+    qreal points = designPoints * m_fit;
+    for (; points > 1; points -= 0.125) {
+        const QFontMetricsF shrunk(arial(points));
+        if (shrunk.lineSpacing() <= height && shrunk.horizontalAdvance(sample) <= width)
+            break;
+    }
+    return points;
+}
+
+void TForm1::fitToScreen(const QScreen* screen) {
+    if (!screen)
+        return;
+    const qreal dpi = screen->logicalDotsPerInch();
+    const qreal density = dpi / DesignDpi;
+    m_frameAllowance = (QSizeF(FrameAllowanceAt96Dpi) * (dpi / 96)).toSize();
+    // Where the design at this density does not fit, the whole layout shrinks, fonts with
+    // it, just enough for the window and its frame to lie inside the screen's free area.
+    const QSize design = (QSizeF(DesignClientWidth, DesignClientHeight) * density).toSize();
+    m_fit = FitFactor(design, m_frameAllowance, screen->availableSize());
+    m_scale = density * m_fit;
+}
+
 QString TForm1::linkCaption() {
     return QStringLiteral(LEXITILE_LINK_CAPTION);
 }
@@ -164,7 +198,7 @@ QUrl TForm1::linkUrl() {
 
 void TForm1::buildControls() {
     setWindowTitle(QStringLiteral("Lexitile Search V2.0"));
-    setFont(arial(12));
+    setFont(arial(fontPoints(12)));
 
     auto* client = new QWidget(this);
     setCentralWidget(client);
@@ -175,7 +209,7 @@ void TForm1::buildControls() {
     };
     auto memo = [this](QWidget* parentWidget, int points, int colour) {
         auto* box = new TMemo(parentWidget);
-        box->setFont(arial(points));
+        box->setFont(arial(fontPoints(points)));
         box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         box->document()->setDocumentMargin(2);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -195,7 +229,7 @@ void TForm1::buildControls() {
 
     auto* link = new TLinkLabel(client);
     StaticText1 = link;
-    QFont linkFont = arial(10, true);
+    QFont linkFont = arial(fontPoints(10), true);
     linkFont.setUnderline(true);
     StaticText1->setFont(linkFont);
     StaticText1->setAlignment(Qt::AlignCenter);
@@ -210,7 +244,7 @@ void TForm1::buildControls() {
 
     // Column 4: the search button and the result list.
     SearchBtn = new QPushButton(QStringLiteral("Search for words"), Panel1);
-    SearchBtn->setFont(arial(10, true));
+    SearchBtn->setFont(arial(fontPoints(10), true));
     place(SearchBtn, 976, 64, 153, 33);
     auto* results = memo(Panel1, 10, 0);
     Memo2 = results;
@@ -219,7 +253,7 @@ void TForm1::buildControls() {
 
     // Column 2: the player controls.
     GroupBox1 = new QGroupBox(QStringLiteral("Player Controls"), Panel1);
-    GroupBox1->setFont(arial(12));
+    GroupBox1->setFont(arial(fontPoints(12)));
     place(GroupBox1, 344, 120, 273, 601);
     auto radio = [&](const QString& caption, int tag, int y) {
         auto* button = new QRadioButton(caption, GroupBox1);
@@ -243,7 +277,7 @@ void TForm1::buildControls() {
     MyLetters = rack;
     QFont rackFont(QStringLiteral("Courier New"));
     rackFont.setStyleHint(QFont::Monospace);
-    rackFont.setPointSize(14);
+    rackFont.setPointSizeF(fontPoints(14));
     rackFont.setBold(true);
     MyLetters->setFont(rackFont);
     MyLetters->setText(QStringLiteral("......."));
@@ -265,7 +299,7 @@ void TForm1::buildControls() {
 
     // Column 3: the search keys with their help, the tile pool and the reset button.
     GroupBox2 = new QGroupBox(QStringLiteral("Intersecting letter choices"), Panel1);
-    GroupBox2->setFont(arial(12));
+    GroupBox2->setFont(arial(fontPoints(12)));
     place(GroupBox2, 640, 32, 313, 417);
     Memo4 = memo(GroupBox2, 10, HelpColour);
     place(Memo4, 4, 28, 305, 236);
@@ -311,10 +345,8 @@ void TForm1::buildControls() {
     const QSize designSize(scaled(DesignClientWidth), scaled(DesignClientHeight));
     resize(designSize);
     setMinimumSize(designSize.boundedTo(screen() ? screen()->availableSize() : designSize));
-    if (screen()) {
-        const QRect available = screen()->availableGeometry();
-        move(available.center() - rect().center());
-    }
+    if (screen())
+        move(PlaceOnArea(designSize, m_frameAllowance, screen()->availableGeometry()));
 }
 
 void TForm1::nameControls() {

@@ -31,6 +31,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QScreen;
 class QTimer;
 class QWidget;
 
@@ -53,6 +54,9 @@ public:
     bool startupAborted() const { return m_startupAborted; }
     // Design coordinates (120 pixels per inch) scaled to the screen's logical density.
     int scaled(int designPixels) const;
+    // A font size of the design, in points, shrunk with the layout where the window had to
+    // shrink to fit the screen.
+    qreal fontPoints(int designPoints) const;
 
     // Controls, in the order of the window's design.
     QLabel* StaticText1 = nullptr;
@@ -120,6 +124,7 @@ protected:
 
 private:
     // form1.cpp
+    void fitToScreen(const QScreen* screen);
     void buildControls();
     void applyHelpTexts();
     void nameControls();
@@ -183,7 +188,9 @@ private:
     static constexpr int HandOverSeconds = 10;
     int m_handOverSeconds = 0;               // seconds of the hand-over's wait gone by
     QList<QPointer<QWidget>> m_heldControls; // switched off for the wait
-    double m_scale = 1.0;
+    double m_scale = 1.0;                    // design pixels to screen pixels
+    double m_fit = 1.0;                      // how far the design shrank to fit the screen
+    QSize m_frameAllowance;                  // a window frame's size before the real one is known
 
     ResultOrderMenu* m_resultOrder = nullptr; // the result box's order, and the list as found
     FindBar* m_findBar = nullptr;             // finding text in the result box

@@ -45,9 +45,9 @@ void paintCellBackground(QPainter& canvas, const TStringGrid& grid, const QRect&
                       rect.top() + rect.height());
 }
 
-void setFontPointSize(QPainter& canvas, int points) {
+void setFontPointSize(QPainter& canvas, qreal points) {
     QFont font = canvas.font();
-    font.setPointSize(points);
+    font.setPointSizeF(points);
     canvas.setFont(font);
 }
 
@@ -117,10 +117,10 @@ void TForm1::MyGridDrawCell(QPainter& canvas, int col, int row, const QRect& rec
     canvas.setPen(Qt::yellow);
     canvas.setBackgroundMode(Qt::OpaqueMode);
     canvas.setBackground(Qt::black);
-    setFontPointSize(canvas, 12);
+    setFontPointSize(canvas, fontPoints(12));
     writeText(canvas, QPoint(left + scaled(6), top + scaled(8)), QString(tile));
 
-    setFontPointSize(canvas, 8);
+    setFontPointSize(canvas, fontPoints(8));
     const int value = RackTileValue(tile);
     writeText(canvas, QPoint(right - scaled(RackValueRightInset(value)), top + scaled(2)),
               QString::number(value));
