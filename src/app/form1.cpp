@@ -1,9 +1,11 @@
 #include "app/form1.h"
 
+#include "app/announcer.h"
 #include "app/controls.h"
 #include "app/find_bar.h"
 #include "app/help_texts.h"
 #include "app/load_progress.h"
+#include "app/rack_accessible.h"
 #include "app/result_order_menu.h"
 #include "app/screen_fit.h"
 #include "app/seams.h"
@@ -32,6 +34,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <numeric>
 #include <system_error>
@@ -81,7 +84,7 @@ constexpr int PanelColour = 4431301;        // (197, 157, 67)
 const QColor LinkBackground(240, 240, 240); // the classic button face
 
 // What a screen reader says for a rack cell: the tile and its value, or an empty slot.
-QString describeRackCell(const QString& cellText) {
+QString describeRackCell(const QString& cellText, GridCell /*cell*/) {
     const QChar c = cellText.isEmpty() ? QChar() : cellText.at(0);
     if (c == QLatin1Char(' '))
         return QStringLiteral("blank, 0 points");
@@ -94,10 +97,14 @@ QString describeRackCell(const QString& cellText) {
         .arg(value == 1 ? QStringLiteral("point") : QStringLiteral("points"));
 }
 
-// The pool is face down: a cell tells only whether a tile is still there.
-QString describePoolCell(const QString& cellText) {
-    return !cellText.isEmpty() && IsTileChar(cellText.at(0)) ? QStringLiteral("tile")
-                                                             : QStringLiteral("taken");
+// The pool is face down: a cell tells only where it stands and whether a tile is still
+// there.
+QString describePoolCell(const QString& cellText, GridCell cell) {
+    return QStringLiteral("Row %1, column %2, %3")
+        .arg(cell.row + 1)
+        .arg(cell.col + 1)
+        .arg(!cellText.isEmpty() && IsTileChar(cellText.at(0)) ? QStringLiteral("tile")
+                                                               : QStringLiteral("taken"));
 }
 
 } // namespace
@@ -273,6 +280,7 @@ void TForm1::buildControls() {
     Memo5 = memo(GroupBox1, 10, HelpColour);
     place(Memo5, 8, 204, 257, 296);
 
+    InstallRackAccessible(); // before the box's interface is first asked for
     auto* rack = new TRackEdit(GroupBox1);
     MyLetters = rack;
     QFont rackFont(QStringLiteral("Courier New"));
@@ -331,6 +339,8 @@ void TForm1::buildControls() {
         NbrPlayersItems->addButton(choice, item);
     }
 
+    Announcer = new TAnnouncer(this);
+
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     // A coarse timer may tick up to a twentieth early or late; the clock reads the time
@@ -360,7 +370,8 @@ void TForm1::nameControls() {
         {Panel1, "Lexitile Search", ""},
         {Memo1, "General help", ""},
         {SearchBtn, "Search for words", "Lists the words the rack can form for each search key"},
-        {Memo2, "Search results", "Click a word to take its tiles off the rack"},
+        {Memo2, "Search results",
+         "Click a word, or move to its line and press Enter, to take its tiles off the rack"},
         {GroupBox1, "Player Controls", ""},
         {Label1, "Turn clock", "Time left in this turn"},
         {Player1Btn, "Player 1", ""},
@@ -370,7 +381,7 @@ void TForm1::nameControls() {
         {RadioButton5, "Select next player", "Hides the rack and hands the turn on"},
         {MyLetters, "Rack",
          "Your tiles: letters, a space for a blank, a dot for an empty slot. "
-         "Double-click to draw tiles up to seven"},
+         "Double-click or press Ctrl+D to draw tiles up to seven; Ctrl+T tells the time left"},
         {Memo5, "Player help", ""},
         {MyGrid, "Rack tiles", "Your tiles with their values"},
         {WaitBox, "Please wait", "The turn is being handed on"},
@@ -378,7 +389,9 @@ void TForm1::nameControls() {
         {GroupBox2, "Intersecting letter choices", ""},
         {Memo3, "Search keys", "One key per line, such as 2F3, or 000 for an opening word"},
         {Memo4, "Search key help", ""},
-        {TileGrid, "Tile pool", "Face-down tiles; click one to take it into the rack"},
+        {TileGrid, "Tile pool",
+         "Face-down tiles: click one, or move to it with the arrow keys and press Space, to "
+         "take it into the rack"},
         {ResetBtn, "Reset the board", "Deals a fresh pool and empties every rack"},
         {Memo6, "Results help", ""},
         {NbrPlayersGrp, "Number of players", ""},
@@ -441,6 +454,7 @@ void TForm1::connectHandlers() {
             NbrPlayersGrpClick();
     });
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connectSpokenKeys();
 }
 
 void TForm1::orderTabs() {
@@ -455,8 +469,13 @@ void TForm1::orderTabs() {
           << StaticText1;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
-    for (QAbstractButton* radio : countItems + playerRadios())
+    for (QAbstractButton* radio : countItems + playerRadios()) {
         radio->installEventFilter(this);
+        connect(radio, &QAbstractButton::toggled, this,
+                [this, radio] { updateRadioTabStop(radio); });
+    }
+    updateRadioTabStop(countItems.constFirst());
+    updateRadioTabStop(RadioButton5);
 }
 
 QList<QAbstractButton*> TForm1::playerRadios() const {
@@ -476,6 +495,21 @@ QAbstractButton* TForm1::checkedRadioBeside(QObject* button) const {
         if (radio->isChecked())
             return radio;
     return nullptr;
+}
+
+void TForm1::updateRadioTabStop(QObject* button) {
+    // Tab enters a set of radio buttons at its checked button, wherever that stands: the
+    // others take the focus by click and arrow keys only. The focus is never moved on after
+    // it came, for a screen reader names the control the focus came to first.
+    const QList<QAbstractButton*> set = radioSetOf(button);
+    QAbstractButton* stop = checkedRadioBeside(button);
+    if (!stop || !stop->isEnabled()) {
+        const auto enabled = std::find_if(set.begin(), set.end(),
+                                          [](const QAbstractButton* b) { return b->isEnabled(); });
+        stop = enabled == set.end() ? nullptr : *enabled;
+    }
+    for (QAbstractButton* radio : set)
+        radio->setFocusPolicy(radio == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 bool TForm1::moveAmongRadios(QObject* button, int key) {
@@ -520,17 +554,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
                 return true;
         }
     }
-    if (event->type() == QEvent::FocusIn) {
-        // Tab enters a set of radio buttons at its checked button, wherever that stands.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
-            QAbstractButton* checked = checkedRadioBeside(watched);
-            if (checked && checked != watched && checked->isEnabled()) {
-                checked->setFocus(reason);
-                return true;
-            }
-        }
-    }
+    if (event->type() == QEvent::EnabledChange && !radioSetOf(watched).isEmpty())
+        updateRadioTabStop(watched);
     if (event->type() == QEvent::Resize) {
         if (watched == centralWidget())
             layoutClient(centralWidget()->size());

@@ -39,6 +39,7 @@ namespace lexitile {
 
 class FindBar;
 class ResultOrderMenu;
+class TAnnouncer;
 class TForm1Inspector; // tests' window onto the private game state
 
 class TForm1 : public QMainWindow {
@@ -84,6 +85,8 @@ public:
     QPlainTextEdit* Memo6 = nullptr;
     QGroupBox* NbrPlayersGrp = nullptr;
     QTimer* Timer1 = nullptr;
+    // Speaks to screen readers what changes without the focus moving.
+    TAnnouncer* Announcer = nullptr;
 
     // The radio buttons of NbrPlayersGrp ("1".."4") and the group that numbers them 0..3.
     QButtonGroup* NbrPlayersItems = nullptr;
@@ -135,6 +138,8 @@ private:
     QList<QAbstractButton*> radioSetOf(QObject* button) const;
     QList<QAbstractButton*> playerRadios() const; // "Select next player", then players 1..4
     QAbstractButton* checkedRadioBeside(QObject* button) const;
+    // Of button's set, only the checked button (or the first enabled one) is reached by Tab.
+    void updateRadioTabStop(QObject* button);
     // An arrow key on a radio button: the focus goes to the next enabled one that way.
     bool moveAmongRadios(QObject* button, int key);
     void layoutClient(QSize clientSize);
@@ -142,6 +147,13 @@ private:
     void startLoadingWordList();
     WordIndexLoad finishLoadingWordList(); // shows a slow load's progress while it waits
     void ResetBoard();
+
+    // form1_speech.cpp: the keys that draw tiles and tell the time, and what is spoken
+    void connectSpokenKeys();
+    void announce(const QString& text);
+    void announceClock();
+    // What just happened, if anything to say, then the rack's tiles.
+    void announceRack(const QString& what = QString());
 
     // form1_search.cpp
     void FindWordsForKey(const QString& key, int leftLimit, int rightLimit, QChar boardLetter,

@@ -150,16 +150,22 @@ void TForm1::TileGridCellActivated(int col, int row) {
 
 void TForm1::takePoolTile(GridCell cell) {
     const QString tile = TileGrid->cell(cell.col, cell.row);
-    if (!CellHoldsTile(tile))
-        return; // taken already
+    if (!CellHoldsTile(tile)) {
+        announce(QStringLiteral("Taken already"));
+        return;
+    }
     QString rack = MyLetters->text();
-    if (rack.size() >= RackSize)
-        return; // a full rack takes nothing, and says nothing
+    if (rack.size() >= RackSize) {
+        announceRack(QStringLiteral("Rack full, no tile taken")); // and nothing else is done
+        return;
+    }
     rack.append(tile.at(0));
     MyLetters->setText(rack);
     ShowRack(rack);
     TileGrid->setCell(cell.col, cell.row, QString(TakenCell));
     --TilesLeft;
+    announceRack(QStringLiteral("Took ") +
+                 (tile.at(0) == QLatin1Char(' ') ? QStringLiteral("a blank") : tile.left(1)));
 }
 
 void TForm1::RefillRack() {
@@ -168,6 +174,7 @@ void TForm1::RefillRack() {
         for (int row = 0; row < PoolRows; ++row)
             pool[static_cast<std::size_t>(PoolPosition(col, row))] = TileGrid->cell(col, row);
 
+    const int tilesBefore = TilesLeft;
     const QString rack = RefillFromPool(MyLetters->text(), pool, TilesLeft, RandomBelow);
 
     for (int col = 0; col < PoolColumns; ++col)
@@ -176,6 +183,9 @@ void TForm1::RefillRack() {
     MyLetters->setText(rack);
     ShowRack(MyLetters->text());
     focusRack();
+    const int drawn = tilesBefore - TilesLeft;
+    announceRack(drawn == 1 ? QStringLiteral("Drew 1 tile")
+                            : QStringLiteral("Drew %1 tiles").arg(drawn));
 }
 
 void TForm1::MyLettersDblClick() {
@@ -332,6 +342,7 @@ void TForm1::Timer1Timer() {
     }
     StopClock();
     seams().beep();
+    announce(QStringLiteral("Time is up"));
 }
 
 } // namespace lexitile

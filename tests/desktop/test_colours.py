@@ -50,7 +50,7 @@ def case_dark_theme_keeps_colours_readable(run):
     pool = program.control("Tile pool", "table")
     taken = pool.get_child_at_index(0)
     program.click(taken)
-    desk.wait_until(lambda: program.name_of(taken) == "taken", 2, 0.05, "a taken pool cell")
+    desk.wait_until(lambda: program.name_of(taken).endswith(", taken"), 2, 0.05, "a taken pool cell")
     program.click(program.control("Search keys", "text"))
     program.settle(0.3)
     shot = program.screenshot()
