@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "app/accessible_roles.h"
 #include "app/announcer.h"
 #include "app/controls.h"
 #include "app/find_bar.h"
@@ -20,7 +21,6 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -236,6 +236,7 @@ void TForm1::buildControls() {
 
     auto* link = new TLinkLabel(client);
     StaticText1 = link;
+    ExposeAsLink(StaticText1); // before anything asks for its accessible interface
     QFont linkFont = arial(fontPoints(10), true);
     linkFont.setUnderline(true);
     StaticText1->setFont(linkFont);
@@ -329,7 +330,7 @@ void TForm1::buildControls() {
     place(Memo6, 872, 464, 257, 242);
 
     // The player count, its four items side by side.
-    NbrPlayersGrp = new QGroupBox(QStringLiteral("Number of players"), Panel1);
+    NbrPlayersGrp = new TRadioSetBox(QStringLiteral("Number of players"), Panel1);
     place(NbrPlayersGrp, 344, 32, 273, 73);
     NbrPlayersItems = new QButtonGroup(NbrPlayersGrp);
     NbrPlayersItems->setExclusive(true);
@@ -366,7 +367,7 @@ void TForm1::nameControls() {
         const char* description;
     };
     const Naming namings[] = {
-        {StaticText1, "Link", "Opens the user guide"},
+        {StaticText1, "", "Opens the user guide"}, // named by its caption
         {Panel1, "Lexitile Search", ""},
         {Memo1, "General help", ""},
         {SearchBtn, "Search for words", "Lists the words the rack can form for each search key"},

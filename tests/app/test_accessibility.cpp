@@ -107,6 +107,22 @@ private slots:
         QCOMPARE(text->cursorPosition(), 5);
     }
 
+    // Said once and said for what it is: the player-count box is a filler, since a screen
+    // reader names the radio set from it as it enters the set; the link line is a link
+    // named by its caption.
+    void sayOnceWhatItIs() {
+        FakeSeams fake;
+        TForm1 form(smallWordList());
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(form.NbrPlayersGrp);
+        QCOMPARE(box->role(), QAccessible::Client);
+        QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Number of players"));
+        QAccessibleInterface* link = QAccessible::queryAccessibleInterface(form.StaticText1);
+        QCOMPARE(link->role(), QAccessible::Link);
+        QCOMPARE(link->text(QAccessible::Name),
+                 QStringLiteral("Lexitile Search - open the user guide"));
+        QCOMPARE(link->text(QAccessible::Description), QStringLiteral("Opens the user guide"));
+    }
+
     void poolNeverReadsItsLetters() {
         FakeSeams fake;
         TForm1 form(smallWordList());
