@@ -1,14 +1,24 @@
 // What the window tells a screen reader without moving the focus.
 
 #include "app/announcer.h"
-#include "app/form1.h"
-#include "fake_seams.h"
+#include "test_players_window.h"
 
 #include <QAccessible>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 
 using lexitile::SpokenRack;
 using lexitile::TAnnouncer;
+using lexitile::testing::StartedWindow;
+
+namespace {
+QString told(const StartedWindow& w) {
+    return w.form.Announcer->lastAnnouncement();
+}
+} // namespace
 
 class TestAnnouncer : public QObject {
     Q_OBJECT
@@ -64,6 +74,59 @@ private slots:
         announcer->announce(QStringLiteral("Took E. Rack: C A T E"));
         QCOMPARE(shown, 2);
         QVERIFY(announcer->isVisible());
+    }
+
+    // What the window tells beyond the focused control, each from a fixed state.
+    void poolTileTakenIsTold() {
+        StartedWindow w;
+        w.setRack(QStringLiteral("CATE"));
+        w.form.TileGrid->setCell(2, 3, QStringLiteral("Q"));
+        w.form.TileGridCellActivated(2, 3);
+        QCOMPARE(told(w), QStringLiteral("Took Q. Rack: C A T E Q, 2 empty slots"));
+        w.form.TileGridCellActivated(2, 3);
+        QCOMPARE(told(w), QStringLiteral("Taken already"));
+        w.setRack(QStringLiteral("RETAINS"));
+        w.form.TileGrid->setCell(0, 0, QStringLiteral(" "));
+        w.form.TileGridCellActivated(0, 0);
+        QCOMPARE(told(w), QStringLiteral("Rack full, no tile taken. Rack: R E T A I N S"));
+        w.setRack(QStringLiteral("CAT"));
+        w.form.TileGridCellActivated(0, 0);
+        QCOMPARE(told(w), QStringLiteral("Took a blank. Rack: C A T blank, 3 empty slots"));
+    }
+
+    void ctrlDRefillsAndTellsTheRack() {
+        StartedWindow w;
+        w.setRack(QStringLiteral("CAT"));
+        QTest::keyClick(w.form.Memo1, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(w.form.MyLetters->text().size(), 7);
+        QVERIFY(w.form.MyLetters->text().startsWith(QStringLiteral("CAT")));
+        QVERIFY(w.form.MyLetters->hasFocus());
+        QVERIFY(w.clockRunning()); // as a double-click on the rack does
+        QCOMPARE(told(w), QStringLiteral("Drew 4 tiles. ") + SpokenRack(w.form.MyLetters->text()));
+    }
+
+    void ctrlTTellsTheTimeAndTheEndIsTold() {
+        StartedWindow w;
+        QTest::keyClick(w.form.MyLetters, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(told(w), QStringLiteral("The turn clock is not running"));
+        QTest::keyClick(w.form.MyLetters, Qt::Key_A);
+        w.fake.now = w.fake.now.addSecs(61);
+        w.form.Timer1Timer();
+        QTest::keyClick(w.form.MyLetters, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(told(w), QStringLiteral("1:59 left in this turn"));
+        w.fake.now = w.fake.now.addSecs(120);
+        w.form.Timer1Timer();
+        QCOMPARE(told(w), QStringLiteral("Time is up"));
+    }
+
+    void searchTellsTheWordsFoundPerKey() {
+        StartedWindow w;
+        w.setRack(QStringLiteral("CATE"));
+        w.form.Memo3->setPlainText(QStringLiteral("000\n2Q2"));
+        w.form.SearchBtn->click();
+        QVERIFY(told(w).startsWith(QStringLiteral("Found ")));
+        QVERIFY2(told(w).endsWith(QStringLiteral(" for 000, 0 for 2Q2")), qPrintable(told(w)));
+        QVERIFY(w.form.Memo2->hasFocus());
     }
 };
 
