@@ -254,6 +254,8 @@ void TForm1::beginHandOver() {
         MyGrid->setCell(col, 0, QStringLiteral("."));
     holdInputDuringHandOver(true);
     WaitBox->show();
+    announce(QStringLiteral("Rack hidden. Please wait %1 seconds while the turn is handed on")
+                 .arg(HandOverSeconds));
     // Once, so the box and the hidden rack are painted before the first second counts.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_handOverSeconds = 0;
@@ -280,6 +282,7 @@ void TForm1::endHandOver() {
     m_handingOver = true;
     PlayerBtns[static_cast<std::size_t>(next)]->setChecked(true);
     m_handingOver = false;
+    announceRack(PlayerBtns[static_cast<std::size_t>(next)]->text()); // whose turn, and the rack
 }
 
 void TForm1::holdInputDuringHandOver(bool hold) {

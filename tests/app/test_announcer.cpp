@@ -119,6 +119,20 @@ private slots:
         QCOMPARE(told(w), QStringLiteral("Time is up"));
     }
 
+    void handOverTellsTheWaitThenWhoseTurn() {
+        StartedWindow w;
+        w.setRack(QStringLiteral("CAT"));
+        QStringList during;
+        w.fake.onWait = [&] { during.append(told(w)); };
+        w.form.RadioButton5->click();
+        QCOMPARE(during.size(), 10);
+        QCOMPARE(during.constFirst(),
+                 QStringLiteral("Rack hidden. Please wait 10 seconds while the turn is handed on"));
+        QCOMPARE(told(w), QStringLiteral("Player 2. Rack empty"));
+        w.form.RadioButton5->click(); // and back to player 1, whose rack was kept
+        QCOMPARE(told(w), QStringLiteral("Player 1. Rack: C A T, 4 empty slots"));
+    }
+
     void searchTellsTheWordsFoundPerKey() {
         StartedWindow w;
         w.setRack(QStringLiteral("CATE"));

@@ -78,17 +78,18 @@ class Orca:
 
 def run_steps(orca, steps, transcript):
     problems = desk.Problems()
-    for keys, expected, unwanted in steps:
-        said = orca.step(keys, expected)
+    for number, (keys, expected, unwanted, *wait) in enumerate(steps):
+        said = orca.step(keys, expected, timeout=wait[0] if wait else 4.0)
         text = " | ".join(said)
-        transcript.append(f"{keys or '(start)'}\n    " + "\n    ".join(said or ["(silence)"]))
+        keys = keys or ("(start)" if number == 0 else "(waiting)")
+        transcript.append(f"{keys}\n    " + "\n    ".join(said or ["(silence)"]))
 
         def judge():
             missing = [p for p in expected if not re.search(p, text)]
             heard_unwanted = [p for p in unwanted if re.search(p, text)]
             desk.check(not missing and not heard_unwanted,
                        f"missing {missing}, unwanted {heard_unwanted}; Orca said {said}")
-        problems.row(keys or "(start)", judge)
+        problems.row(keys, judge)
     return problems
 
 
@@ -118,6 +119,12 @@ TURN = [
     ("Tab Tab Tab Tab Tab", [r"Search for words push button"], []),
     ("space", [r"Found \d+ words?: \d+ for 2F3, \d+ for 0T7, \d+ for 000"], []),
     ("ctrl+End Up Return", [r"Tiles taken off\. Rack: "], []),
+    # The hand-over: the hidden rack and the wait are told, and then whose turn it is, with
+    # the rack; the ten seconds pass without Orca losing the program.
+    ("shift+Tab shift+Tab", [r"Player 1\. \| selected radio button"], []),
+    ("Up", [r"Select next player"], []),
+    ("space", [r"Rack hidden\. Please wait 10 seconds while the turn is handed on"], []),
+    ("", [r"Player 2\. Rack empty"], [r"Selection deleted"], 14.0),
 ]
 
 
