@@ -571,6 +571,15 @@ bool TForm1::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && !m_activatedOnce && !m_startupAborted) {
         m_activatedOnce = true;
         FormActivate();
+        // Under a window manager that frames the window as it maps it (seen with metacity,
+        // no compositor), the top rows of the window stayed black until it was first moved:
+        // that part's first paint never reached the screen. A move by one pixel and back,
+        // once the window is up, has it painted whole.
+        QTimer::singleShot(0, this, [this] {
+            const QPoint placed = pos();
+            move(placed + QPoint(1, 0));
+            move(placed);
+        });
     }
     return handled;
 }

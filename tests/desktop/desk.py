@@ -176,18 +176,16 @@ def _read_line_from_fd(fd, timeout):
 
 
 class Screen:
-    """The size and density of a desktop's one screen, and whether a window manager runs."""
+    """The size and density of a desktop's one screen."""
 
-    def __init__(self, width=1280, height=900, dpi=96, window_manager=False):
+    def __init__(self, width=1280, height=900, dpi=96):
         self.width, self.height, self.dpi = width, height, dpi
-        self.window_manager = window_manager
 
     def __eq__(self, other):
         return vars(self) == vars(other)
 
     def __repr__(self):
-        return (f"{self.width}x{self.height} at {self.dpi} dpi"
-                + (" under a window manager" if self.window_manager else ""))
+        return f"{self.width}x{self.height} at {self.dpi} dpi"
 
 
 class Desktop:
@@ -197,7 +195,7 @@ class Desktop:
         self.root = root
         self.processes = Processes(root)
         self.env = {}
-        # (width, height, dpi, window manager): the screen the cases of a test run see.
+        # The screen the cases of a test run see.
         self.screen = screen or Screen()
 
     def start(self):
@@ -253,11 +251,6 @@ class Desktop:
             # Qt takes its logical density from Xft.dpi, as a desktop's scaling setting sets it.
             subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.screen.dpi}\n", text=True,
                            env=self.env, check=True, timeout=10)
-        if self.screen.window_manager:
-            self.processes.start(["metacity", "--sm-disable", "--compositor=none"],
-                                 env=dict(self.env, NO_AT_BRIDGE="1", GTK_A11Y="none"),
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            time.sleep(1)
 
     def stop(self):
         self.processes.stop_all()
@@ -750,10 +743,10 @@ def main(namespace):
     sys.exit(1 if failures else 0)
 
 
-def on_screen(width, height, dpi, window_manager=False):
+def on_screen(width, height, dpi):
     """Runs a case on a desktop whose screen has this size and density."""
     def mark(fn):
-        fn.screen = Screen(width, height, dpi, window_manager)
+        fn.screen = Screen(width, height, dpi)
         return fn
     return mark
 
