@@ -6,6 +6,7 @@
 // form1.cpp          building the window, start-up, the board reset, the link line
 // form1_search.cpp   the key box, "Search for words" and playing a found word
 // form1_players.cpp  the rack, the tile pool, players and hand-over, the turn clock
+// form1_speech.cpp   the keys that draw tiles and tell the time, and what screen readers hear
 
 #include "app/string_grid.h"
 #include "game/rack.h"
