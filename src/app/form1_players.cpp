@@ -296,6 +296,10 @@ void TForm1::holdInputDuringHandOver(bool hold) {
         m_heldControls.clear();
         return;
     }
+    // The focus goes first: switched off under it, it would hop from control to control,
+    // each read out by a screen reader, and come to rest on one that takes no keys.
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
     for (QWidget* box = WaitBox; box != this && box->parentWidget(); box = box->parentWidget()) {
         const QList<QWidget*> siblings =
             box->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);

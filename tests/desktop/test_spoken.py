@@ -123,7 +123,9 @@ TURN = [
     # the rack; the ten seconds pass without Orca losing the program.
     ("shift+Tab shift+Tab", [r"Player 1\. \| selected radio button"], []),
     ("Up", [r"Select next player"], []),
-    ("space", [r"Rack hidden\. Please wait 10 seconds while the turn is handed on"], []),
+    # No control has the focus while none takes input: nothing else is read meanwhile.
+    ("space", [r"Rack hidden\. Please wait 10 seconds while the turn is handed on"],
+     [r"Search key help", r"help text"]),
     ("", [r"Player 2\. Rack empty"], [r"Selection deleted"], 14.0),
 ]
 
