@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QValidator>
 
 #include <utility>
@@ -197,7 +198,31 @@ void TRackEdit::focusOutEvent(QFocusEvent* event) {
     // A key whose release will land elsewhere counts as released now.
     if (m_pressed && event->reason() != Qt::PopupFocusReason)
         reportPressedKey();
-    QLineEdit::focusOutEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason ||
+        !hasSelectedText()) {
+        QLineEdit::focusOutEvent(event);
+        return;
+    }
+    // The box lets its selection go as the focus leaves, as every line edit does, but
+    // quietly: told to a screen reader after the focus has moved on, it would be read as
+    // "text unselected" over the control the player has just reached.
+    deselectQuietly();
+    QFocusEvent selectionKept(event->type(), Qt::PopupFocusReason);
+    QLineEdit::focusOutEvent(&selectionKept);
+}
+
+void TRackEdit::deselectQuietly() {
+    // The line edit tells screen readers of a selection change when its text control
+    // signals one; the control alone is kept quiet, and the box repainted by hand.
+    QObject* control = nullptr;
+    for (QObject* child : children()) {
+        if (child->inherits("QWidgetLineControl"))
+            control = child;
+    }
+    const QSignalBlocker quiet(control);
+    deselect();
+    update();
 }
 
 void TRackEdit::mouseDoubleClickEvent(QMouseEvent* event) {

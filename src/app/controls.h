@@ -78,6 +78,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void deselectQuietly(); // no selection change told to screen readers
     struct PressedKey {
         int key = 0;
         quint32 scanCode = 0; // 0 where the platform gives none

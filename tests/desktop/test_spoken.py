@@ -97,7 +97,8 @@ def run_steps(orca, steps, transcript):
 # checked, two players.
 TURN = [
     ("", [r"Rack text", r"^| 7 dot characters"], [r"6 dot"]),
-    ("shift+Tab", [r"Player help"], []),
+    # Leaving the rack with its dots selected says nothing of the selection let go.
+    ("shift+Tab", [r"Player help"], [r"Text unselected"]),
     ("shift+Tab", [r"Player 1\. \| selected radio button"], [r"not selected", r"Player 2"]),
     ("shift+Tab", [r"2 players\. \| selected radio button"],
      [r"not selected", r"4 players", r"1 player\b", r"Number of players.*Number of players"]),
