@@ -117,6 +117,23 @@ void BM_EngineOnly(benchmark::State& state, const char* rack, int keys) {
     state.counters["lines"] = static_cast<double>(lines);
 }
 
+// One key's search through the walk chosen, so that the two walks are timed on the same
+// racks and the switch-over between them can be read off.
+void BM_Walk(benchmark::State& state, const char* rack, const char* key, SelectionWalk walk) {
+    const QString rackText = QString::fromLatin1(rack);
+    const QStringList keys{QString::fromLatin1(key)};
+    const WordIndex& index = defaultLists().index;
+    qsizetype lines = 0;
+    for (auto _ : state) {
+        FoundWordSet found;
+        const QStringList out = SearchKeys(index, found, rackText, keys, {}, walk);
+        lines = out.size();
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["rack_length"] = static_cast<double>(rackText.size());
+    state.counters["lines"] = static_cast<double>(lines);
+}
+
 // The window's way: entries as strings, then the index.
 void BM_LoadAndIndexEntries(benchmark::State& state) {
     std::size_t bytes = 0;
@@ -189,6 +206,25 @@ void registerAll() {
             const std::string name = std::string("HeavyRack/\"") + rack + "\"/" + keyName;
             benchmark::RegisterBenchmark(name.c_str(), BM_EngineOnly, rack, keys)
                 ->Unit(benchmark::kMillisecond);
+        }
+    }
+    // Pasted racks of 10 to 15 characters through each walk, under the keys whose
+    // switch-over differs most: the opening (rack tiles alone) and a board letter.
+    const char* pastedRacks[] = {
+        "RETAINSL  ",      "RETAINSLO  ",    "RETAINSLOD  ",  "RETAINSLODE  ", "RETAINSLODEU  ",
+        "RETAINSLODEUM  ", "RETAINSLODEUMC", "RETAINSLODEU ", "RETAINSLOD ",   "QZXJKVWRETAIN",
+        "QZXJKVWRETAI ",   "QZXJKVWRETA  ",  "QZXJKVWXYRET  "};
+    const std::pair<SelectionWalk, const char*> walks[] = {{SelectionWalk::Generator, "generator"},
+                                                           {SelectionWalk::Direct, "direct"},
+                                                           {SelectionWalk::Automatic, "automatic"}};
+    for (const char* rack : pastedRacks) {
+        for (const char* key : {"000", "2F3"}) {
+            for (const auto& [walk, walkName] : walks) {
+                const std::string name =
+                    std::string("Walk/\"") + rack + "\"/" + key + "/" + walkName;
+                benchmark::RegisterBenchmark(name.c_str(), BM_Walk, rack, key, walk)
+                    ->Unit(benchmark::kMillisecond);
+            }
         }
     }
     benchmark::RegisterBenchmark("LoadAndIndex/entries", BM_LoadAndIndexEntries)

@@ -8,9 +8,9 @@
 
 namespace lexitile {
 
-void WalkWithGenerator(WalkState& walk, int smallest, int largest) {
+bool WalkWithGenerator(WalkState& walk, int smallest, int largest, std::size_t budget) {
     if (!walk.startSelectionSizes(smallest, largest))
-        return;
+        return true;
     // The selections of the largest size, whose first k positions are, in the same order,
     // the selections of k positions.
     const int r = walk.largestSize();
@@ -43,8 +43,11 @@ void WalkWithGenerator(WalkState& walk, int smallest, int largest) {
         } else if (stopped < r) {
             Combos.SkipPrefix(stopped);
         }
+        if (walk.chooseCount() > budget)
+            return false;
     }
     walk.flushLines();
+    return true;
 }
 
 } // namespace lexitile

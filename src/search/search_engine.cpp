@@ -31,14 +31,24 @@ void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString&
     const RackTiles tiles(searched);
     const SearchedKey searchedKey{key == QLatin1String("000"), leftLimit, rightLimit, boardLetter};
     WalkState state(words, found, tiles, searchedKey, out);
-    const bool useGenerator =
-        walk == SelectionWalk::Generator ||
-        (walk == SelectionWalk::Automatic && searched.size() <= GeneratorRackLimit);
     // No selection whose candidates are longer than every entry.
     int largest = static_cast<int>(searched.size());
     while (largest >= 2 && state.candidateLength(largest) > words.longestEntry())
         --largest;
-    if (useGenerator)
+    if (walk == SelectionWalk::Automatic && searched.size() <= GeneratorRackLimit) {
+        if (searched.size() < DirectRackFrom) {
+            WalkWithGenerator(state, 2, largest);
+            return;
+        }
+        const std::size_t markedBefore = found.markedNodes().size();
+        if (WalkWithGenerator(state, 2, largest, GeneratorBudget))
+            return;
+        found.unmarkAfter(markedBefore);
+        WalkState fresh(words, found, tiles, searchedKey, out);
+        DirectWalk(fresh, found).walk(2, largest);
+        return;
+    }
+    if (walk == SelectionWalk::Generator)
         WalkWithGenerator(state, 2, largest);
     else
         DirectWalk(state, found).walk(2, largest);

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <cstddef>
+
 namespace lexitile {
 
 // How the selections of rack positions are walked. The shared generator Combos serves
@@ -22,6 +24,14 @@ namespace lexitile {
 // is the same either way; tests choose one.
 enum class SelectionWalk { Automatic, Generator, Direct };
 inline constexpr int GeneratorRackLimit = 15;
+// From this many characters on, a rack the generator finds heavy (long racks of common
+// letters and blanks under "000") is walked directly instead: the direct walk costs some
+// 10 ms to set up on a large list, and then walks fewer dead positions. The generator goes
+// first and gives up after GeneratorBudget choices of a position (some 150 ns each on the
+// default list), about as long as that set-up takes; bench_search's Walk/ figures show
+// the switch-over.
+inline constexpr int DirectRackFrom = 12;
+inline constexpr std::size_t GeneratorBudget = 60'000;
 
 // Appends to out the word lines of one valid key (not its header line), recording each
 // word listed in found.
