@@ -231,13 +231,28 @@ public:
             fail(errno);
     }
 
+    // The lines in UTF-8, through one buffer kept from list to list: a batch of racks
+    // prints millions of lines, nearly all of them ASCII.
     void writeLines(const QStringList& lines) {
-        QByteArray bytes;
+        m_bytes.resize(0);
         for (const QString& line : lines) {
-            bytes += line.toUtf8();
-            bytes += '\n';
+            const qsizetype start = m_bytes.size();
+            m_bytes.resize(start + line.size() + 1);
+            char* out = m_bytes.data() + start;
+            bool ascii = true;
+            for (const QChar c : line) {
+                ascii = ascii && c.unicode() < 0x80;
+                *out++ = static_cast<char>(c.unicode());
+            }
+            if (!ascii) {
+                m_bytes.resize(start);
+                m_bytes += line.toUtf8();
+                m_bytes += '\n';
+            } else {
+                *out = '\n';
+            }
         }
-        write(bytes);
+        write(m_bytes);
     }
 
     // A full disk often shows only when the last buffer is flushed, and a write to a file
@@ -258,6 +273,7 @@ private:
 
     bool m_failed = false;
     QString m_failure;
+    QByteArray m_bytes; // the buffer of writeLines
 };
 
 // Standard input split into lines ending in LF or CR LF, read straight from descriptor 0.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 namespace lexitile {
 
@@ -301,10 +302,10 @@ void WalkState::dropWaitingWithoutBoardLetter(int k) {
                   waiting.end());
 }
 
-QString WalkState::candidateOf(const Spelling& spelling, int size) const {
+QStringView WalkState::candidateOf(const Spelling& spelling, int size) {
     const bool crossing = spelling.place != 0;
-    QString candidate(size + (crossing ? 1 : 0), Qt::Uninitialized);
-    QChar* out = candidate.data();
+    m_candidate.resize(static_cast<std::size_t>(size + (crossing ? 1 : 0)));
+    QChar* out = m_candidate.data();
     int blanks = 0;
     for (int k = 1; k <= size; ++k) {
         if (spelling.place == k)
@@ -321,7 +322,7 @@ QString WalkState::candidateOf(const Spelling& spelling, int size) const {
     }
     if (spelling.place == size + 1)
         *out = m_key.boardLetter;
-    return candidate;
+    return {m_candidate.data(), static_cast<qsizetype>(m_candidate.size())};
 }
 
 void WalkState::listWords(int k) {
@@ -337,9 +338,11 @@ void WalkState::listWords(int k) {
             continue;
         if (!m_words.isWord(end.node) || m_found.containsNode(end.node))
             continue;
-        const QString candidate = candidateOf(spelling, k);
-        m_found.insertNodeIfNew(end.node, candidate);
-        lines.append(WordLine(candidate));
+        // The line is the one string made for the word: the found set keeps it too.
+        const QStringView candidate = candidateOf(spelling, k);
+        QString line = WordLine(candidate);
+        m_found.insertNodeIfNew(end.node, line, candidate.size());
+        lines.append(std::move(line));
         if (m_unfound != nullptr)
             m_unfound->markFound(end.node);
     }

@@ -18,6 +18,7 @@
 
 #include <QChar>
 #include <QStringList>
+#include <QStringView>
 
 #include <cstdint>
 #include <vector>
@@ -117,7 +118,8 @@ private:
     void placeBoardLetter(int k);
     bool boardLetterRepeatsItsTwin(const Spelling& waiting, int k) const;
     void dropWaitingWithoutBoardLetter(int k);
-    QString candidateOf(const Spelling& spelling, int size) const;
+    // The candidate's characters, in a buffer that the next call overwrites.
+    QStringView candidateOf(const Spelling& spelling, int size);
 
     const WordIndex& m_words;
     FoundWordSet& m_found;
@@ -140,6 +142,7 @@ private:
     std::vector<Spelling> m_stepped;     // spellings moved on, not yet checked
     std::vector<std::uint8_t> m_reaches; // for each of them: can it still end a word
     std::size_t m_chooseCount = 0;
+    std::vector<QChar> m_candidate; // the buffer of candidateOf
 };
 
 } // namespace lexitile
