@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -131,6 +132,12 @@ std::uint64_t HashBytes(const void* data, std::size_t size) {
     return h;
 }
 
+std::uint64_t ListFileStamp(std::int64_t changed, std::uint64_t inode, std::uint64_t device) {
+    const std::uint64_t fields[] = {static_cast<std::uint64_t>(changed), inode, device};
+    const std::uint64_t stamp = HashBytes(fields, sizeof fields);
+    return stamp != 0 ? stamp : 1;
+}
+
 std::uint64_t IndexFileHeaderHash(const IndexFileHeader& header) {
     return HashBytes(&header, offsetof(IndexFileHeader, headerHash));
 }
@@ -190,7 +197,8 @@ std::optional<IndexCache::Kept> IndexCache::open(const QString& listPath) const 
         {reinterpret_cast<const std::byte*>(nodes), nodeBytes}, summary, mapping);
     if (!index)
         return std::nullopt;
-    return Kept{{static_cast<qint64>(header.listSize), header.listModified, header.listHash},
+    return Kept{{static_cast<qint64>(header.listSize), header.listModified, header.listHash,
+                 header.listStamp},
                 std::move(*index)};
 }
 
@@ -228,8 +236,9 @@ bool IndexCache::write(const QString& listPath, const ListIdentity& list,
     header.entryCount = summary.entryCount;
     header.longestEntry = summary.longestEntry;
     header.nodesHash = HashContent(nodes.data(), nodes.size());
+    header.listStamp = list.stamp;
     header.headerHash = IndexFileHeaderHash(header);
-    char padding[NodesOffset - sizeof(Header)] = {};
+    const std::array<char, NodesOffset - sizeof(Header)> padding{};
 
     const QString finalPath = filePathFor(listPath);
     QByteArray temporary = QFile::encodeName(finalPath + QStringLiteral(".XXXXXX"));
@@ -237,7 +246,7 @@ bool IndexCache::write(const QString& listPath, const ListIdentity& list,
     if (fd.get() < 0)
         return false;
     const bool written = writeAll(fd.get(), &header, sizeof header) &&
-                         writeAll(fd.get(), padding, sizeof padding) &&
+                         writeAll(fd.get(), padding.data(), padding.size()) &&
                          writeAll(fd.get(), nodes.data(), nodes.size());
     if (!written ||
         ::rename(temporary.constData(), QFile::encodeName(finalPath).constData()) != 0) {

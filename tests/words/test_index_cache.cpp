@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace lexitile;
 
@@ -197,6 +198,37 @@ private slots:
         QCOMPARE(third.index.contains(u"TAXA"), newText.contains("taxa"));
     }
 
+    // An unchanged list is not read at all: the load hears no progress of reading, only
+    // that it is done. The same list put in place as another file with the same times (a
+    // copy that keeps them) is read once, found to be the same, and kept under the new
+    // file's stamp.
+    void unchangedListIsNotRead() {
+        const auto progressOfLoad = [this](bool& fromCache) {
+            std::vector<double> heard;
+            WordIndexOptions o = options(m_cacheFolder);
+            o.progress = [&heard](double done) { heard.push_back(done); };
+            const WordIndexLoad loaded = LoadWordIndex(m_list, o);
+            fromCache = loaded.fromCache && loaded.ok && loaded.index.contains(u"taxi");
+            return heard;
+        };
+        bool fromCache = false;
+        QVERIFY(progressOfLoad(fromCache).size() > 1);
+        QVERIFY(!fromCache);
+        QCOMPARE(progressOfLoad(fromCache), std::vector<double>{1.0});
+        QVERIFY(fromCache);
+
+        const std::int64_t before = modified(m_list);
+        const QString copy = m_list + QStringLiteral(".copy");
+        writeAll(copy, ListText);
+        setModified(copy, before);
+        QVERIFY(::rename(QFile::encodeName(copy).constData(),
+                         QFile::encodeName(m_list).constData()) == 0);
+        QVERIFY(progressOfLoad(fromCache).size() > 1);
+        QVERIFY(fromCache);
+        QCOMPARE(progressOfLoad(fromCache), std::vector<double>{1.0});
+        QVERIFY(fromCache);
+    }
+
     // A kept file that is damaged, cut short or not an index of this list is never used:
     // the list is indexed again and the file replaced.
     void damagedFileIsRebuilt_data() {
@@ -226,8 +258,8 @@ private slots:
             f[96 + 0] = 0; // the root's first child: itself
             reseal(f);
         });
-        QTest::newRow("other version, hashes made to fit") << Damage([reseal](QByteArray& f) {
-            f[12] = 2;
+        QTest::newRow("earlier version, hashes made to fit") << Damage([reseal](QByteArray& f) {
+            f[12] = 1;
             reseal(f);
         });
         QTest::newRow("other byte order") << Damage([reseal](QByteArray& f) {
