@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -387,10 +388,14 @@ int main(int argc, char* argv[]) {
     const QString wordsPath =
         options->wordsPath.isEmpty() ? lexitile::DefaultWordListPath() : options->wordsPath;
     lexitile::WordIndex words;
+    // The index of a list read for the first time is kept once the answer is out and
+    // standard output closed, so that a reader of the answer does not wait for it.
+    std::function<void()> keepIndex;
     {
         lexitile::TerminalProgress progress(wordsPath);
         lexitile::WordIndexOptions loadOptions;
         loadOptions.progress = progress.report();
+        loadOptions.keepLater = true;
         lexitile::WordIndexLoad list = lexitile::LoadWordIndex(wordsPath, loadOptions);
         progress.finish();
         if (!list.ok) {
@@ -398,6 +403,7 @@ int main(int argc, char* argv[]) {
             return UsageError;
         }
         words = std::move(list.index);
+        keepIndex = std::move(list.keep);
     }
 
     bool someRefused = false;
@@ -411,7 +417,9 @@ int main(int argc, char* argv[]) {
 
     if (options->rack != QLatin1String("-")) {
         output.writeLines(search(options->rack));
-        return finish(output, status());
+        const int code = finish(output, status());
+        keepIndex();
+        return code;
     }
     InputLines input;
     QByteArray line;
@@ -437,5 +445,7 @@ int main(int argc, char* argv[]) {
         if (output.failed())
             break;
     }
-    return finish(output, status());
+    const int code = finish(output, status());
+    keepIndex();
+    return code;
 }

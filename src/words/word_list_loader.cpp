@@ -46,6 +46,17 @@ std::optional<ListFileStatus> statusOf(const QString& path) {
                                         static_cast<std::uint64_t>(status.st_dev))};
 }
 
+// Keeps load's index as the one of the list at listPath, now or, with keepLater, when the
+// caller asks.
+void keepIndex(WordIndexLoad& load, const WordIndexOptions& options, const QString& listPath,
+               const ListIdentity& list) {
+    load.keep = [cache = IndexCache(options.cacheFolder), listPath, list, index = load.index] {
+        cache.write(listPath, list, index);
+    };
+    if (!options.keepLater)
+        std::exchange(load.keep, [] {})();
+}
+
 } // namespace
 
 WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options) {
@@ -85,13 +96,13 @@ WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options
             HashContent(read.bytes.constData(), static_cast<std::size_t>(read.bytes.size())),
             ListFileStamp(read.changed, read.inode, read.device)};
         if (ready && ready->list == identity) {
-            // The same list in another file (copied with its times, say): kept again
-            // under this file's stamp, so that the next start need not read it.
-            if (ready->list.stamp != identity.stamp)
-                cache.write(read.fullPath, identity, ready->index);
             load.ok = true;
             load.index = std::move(ready->index);
             load.fromCache = true;
+            // The same list in another file (copied with its times, say): kept again
+            // under this file's stamp, so that the next start need not read it.
+            if (ready->list.stamp != identity.stamp)
+                keepIndex(load, options, read.fullPath, identity);
             whole.tell(1.0);
             return load;
         }
@@ -108,7 +119,7 @@ WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options
         return load;
     }
     if (cached)
-        cache.write(read.fullPath, identity, load.index);
+        keepIndex(load, options, read.fullPath, identity);
     // The text and the builder's buffers are gone; what they held goes back to the system
     // rather than staying with a program that will not need that much again.
     ::malloc_trim(0);

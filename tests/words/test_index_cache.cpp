@@ -198,6 +198,24 @@ private slots:
         QCOMPARE(third.index.contains(u"TAXA"), newText.contains("taxa"));
     }
 
+    // With keepLater the file is written only when the caller asks, and once.
+    void indexIsKeptWhenAsked() {
+        WordIndexOptions later = options(m_cacheFolder);
+        later.keepLater = true;
+        WordIndexLoad built = LoadWordIndex(m_list, later);
+        QVERIFY(built.ok && !built.fromCache);
+        QVERIFY(!QFileInfo::exists(cacheFile()));
+        built.keep();
+        QVERIFY(QFileInfo(cacheFile()).isFile());
+        WordIndexLoad mapped = LoadWordIndex(m_list, later);
+        QVERIFY(mapped.fromCache);
+        QVERIFY(mapped.index.contains(u"taxi"));
+        // A kept index read back has nothing to keep.
+        QVERIFY(QFile::remove(cacheFile()));
+        mapped.keep();
+        QVERIFY(!QFileInfo::exists(cacheFile()));
+    }
+
     // An unchanged list is not read at all: the load hears no progress of reading, only
     // that it is done. The same list put in place as another file with the same times (a
     // copy that keeps them) is read once, found to be the same, and kept under the new
