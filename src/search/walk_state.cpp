@@ -142,11 +142,7 @@ inline bool WalkState::reachesWordAfter(const Spelling& spelling, int k, bool wa
     if (!m_key.opening)
         last = std::min(last, largestSizeFor(waiting ? m_key.leftLimit + 1 : spelling.place));
     const int extra = (waiting && !m_key.opening ? 1 : 0) + (spelling.pendingHigh != 0 ? 1 : 0);
-    bool reaches = false;
-    for (int remaining = std::max(m_smallest, k) - k + extra; remaining <= last - k + extra;
-         ++remaining)
-        reaches |= m_words.reaches(spelling.node, remaining);
-    return reaches;
+    return m_words.reachesAny(spelling.node, std::max(m_smallest, k) - k + extra, last - k + extra);
 }
 
 // Appends to `into` the spellings of m_stepped, at depth k, that can still end a word; on
