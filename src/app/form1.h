@@ -176,6 +176,7 @@ private:
 
     QString m_wordListPath;
     std::future<WordIndexLoad> m_pendingLoad;
+    std::future<void> m_keeping;         // a new index being written to the cache folder
     std::atomic<double> m_loadDone{0.0}; // how far the pending load has come
     bool m_startupAborted = false;
     bool m_activatedOnce = false;
