@@ -55,7 +55,10 @@ programs+=("find-1-word=$bin/lexitile-find --words $scratch/one-word.txt RETAINS
 # An index kept nowhere: the cache folder cannot be made under a file.
 programs+=("find-no-cache=env XDG_CACHE_HOME=$scratch/one-word.txt $bin/lexitile-find RETAINS")
 if [ -n "$before" ]; then
-    programs+=("find-before=$before/lexitile-find --words $list RETAINS")
+    # A cache folder of its own: an index file of another version would be replaced by
+    # each program in turn, and every start would build it.
+    programs+=("find-before=env XDG_CACHE_HOME=$scratch/cache-before $before/lexitile-find --words $list RETAINS")
+    programs+=("find-before-no-cache=env XDG_CACHE_HOME=$scratch/one-word.txt $before/lexitile-find --words $list RETAINS")
 fi
 "$timer" --runs "$runs" "${programs[@]}"
 index_file="$(ls "$XDG_CACHE_HOME"/lexitile/*.index 2>/dev/null | head -n 1 || true)"
@@ -91,7 +94,7 @@ for _ in $(seq 50); do
 done
 windows=("window=$bin/Lexitile" "minimal=$build/bench/minimal_window")
 if [ -n "$before" ]; then
-    windows+=("window-before=$before/Lexitile")
+    windows+=("window-before=env XDG_CACHE_HOME=$scratch/cache-before $before/Lexitile")
 fi
 DISPLAY="$display" QT_QPA_PLATFORM=xcb "$timer" --map --runs "$runs" "${windows[@]}" \
     | tee "$scratch/windows.txt"
