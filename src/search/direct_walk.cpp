@@ -7,14 +7,18 @@
 
 namespace lexitile {
 
-DirectWalk::DirectWalk(WalkState& walk, const FoundWordSet& found)
-    : m_walk(walk), m_unfound(walk.words(), found) {
-    m_walk.useUnfoundWords(&m_unfound);
+DirectWalk::DirectWalk(WalkState& walk, const FoundWordSet& found, bool countUnlisted)
+    : m_walk(walk) {
+    if (countUnlisted) {
+        m_unfound.emplace(walk.words(), found);
+        m_walk.useUnfoundWords(&*m_unfound);
+    }
 }
 
 void DirectWalk::walk(int smallest, int largest) {
-    m_unfound.countWordsOfLengths(m_walk.candidateLength(smallest),
-                                  m_walk.candidateLength(largest));
+    if (m_unfound)
+        m_unfound->countWordsOfLengths(m_walk.candidateLength(smallest),
+                                       m_walk.candidateLength(largest));
     if (!m_walk.startSelectionSizes(smallest, largest))
         return;
     if (m_positions.size() < static_cast<std::size_t>(m_walk.largestSize()) + 1)

@@ -6,6 +6,7 @@
 #include "search/unfound_words.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace lexitile {
@@ -14,8 +15,10 @@ class WalkState;
 
 class DirectWalk {
 public:
-    // Words already in found count as listed.
-    DirectWalk(WalkState& walk, const FoundWordSet& found);
+    // Words already in found count as listed. With countUnlisted, spellings below which
+    // every word of the lengths searched is listed are dropped (see UnfoundWords), which
+    // pays on long racks only.
+    DirectWalk(WalkState& walk, const FoundWordSet& found, bool countUnlisted = true);
 
     // Walks the selections of `smallest` up to `largest` positions.
     void walk(int smallest, int largest);
@@ -32,7 +35,7 @@ private:
     void walkFrom(int k);
 
     WalkState& m_walk;
-    UnfoundWords m_unfound;
+    std::optional<UnfoundWords> m_unfound;
     std::vector<std::vector<int>> m_positions; // by depth: the positions tried there
 };
 

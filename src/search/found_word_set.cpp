@@ -68,16 +68,6 @@ void FoundWordSet::bindTo(const WordIndex& index) {
     }
 }
 
-void FoundWordSet::unmarkAfter(std::size_t count) {
-    for (std::size_t i = count; i < m_nodes.size(); ++i)
-        m_nodeBits[m_nodes[i] / 64] &= ~(std::uint64_t{1} << (m_nodes[i] % 64));
-    if (count < m_nodes.size()) {
-        m_nodes.resize(count);
-        m_nodeWords.erase(m_nodeWords.begin() + static_cast<std::ptrdiff_t>(count),
-                          m_nodeWords.end());
-    }
-}
-
 bool FoundWordSet::insertNodeIfNew(WordIndex::NodeId word, const QString& text, qsizetype length) {
     std::uint64_t& bits = m_nodeBits[word / 64];
     const std::uint64_t bit = std::uint64_t{1} << (word % 64);

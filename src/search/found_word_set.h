@@ -34,9 +34,6 @@ public:
     // of it for -1; a word's line, say, which is kept without a copy); true when it was new.
     bool insertNodeIfNew(WordIndex::NodeId word, const QString& text, qsizetype length = -1);
     const std::vector<WordIndex::NodeId>& markedNodes() const { return m_nodes; }
-    // Takes back the marks made after the first `count` (of markedNodes()), for a walk
-    // given up before it listed its words.
-    void unmarkAfter(std::size_t count);
 
 private:
     // Turns the marks back into folded text, for the questions asked by text. Only the

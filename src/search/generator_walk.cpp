@@ -8,9 +8,9 @@
 
 namespace lexitile {
 
-bool WalkWithGenerator(WalkState& walk, int smallest, int largest, std::size_t budget) {
+void WalkWithGenerator(WalkState& walk, int smallest, int largest) {
     if (!walk.startSelectionSizes(smallest, largest))
-        return true;
+        return;
     // The selections of the largest size, whose first k positions are, in the same order,
     // the selections of k positions.
     const int r = walk.largestSize();
@@ -43,11 +43,8 @@ bool WalkWithGenerator(WalkState& walk, int smallest, int largest, std::size_t b
         } else if (stopped < r) {
             Combos.SkipPrefix(stopped);
         }
-        if (walk.chooseCount() > budget)
-            return false;
     }
     walk.flushLines();
-    return true;
 }
 
 } // namespace lexitile

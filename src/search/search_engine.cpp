@@ -35,23 +35,13 @@ void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString&
     int largest = static_cast<int>(searched.size());
     while (largest >= 2 && state.candidateLength(largest) > words.longestEntry())
         --largest;
-    if (walk == SelectionWalk::Automatic && searched.size() <= GeneratorRackLimit) {
-        if (searched.size() < DirectRackFrom) {
-            WalkWithGenerator(state, 2, largest);
-            return;
-        }
-        const std::size_t markedBefore = found.markedNodes().size();
-        if (WalkWithGenerator(state, 2, largest, GeneratorBudget))
-            return;
-        found.unmarkAfter(markedBefore);
-        WalkState fresh(words, found, tiles, searchedKey, out);
-        DirectWalk(fresh, found).walk(2, largest);
-        return;
-    }
-    if (walk == SelectionWalk::Generator)
+    const qsizetype length = searched.size();
+    if (walk == SelectionWalk::Generator ||
+        (walk == SelectionWalk::Automatic && length <= GeneratorRackLimit))
         WalkWithGenerator(state, 2, largest);
     else
-        DirectWalk(state, found).walk(2, largest);
+        DirectWalk(state, found, walk == SelectionWalk::Direct || length >= CountUnlistedFrom)
+            .walk(2, largest);
 }
 
 QStringList SearchKeys(const WordIndex& words, FoundWordSet& found, const QString& rack,

@@ -78,7 +78,6 @@ bool WalkState::startSelectionSizes(int smallest, int largest) {
 }
 
 void WalkState::choose(int k, int p) {
-    ++m_chooseCount;
     Layer& here = m_layers[static_cast<std::size_t>(k)];
     const Layer& before = layer(k - 1);
     here.position = p;

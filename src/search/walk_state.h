@@ -65,8 +65,6 @@ public:
     const WordIndex& words() const { return m_words; }
     const RackTiles& rack() const { return m_rack; }
     int largestSize() const { return m_largest; }
-    // The positions chosen so far (calls of choose): a fair measure of the walk's time.
-    std::size_t chooseCount() const { return m_chooseCount; }
 
     // On the direct walk: spellings that can only spell listed words are dropped too.
     void useUnfoundWords(UnfoundWords* unfound) { m_unfound = unfound; }
@@ -141,8 +139,7 @@ private:
     std::vector<int> m_depthOf;          // by rack position: the depth that last chose it
     std::vector<Spelling> m_stepped;     // spellings moved on, not yet checked
     std::vector<std::uint8_t> m_reaches; // for each of them: can it still end a word
-    std::size_t m_chooseCount = 0;
-    std::vector<QChar> m_candidate; // the buffer of candidateOf
+    std::vector<QChar> m_candidate;      // the buffer of candidateOf
 };
 
 } // namespace lexitile

@@ -1,11 +1,8 @@
 // Keys, the search's result lists on small word lists, and playing a listed word.
 
-#include "search/generator_walk.h"
 #include "search/play_word.h"
-#include "search/rack_tiles.h"
 #include "search/search_engine.h"
 #include "search/search_key.h"
-#include "search/walk_state.h"
 #include "words/word_index.h"
 
 #include <QTest>
@@ -167,53 +164,6 @@ private slots:
             FindWordsForKey(index, found, "AB", "1.1", 1, 1, QChar(u'.'), lines, walk);
             QCOMPARE(lines, (QStringList{"A.B (4)", "B.A (4)"}));
         }
-    }
-
-    // A long rack of common letters and blanks under "000" makes the generator give up
-    // part way and the direct walk start again: the words the generator had marked are
-    // taken back, those of the keys before stay listed, and the lines are those of either
-    // walk alone.
-    void walkGivenUpPartWayListsAsEitherWalk() {
-        // Every string of four of ten letters, then U: each four chosen positions of the
-        // rack can still end a word, so the generator has many to choose.
-        const QString letters = "AEIRSTNLOD";
-        QStringList entries{""};
-        for (int length = 1; length <= 4; ++length) {
-            QStringList longer;
-            for (const QString& start : std::as_const(entries))
-                for (const QChar c : letters)
-                    longer.append(start + c);
-            entries = longer;
-        }
-        for (QString& entry : entries)
-            entry += 'U';
-        const WordIndex index(entries);
-        const QString rack = "AEIRSTNLODU  ";
-        QCOMPARE_GE(rack.size(), DirectRackFrom);
-        const QStringList keys{"0A4", "000", "2E2"};
-
-        // The fixture makes the generator choose more positions than its budget allows.
-        {
-            FoundWordSet found;
-            found.bindTo(index);
-            QStringList lines;
-            const RackTiles tiles(rack);
-            WalkState state(index, found, tiles, SearchedKey{true, 0, 0, QChar()}, lines);
-            QVERIFY(WalkWithGenerator(state, 2, index.longestEntry()));
-            QCOMPARE_GT(state.chooseCount(), GeneratorBudget);
-        }
-        std::vector<QStringList> results;
-        for (const SelectionWalk walk :
-             {SelectionWalk::Automatic, SelectionWalk::Generator, SelectionWalk::Direct}) {
-            FoundWordSet found;
-            results.push_back(SearchKeys(index, found, rack, keys, {}, walk));
-        }
-        // 1,000 words under 0A4, then the other 8,991 that the rack spells alone, then the
-        // one that needs the board's E as well as both blanks.
-        QCOMPARE(results[0].size(), 3 + 1000 + 8991 + 1);
-        QCOMPARE(results[0].back(), "EEEEU (5)");
-        QCOMPARE(results[0], results[1]);
-        QCOMPARE(results[0], results[2]);
     }
 
     void invalidKeysGiveOneMessageEach() {
