@@ -14,6 +14,8 @@ get_filename_component(LEXITILE_ROOT ${CMAKE_CURRENT_SOURCE_DIR}/.. ABSOLUTE)
 set(LEXITILE_FUZZ_CORPUS_DIR ${LEXITILE_ROOT}/tests/fuzz-corpus)
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LEXITILE_XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 
 set(fuzz_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all)
 add_compile_options(-O1 -g -fno-omit-frame-pointer ${fuzz_sanitizers}
@@ -30,7 +32,7 @@ add_library(lexitile_fuzz_libs STATIC ${fuzz_library_sources}
             ${LEXITILE_ROOT}/tests/search/oracle.cpp)
 target_include_directories(lexitile_fuzz_libs PUBLIC ${LEXITILE_ROOT}/src
                            ${LEXITILE_ROOT}/tests/search)
-target_link_libraries(lexitile_fuzz_libs PUBLIC Qt6::Core)
+target_link_libraries(lexitile_fuzz_libs PUBLIC Qt6::Core PkgConfig::LEXITILE_XXHASH)
 
 foreach(target IN LISTS LEXITILE_FUZZ_TARGETS)
     add_executable(${target} ${target}.cpp)

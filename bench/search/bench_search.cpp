@@ -7,12 +7,15 @@
 #include "search/search_engine.h"
 #include "words/word_index.h"
 #include "words/word_list.h"
+#include "words/word_list_loader.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <utility>
 
 using namespace lexitile;
@@ -27,14 +30,15 @@ struct Lists {
 
 const Lists& defaultLists() {
     static const Lists lists = [] {
-        WordListLoad load = LoadWordListFile(QStringLiteral(LEXITILE_DEFAULT_WORDS));
-        if (!load.ok) {
-            std::fprintf(stderr, "%s\n", qPrintable(load.errorText));
+        WordListBytes read = ReadWordListFile(QStringLiteral(LEXITILE_DEFAULT_WORDS));
+        if (!read.ok) {
+            std::fprintf(stderr, "%s\n", qPrintable(read.errorText));
             std::exit(1);
         }
-        WordIndex index(load.entries);
-        oracle::SortedWordList sorted(load.entries);
-        return Lists{std::move(load.entries), std::move(index), std::move(sorted)};
+        QStringList entries = SplitWordListText(DecodeWordListBytes(read.bytes));
+        WordIndex index(entries);
+        oracle::SortedWordList sorted(entries);
+        return Lists{std::move(entries), std::move(index), std::move(sorted)};
     }();
     return lists;
 }
@@ -134,29 +138,22 @@ void BM_Walk(benchmark::State& state, const char* rack, const char* key, Selecti
     state.counters["lines"] = static_cast<double>(lines);
 }
 
-// The window's way: entries as strings, then the index.
-void BM_LoadAndIndexEntries(benchmark::State& state) {
+// Both programs' way when no index is kept: the file read, decoded and indexed straight
+// away.
+void BM_LoadAndIndexText(benchmark::State& state) {
+    WordIndexOptions options;
+    options.cacheFolder.clear();
     std::size_t bytes = 0;
     std::size_t nodes = 0;
     for (auto _ : state) {
-        const WordListLoad load = LoadWordListFile(QStringLiteral(LEXITILE_DEFAULT_WORDS));
-        const WordIndex index(load.entries);
-        bytes = index.memoryBytes();
-        nodes = index.nodeCount();
-        benchmark::DoNotOptimize(index);
+        const WordIndexLoad load = LoadWordIndex(QStringLiteral(LEXITILE_DEFAULT_WORDS), options);
+        bytes = load.index.memoryBytes();
+        nodes = load.index.nodeCount();
+        benchmark::DoNotOptimize(load);
     }
     state.counters["index_bytes"] = static_cast<double>(bytes);
     state.counters["nodes"] = static_cast<double>(nodes);
     state.counters["bytes_per_node"] = static_cast<double>(bytes) / static_cast<double>(nodes);
-}
-
-// The command line's way: the decoded text indexed straight away.
-void BM_LoadAndIndexText(benchmark::State& state) {
-    for (auto _ : state) {
-        WordListText list = LoadWordListText(QStringLiteral(LEXITILE_DEFAULT_WORDS));
-        const WordIndex index = WordIndex::fromWordListText(std::move(list.text));
-        benchmark::DoNotOptimize(index);
-    }
 }
 
 void BM_PlainListSort(benchmark::State& state) {
@@ -227,8 +224,6 @@ void registerAll() {
             }
         }
     }
-    benchmark::RegisterBenchmark("LoadAndIndex/entries", BM_LoadAndIndexEntries)
-        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LoadAndIndex/text", BM_LoadAndIndexText)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PlainSearch/sort list", BM_PlainListSort)

@@ -2,10 +2,14 @@
 
 #include "app/focus_mark.h"
 
+#include <QDrag>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QValidator>
+
+#include <utility>
 
 namespace lexitile {
 
@@ -53,8 +57,17 @@ void TMemo::focusOutEvent(QFocusEvent* event) {
 
 void TMemo::mouseReleaseEvent(QMouseEvent* event) {
     QPlainTextEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
+    if (event->button() != Qt::LeftButton)
+        return;
+    // The second click of a double-click belongs to the gesture the first one reported.
+    if (!std::exchange(m_releaseEndsDoubleClick, false))
         emit clicked();
+}
+
+void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        m_releaseEndsDoubleClick = true;
 }
 
 namespace {
@@ -75,6 +88,58 @@ public:
 
 TRackEdit::TRackEdit(QWidget* parent) : QLineEdit(parent) {
     setValidator(new UpperCaseValidator(this));
+    // An edit announces itself with textEdited and then textChanged; the program's own
+    // setText only with textChanged.
+    connect(this, &QLineEdit::textEdited, this, [this] { m_changeIsEdit = true; });
+    connect(this, &QLineEdit::textChanged, this,
+            [this] { noteTextChange(std::exchange(m_changeIsEdit, false)); });
+}
+
+void TRackEdit::noteTextChange(bool byEdit) {
+    if (!byEdit) {
+        m_accepted = text();
+        return;
+    }
+    m_editPending = true;
+    // An edit made outside the box's own events (the context menu's Paste, Cut, Delete) is
+    // reported once the menu is done; the box's own events report at their end.
+    QMetaObject::invokeMethod(this, &TRackEdit::reportEdit, Qt::QueuedConnection);
+}
+
+bool TRackEdit::event(QEvent* event) {
+    // A key press, an input method's text, a middle click or a drop may change the text
+    // several times (a drag within the box inserts, then removes): the rules judge the text
+    // the whole event leaves.
+    ++m_eventDepth;
+    const bool handled = QLineEdit::event(event);
+    --m_eventDepth;
+    reportEdit();
+    return handled;
+}
+
+void TRackEdit::dropEvent(QDropEvent* event) {
+    QLineEdit::dropEvent(event);
+    // A drag that started in this program holds the pointer and the keys until its drop is
+    // over: a question asked before then could not be answered. The edit is reported when
+    // the drag ends.
+    QObject* source = event->source();
+    QDrag* drag =
+        source ? source->findChild<QDrag*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (drag == nullptr || m_dragOpen)
+        return;
+    m_dragOpen = true;
+    connect(drag, &QObject::destroyed, this, [this] {
+        m_dragOpen = false;
+        reportEdit();
+    });
+}
+
+void TRackEdit::reportEdit() {
+    if (!m_editPending || m_eventDepth > 0 || m_dragOpen)
+        return;
+    m_editPending = false;
+    emit edited(m_accepted, RackText{text(), cursorPosition()});
+    m_accepted = text();
 }
 
 void TRackEdit::focusForTyping() {
@@ -93,14 +158,11 @@ void TRackEdit::readyForTyping() {
 
 void TRackEdit::keyPressEvent(QKeyEvent* event) {
     // A key still held when the next press comes (a repeat that brought no release of its
-    // own, or a second key pressed over the first) counts as released first, so that every
-    // character is judged on its own and against the text it was typed into.
+    // own, or a second key pressed over the first) counts as released first.
     if (m_pressed)
         reportPressedKey();
-    const QString before = text();
     QLineEdit::keyPressEvent(event);
-    m_pressed = PressedKey{event->key(), event->nativeScanCode(), event->modifiers(),
-                           InsertedText(before, text())};
+    m_pressed = PressedKey{event->key(), event->nativeScanCode(), event->modifiers()};
 }
 
 void TRackEdit::keyReleaseEvent(QKeyEvent* event) {
@@ -118,8 +180,8 @@ void TRackEdit::keyReleaseEvent(QKeyEvent* event) {
 
 void TRackEdit::reportPressedKey() {
     const PressedKey pressed = *m_pressed;
-    m_pressed.reset(); // before reporting: the report may ask a question in a box of its own
-    emit keyReleased(pressed.key, pressed.modifiers, pressed.typed);
+    m_pressed.reset();
+    emit keyReleased(pressed.key, pressed.modifiers);
 }
 
 void TRackEdit::focusInEvent(QFocusEvent* event) {
@@ -132,35 +194,16 @@ void TRackEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void TRackEdit::focusOutEvent(QFocusEvent* event) {
-    // A key whose release will land elsewhere is judged now, so what it typed never stays.
+    // A key whose release will land elsewhere counts as released now.
     if (m_pressed && event->reason() != Qt::PopupFocusReason)
         reportPressedKey();
     QLineEdit::focusOutEvent(event);
 }
 
-template <typename Edit> void TRackEdit::reportMouseEdit(Edit&& edit) {
-    const QString before = text();
-    edit();
-    if (text() != before)
-        emit editedByMouse(InsertedText(before, text()));
-}
-
 void TRackEdit::mouseDoubleClickEvent(QMouseEvent* event) {
     QLineEdit::mouseDoubleClickEvent(event);
-    emit doubleClicked();
-}
-
-void TRackEdit::mouseReleaseEvent(QMouseEvent* event) {
-    // The middle button pastes the selection on X11.
-    reportMouseEdit([&] { QLineEdit::mouseReleaseEvent(event); });
-}
-
-void TRackEdit::contextMenuEvent(QContextMenuEvent* event) {
-    reportMouseEdit([&] { QLineEdit::contextMenuEvent(event); });
-}
-
-void TRackEdit::dropEvent(QDropEvent* event) {
-    reportMouseEdit([&] { QLineEdit::dropEvent(event); });
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
 }
 
 TLinkLabel::TLinkLabel(QWidget* parent) : QLabel(parent) {

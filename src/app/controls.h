@@ -14,8 +14,8 @@
 namespace lexitile {
 
 // A multi-line text box that reports a click (a mouse release in its text area, also the
-// click that gives it the focus) and can replace a typed character before taking it. Tab
-// moves the focus on, as in every other control, instead of typing a tab.
+// click that gives it the focus; a double-click is one click) and can replace a typed character
+// before taking it. Tab moves the focus on, as in every other control, instead of typing a tab.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -32,6 +32,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override; // the text, framed while it has the focus
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -39,12 +40,17 @@ protected:
 private:
     KeyPressFilter m_keyPressFilter;
     bool m_returnActivates = false;
+    bool m_releaseEndsDoubleClick = false;
 };
 
 // The one-line rack box: every letter that reaches it, typed or pasted, becomes a capital.
-// It reports each key it took when the key is released, with what the key's press typed; a
-// key whose press went elsewhere (to a message box, to the control the focus came from) is
-// not reported. A held key's repeats are reported one by one, as separate keys.
+// Every edit that the player makes, whatever makes it (keys, a paste by keys, menu or middle
+// button, a drop, an input method or a dead key, cut, undo), is reported once it is done,
+// with the rack it found, so that the window can hold the rack's rules on the state itself.
+// Text the program sets is the rack from then on and is not reported. Each key the box took
+// is also reported when the key is released; a key whose press went elsewhere (to a message
+// box, to the control the focus came from) is not. A held key's repeats are reported one by
+// one, as separate keys.
 class TRackEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -56,19 +62,19 @@ public:
     void focusForTyping();
 
 signals:
-    void keyReleased(int key, Qt::KeyboardModifiers modifiers, const lexitile::TypedText& typed);
-    // The mouse changed the text: a paste from the menu or the selection, or a drop.
-    void editedByMouse(const lexitile::TypedText& typed);
-    void doubleClicked();
+    void keyReleased(int key, Qt::KeyboardModifiers modifiers);
+    // accepted: the rack before the edit; edited: the text and caret the edit left. What the
+    // handler leaves in the box is the rack the next edit is judged against.
+    void edited(const QString& accepted, const lexitile::RackText& edited);
+    void doubleClicked(); // with the left button only
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
@@ -76,13 +82,18 @@ private:
         int key = 0;
         quint32 scanCode = 0; // 0 where the platform gives none
         Qt::KeyboardModifiers modifiers;
-        TypedText typed;
     };
     void readyForTyping();
     void reportPressedKey();
-    template <typename Edit> void reportMouseEdit(Edit&& edit);
+    void noteTextChange(bool byEdit);
+    void reportEdit();
 
     std::optional<PressedKey> m_pressed; // taken by this box, not yet reported
+    QString m_accepted;                  // the rack before the edit not yet reported
+    bool m_editPending = false;          // the player changed the text since the last report
+    bool m_changeIsEdit = false;         // the change being announced is the player's
+    int m_eventDepth = 0;                // events of this box being handled, nested
+    bool m_dragOpen = false;             // a drop came from a drag of ours, not yet over
 };
 
 // A line of text that acts as a link: a hand cursor, and a click when the button is

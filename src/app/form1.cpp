@@ -1,12 +1,15 @@
 #include "app/form1.h"
 
 #include "app/controls.h"
+#include "app/find_bar.h"
 #include "app/help_texts.h"
 #include "app/load_progress.h"
+#include "app/result_order_menu.h"
 #include "app/seams.h"
 #include "build_settings.h"
 #include "game/letters.h"
 #include "game/random.h"
+#include "game/tile_pool.h"
 #include "words/word_list_loader.h"
 
 #include <QAbstractButton>
@@ -108,6 +111,8 @@ TForm1::TForm1(const QString& wordListPath, QWidget* parent) : QMainWindow(paren
     nameControls();
     connectHandlers();
     orderTabs();
+    m_findBar = new FindBar(Memo2);
+    m_resultOrder = new ResultOrderMenu(Memo2);
     FormCreate();
 }
 
@@ -145,7 +150,12 @@ WordIndexLoad TForm1::finishLoadingWordList() {
     return load;
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The controls are taken down after this part of the window, and the rack box reports a
+    // key still held when it loses the focus on the way: none of it may reach a handler.
+    if (MyLetters != nullptr)
+        MyLetters->disconnect(this);
+}
 
 int TForm1::scaled(int designPixels) const {
     return qRound(designPixels * m_scale);
@@ -386,7 +396,7 @@ void TForm1::connectHandlers() {
 
     auto* rack = static_cast<TRackEdit*>(MyLetters);
     connect(rack, &TRackEdit::keyReleased, this, &TForm1::MyLettersKeyUp);
-    connect(rack, &TRackEdit::editedByMouse, this, &TForm1::keepTypedTiles);
+    connect(rack, &TRackEdit::edited, this, &TForm1::MyLettersChange);
     connect(rack, &TRackEdit::doubleClicked, this, &TForm1::MyLettersDblClick);
 
     MyGrid->setDrawCellHandler([this](QPainter& canvas, int col, int row, const QRect& rect) {
@@ -566,22 +576,17 @@ void TForm1::ResetBoard() {
     for (int col = 0; col < 7; ++col)
         MyGrid->setCell(col, 0, QStringLiteral("."));
 
-    std::array<int, TileSetSize> order{};
-    std::iota(order.begin(), order.end(), 0);
-    Shuffle(order.data(), TileSetSize - 1);
-    for (int col = 0; col < 10; ++col) {
-        for (int row = 0; row < 10; ++row) {
-            const char tile =
-                TileSet[static_cast<std::size_t>(order[static_cast<std::size_t>(10 * col + row)])];
-            TileGrid->setCell(col, row, QString(QLatin1Char(tile)));
-        }
-    }
+    const PoolCells pool = DealPool(TileSet);
+    for (int col = 0; col < PoolColumns; ++col)
+        for (int row = 0; row < PoolRows; ++row)
+            TileGrid->setCell(col, row, pool[static_cast<std::size_t>(PoolPosition(col, row))]);
     TilesLeft = TileSetSize;
 }
 
 void TForm1::ResetBtnClick() {
     ResetBoard();
     Memo2->clear();
+    checkFirstPlayerAfterReset();
 }
 
 } // namespace lexitile

@@ -36,6 +36,8 @@ class QWidget;
 
 namespace lexitile {
 
+class FindBar;
+class ResultOrderMenu;
 class TForm1Inspector; // tests' window onto the private game state
 
 class TForm1 : public QMainWindow {
@@ -95,8 +97,9 @@ public:
     QChar Memo3KeyPress(QChar key);
 
     // Handlers (form1_players.cpp)
-    // typed: what the key's press put into the box (the key code alone cannot tell).
-    void MyLettersKeyUp(int key, Qt::KeyboardModifiers shift, const TypedText& typed);
+    void MyLettersKeyUp(int key, Qt::KeyboardModifiers shift);
+    // Any edit of the rack box by the player: the rack's rules applied to what it left.
+    void MyLettersChange(const QString& accepted, const RackText& edited);
     void MyLettersDblClick();
     void MyGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect);
     void TileGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect);
@@ -141,11 +144,8 @@ private:
 
     // form1_players.cpp
     void ShowRack(const QString& rack);
-    // Keeps of an edit of the rack box only the tiles it typed, asks before an eighth tile,
-    // and shows the rack in the grid.
-    void keepTypedTiles(const TypedText& typed);
-    RackText rackText() const; // the rack box's text and its SelStart
     void setRackText(const RackText& rack);
+    void checkFirstPlayerAfterReset();
     void focusRack(); // the program hands the rack box the focus, ready for typing
     void RefillRack();
     void takePoolTile(GridCell cell);
@@ -185,6 +185,9 @@ private:
     int m_handOverSeconds = 0;               // seconds of the hand-over's wait gone by
     QList<QPointer<QWidget>> m_heldControls; // switched off for the wait
     double m_scale = 1.0;
+
+    ResultOrderMenu* m_resultOrder = nullptr; // the result box's order, and the list as found
+    FindBar* m_findBar = nullptr;             // finding text in the result box
 };
 
 } // namespace lexitile

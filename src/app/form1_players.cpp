@@ -24,7 +24,10 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace lexitile {
 namespace {
@@ -63,31 +66,24 @@ QString fullTurnText() {
 
 // ---- Rack entry and display ----
 
-void TForm1::MyLettersKeyUp(int /*key*/, Qt::KeyboardModifiers /*shift*/, const TypedText& typed) {
-    keepTypedTiles(typed);
+void TForm1::MyLettersKeyUp(int /*key*/, Qt::KeyboardModifiers /*shift*/) {
     if (!Timer1->isActive())
         StartClock();
 }
 
-void TForm1::keepTypedTiles(const TypedText& typed) {
-    // Whatever the key typed that is not a tile goes again: a digit, a dot, a symbol.
-    RackText kept = DropTypedNonTiles(rackText(), typed);
-    if (IsTileKey(typed) && kept.text.size() > RackSize) {
-        setRackText(kept);
-        const bool yes =
-            seams().confirm(this, QStringLiteral("Confirm"), EighthTileQuestion(kept.text));
-        // The answer may have moved the caret: read the box again.
-        const RackText answered = rackText();
-        kept = DeleteRackChar(answered, yes ? RackSize + 1 : answered.caret);
+void TForm1::MyLettersChange(const QString& accepted, const RackText& edited) {
+    const JudgedRackEdit judged = JudgeRackEdit(accepted, edited);
+    RackText rack = judged.kept;
+    if (!judged.overflow.isEmpty()) {
+        // Behind the question the box holds every tile the edit brought, and the grid the
+        // seven that "Yes" keeps.
+        setRackText({judged.kept.text + judged.overflow, judged.kept.caret});
+        ShowRack(judged.kept.text);
+        if (!seams().confirm(this, QStringLiteral("Confirm"), OverflowQuestion(judged.overflow)))
+            rack = judged.restored;
     }
-    setRackText(kept);
+    setRackText(rack);
     ShowRack(MyLetters->text());
-}
-
-RackText TForm1::rackText() const {
-    const int selStart =
-        MyLetters->hasSelectedText() ? MyLetters->selectionStart() : MyLetters->cursorPosition();
-    return {MyLetters->text(), selStart};
 }
 
 void TForm1::setRackText(const RackText& rack) {
@@ -221,6 +217,21 @@ void TForm1::RadioButtonClick(QRadioButton* sender) {
         StartClock();
     restoreRack(CurPlayer);
     focusRack();
+}
+
+void TForm1::checkFirstPlayerAfterReset() {
+    // After a reset the rack on screen is player 1's: another player's button left checked
+    // would have the next switch save player 1's tiles as that player's. The reset has done
+    // what the switch would, and leaves the clock alone, so the button is checked quietly.
+    // Start-up's reset leaves "Select next player" checked for the first activation.
+    const bool otherPlayerChecked =
+        std::any_of(PlayerBtns.begin() + 1, PlayerBtns.end(), [](const QRadioButton* button) {
+            return button != nullptr && button->isChecked();
+        });
+    if (!otherPlayerChecked)
+        return;
+    const QSignalBlocker quiet(Player1Btn);
+    Player1Btn->setChecked(true);
 }
 
 void TForm1::focusRack() {

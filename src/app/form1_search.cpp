@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 
+#include "app/result_order_menu.h"
 #include "app/seams.h"
 #include "search/play_word.h"
 #include "search/search_engine.h"
@@ -47,26 +48,21 @@ void TForm1::SearchBtnClick() {
         return;
     }
     FoundWords.clear();
-    Memo2->clear();
     WordPlayed = false;
 
     const MessageSink showMessage = [this](const QString& text) {
         seams().showMessage(this, text, BoxIcon::None);
     };
+    QStringList found;
     for (const QString& line : memoLines(Memo3)) {
         KeyLine parsed;
         if (!ParseKeyLine(line, parsed, showMessage))
             continue;
-        QStringList keyLines{HeaderLine(parsed.key)};
-        FindWordsForKey(parsed.key, parsed.leftLimit, parsed.rightLimit, parsed.boardLetter,
-                        keyLines);
-        // One append per key: the box lays out its lines once, however many words came.
-        Memo2->appendPlainText(keyLines.join(QLatin1Char('\n')));
+        found.append(HeaderLine(parsed.key));
+        FindWordsForKey(parsed.key, parsed.leftLimit, parsed.rightLimit, parsed.boardLetter, found);
     }
-    // Every line of the list ends in a line break, the last one too: a click below the last
-    // word lands on the empty line after it and plays nothing.
-    Memo2->appendPlainText(QString());
-    moveCaretToStart(Memo2);
+    // In the player's order, at the top.
+    m_resultOrder->showFound(found);
 }
 
 void TForm1::FindWordsForKey(const QString& key, int leftLimit, int rightLimit, QChar boardLetter,

@@ -64,8 +64,9 @@ void LoadProgressWindow::show(double done) {
     if (!m_window)
         build();
     m_bar->setValue(percent);
-    // The load runs on the window's own thread: without this nothing would be painted
-    // until it ended. Input waits, so no handler can run in the middle of start-up.
+    // The load runs on a thread of its own while the window's thread waits for it, calling
+    // this between waits: without this nothing would be painted until the load ended.
+    // Input waits, so no handler can run in the middle of start-up.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -2,6 +2,7 @@
 // would show.
 
 #include "cli/terminal_progress.h"
+#include "search/result_order.h"
 #include "search/search_engine.h"
 #include "search/search_key.h"
 #include "words/word_index.h"
@@ -9,11 +10,17 @@
 #include "words/word_list_loader.h"
 
 #include <QByteArray>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -36,7 +43,8 @@ constexpr int UsageError = 2;   // also: no usable word list, standard streams t
 constexpr qsizetype MaxInputLineBytes = qsizetype{1} << 20;
 
 const char* const UsageText =
-    "Usage: lexitile-find [--words FILE] [--] RACK [KEY ...]\n"
+    "Usage: lexitile-find [--words FILE] [--order ORDER] [--json] [--] RACK [KEY ...]\n"
+    "       lexitile-find [--words FILE] [--json] --check [--] WORD ...\n"
     "\n"
     "Lists every word of the word list that RACK can form for each KEY, with its raw\n"
     "score, under one header line per key, exactly as the result box shows them.\n"
@@ -51,14 +59,24 @@ const char* const UsageText =
     "                $XDG_DATA_HOME/lexitile/Allwords.txt (~/.local/share/lexitile/\n"
     "                when XDG_DATA_HOME is not set), when there is one, else the\n"
     "                Allwords.txt beside the program\n"
-    "  --            ends the options: what follows is the rack and the keys\n"
+    "  --order ORDER the order of each key's words under its header line: found (as\n"
+    "                the search finds them, the default), score (highest score first,\n"
+    "                equal scores as found) or alpha (A to Z)\n"
+    "  --json        one JSON document: the order, the refused keys with their\n"
+    "                messages, and for each rack its keys with their words and scores\n"
+    "  --check       tell for each WORD whether the word list holds it (compared in\n"
+    "                any case, as the search compares); \"-\" reads one word a line\n"
+    "                from standard input\n"
+    "  --            ends the options: what follows is the rack and the keys (the\n"
+    "                words, with --check)\n"
     "  -h, --help    show this text\n"
-    "  --version     show the program's name and version\n"
+    "  -v, --version show the program's name and version\n"
     "\n"
     "Exit status:\n"
     "  0  all went well\n"
     "  1  some key, or some line of standard input, was refused (each is told on\n"
-    "     standard error); the others were searched and their lists printed\n"
+    "     standard error); the others were searched and their lists printed;\n"
+    "     with --check: some word is not in the list (or some line was refused)\n"
     "  2  a usage error; a word list that cannot be read or is refused; standard\n"
     "     input, output or error closed at the start; a failure to read standard\n"
     "     input or to write standard output\n";
@@ -135,74 +153,135 @@ struct Options {
     QString wordsPath;
     QString rack;
     QStringList keys;
+    lexitile::ResultOrder order = lexitile::ResultOrder::Found;
+    bool json = false;
+    bool check = false;  // the arguments are words to look up, not a rack and keys
+    QStringList checked; // the words of --check, as written
     bool help = false;
     bool version = false;
 };
 
+const QCommandLineOption WordsOption(QStringLiteral("words"), QString(), QStringLiteral("file"));
+const QCommandLineOption HelpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+const QCommandLineOption VersionOption(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+const QCommandLineOption OrderOption(QStringLiteral("order"), QString(), QStringLiteral("order"));
+const QCommandLineOption JsonOption(QStringLiteral("json"));
+const QCommandLineOption CheckOption(QStringLiteral("check"));
+
+// What an option given without its value, or with an empty one, is told.
+const std::array<std::pair<const QCommandLineOption*, const char*>, 2> ValueNeeded{{
+    {&WordsOption, "--words needs a file name"},
+    {&OrderOption, "--order needs found, score or alpha"},
+}};
+
+QString valueNeeded(const QCommandLineOption& option) {
+    for (const auto& [each, needs] : ValueNeeded) {
+        if (each == &option)
+            return QString::fromUtf8(needs);
+    }
+    return {};
+}
+
+// The option as it was written, for the message: "-x" or "--name".
+QString writtenOption(const QStringList& arguments, const QString& name) {
+    const QString longForm = QStringLiteral("--") + name;
+    const bool writtenLong = std::any_of(arguments.begin(), arguments.end(), [&](const QString& a) {
+        return a == longForm || a.startsWith(longForm + u'=');
+    });
+    return writtenLong || name.size() > 1 ? longForm : QStringLiteral("-") + name;
+}
+
+// Why the parser refused the command line, in the program's own words where it has them.
+QString refusal(const QCommandLineParser& parser, const QStringList& arguments) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+        return QStringLiteral("unknown option %1 (try --help)")
+            .arg(writtenOption(arguments, unknown.constFirst()));
+    // The parser takes any next argument as an option's value, so a value is missing only
+    // after the last argument.
+    for (const auto& [option, needs] : ValueNeeded) {
+        if (arguments.constLast() == QStringLiteral("--") + option->names().constFirst())
+            return QString::fromUtf8(needs);
+    }
+    return parser.errorText() + QStringLiteral(" (try --help)");
+}
+
 // Returns the options, or nothing after reporting why the command line is unusable.
 std::optional<Options> parseArguments(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.addOptions(
+        {WordsOption, HelpOption, VersionOption, OrderOption, JsonOption, CheckOption});
+    if (!parser.parse(arguments)) {
+        printError(QStringLiteral("lexitile-find: ") + refusal(parser, arguments));
+        return std::nullopt;
+    }
     Options options;
-    bool haveRack = false;
-    bool optionsEnded = false;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        // "-" alone is a rack (standard input), never an option.
-        const bool isOption = !optionsEnded && argument.size() > 1 && argument.startsWith(u'-');
-        if (!isOption) {
-            if (!haveRack) {
-                options.rack = argument;
-                haveRack = true;
-            } else {
-                options.keys.append(argument);
-            }
-        } else if (argument == QLatin1String("--")) {
-            optionsEnded = true;
-        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            options.help = true;
-        } else if (argument == QLatin1String("--version")) {
-            options.version = true;
-        } else if (argument == QLatin1String("--words") ||
-                   argument.startsWith(QLatin1String("--words="))) {
-            const bool joined = argument.size() > 7;
-            if (!joined && ++i == arguments.size()) {
-                printError(QStringLiteral("lexitile-find: --words needs a file name"));
-                return std::nullopt;
-            }
-            const QString path = joined ? argument.mid(8) : arguments[i];
-            if (path.isEmpty()) {
-                printError(QStringLiteral("lexitile-find: --words needs a file name"));
-                return std::nullopt;
-            }
-            // In full, so that a message about the list names the file exactly.
-            options.wordsPath = QFileInfo(path).absoluteFilePath();
-        } else {
-            printError(
-                QStringLiteral("lexitile-find: unknown option %1 (try --help)").arg(argument));
+    options.help = parser.isSet(HelpOption);
+    options.version = parser.isSet(VersionOption);
+    if (parser.isSet(WordsOption)) {
+        const QString path = parser.value(WordsOption);
+        if (path.isEmpty()) {
+            printError(QStringLiteral("lexitile-find: ") + valueNeeded(WordsOption));
             return std::nullopt;
         }
+        // In full, so that a message about the list names the file exactly.
+        options.wordsPath = QFileInfo(path).absoluteFilePath();
     }
-    if (!options.help && !options.version && !haveRack) {
+    if (parser.isSet(OrderOption)) {
+        const std::optional<lexitile::ResultOrder> order =
+            lexitile::ResultOrderFromName(parser.value(OrderOption));
+        if (!order) {
+            printError(QStringLiteral("lexitile-find: %1, not %2")
+                           .arg(valueNeeded(OrderOption), parser.value(OrderOption)));
+            return std::nullopt;
+        }
+        options.order = *order;
+    }
+    options.json = parser.isSet(JsonOption);
+    // "-" alone is a rack or a word list of standard input, never an option.
+    QStringList positional = parser.positionalArguments();
+    options.check = parser.isSet(CheckOption);
+    if (options.check && !options.help && !options.version) {
+        if (positional.isEmpty() || positional.contains(QString())) {
+            printError(QStringLiteral("lexitile-find: --check needs a word (try --help)"));
+            return std::nullopt;
+        }
+        options.checked = positional;
+        return options;
+    }
+    if (!options.help && !options.version && positional.isEmpty()) {
         printError(QStringLiteral("lexitile-find: no rack given (try --help)"));
         return std::nullopt;
     }
-    if (options.keys.isEmpty())
-        options.keys.append(QStringLiteral("000"));
+    if (!positional.isEmpty())
+        options.rack = positional.takeFirst();
+    options.keys = positional.isEmpty() ? QStringList{QStringLiteral("000")} : positional;
     return options;
 }
 
+struct RefusedKey {
+    QString key;
+    QString message;
+};
+
+struct JudgedKeys {
+    QStringList usable;
+    QList<RefusedKey> refused;
+};
+
 // The keys that every search uses: each is judged once, an invalid one reported then and
 // left out, so a batch from standard input tells it once rather than for every rack.
-QStringList usableKeys(const QStringList& keys, bool& someRefused) {
-    QStringList usable;
+JudgedKeys judgeKeys(const QStringList& keys) {
+    JudgedKeys judged;
     for (const QString& key : keys) {
         lexitile::KeyLine parsed;
-        if (lexitile::ParseKeyLine(key, parsed, [&someRefused](const QString& text) {
+        if (lexitile::ParseKeyLine(key, parsed, [&](const QString& text) {
                 printError(text);
-                someRefused = true;
+                judged.refused.append({key, text});
             }))
-            usable.append(key);
+            judged.usable.append(key);
     }
-    return usable;
+    return judged;
 }
 
 // The rack as the rack box would hold it: letters in capitals, "?" a blank.
@@ -355,6 +434,149 @@ private:
     QString m_failure;
 };
 
+// One key's block of a result list: its key and its word lines.
+struct KeyBlock {
+    QString key;
+    QStringList wordLines;
+};
+
+QList<KeyBlock> keyBlocks(const QStringList& lines) {
+    QList<KeyBlock> blocks;
+    for (const QString& line : lines) {
+        if (lexitile::IsHeaderLine(line))
+            blocks.append({lexitile::KeyOfHeader(line).toString(), {}});
+        else if (!blocks.isEmpty())
+            blocks.last().wordLines.append(line);
+    }
+    return blocks;
+}
+
+QJsonArray wordsJson(const QStringList& wordLines) {
+    QJsonArray words;
+    for (const QString& line : wordLines) {
+        const QStringView word = lexitile::WordOfLine(line);
+        words.append(QJsonObject{{QStringLiteral("word"), word.toString()},
+                                 {QStringLiteral("score"), lexitile::WordScore(word)}});
+    }
+    return words;
+}
+
+QByteArray compactJson(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// What the run writes for each rack: its list in the chosen order; with --json, one
+// document for the whole run, each rack on a line of its own, written as the rack is
+// searched.
+class Report {
+public:
+    Report(Output& output, const Options& options, const QList<RefusedKey>& refused, bool batch)
+        : m_output(output), m_options(options), m_refused(refused), m_batch(batch) {}
+
+    void begin() {
+        if (!m_options.json)
+            return;
+        QJsonArray refused;
+        for (const RefusedKey& key : m_refused)
+            refused.append(QJsonObject{{QStringLiteral("key"), key.key},
+                                       {QStringLiteral("message"), key.message}});
+        QByteArray head = compactJson({{QStringLiteral("order"), ResultOrderName(m_options.order)},
+                                       {QStringLiteral("refused"), refused}});
+        head.chop(1); // the closing brace: the racks follow, written one by one
+        m_output.write(head + ",\"racks\":[");
+    }
+
+    void rack(const QString& rack, const QStringList& foundLines, qint64 lineNumber) {
+        const QStringList lines = lexitile::OrderedResultLines(foundLines, m_options.order);
+        if (m_options.json)
+            writeJson(rackJson(rack, keyBlocks(lines)), lineNumber);
+        else
+            m_output.writeLines(lines);
+        endRack();
+    }
+
+    void refusedLine(qint64 lineNumber, const QString& message) {
+        if (m_options.json)
+            writeJson({{QStringLiteral("refused"), message}}, lineNumber);
+        endRack();
+    }
+
+    void end() {
+        if (m_options.json)
+            m_output.write(QByteArrayLiteral("\n]}\n"));
+    }
+
+private:
+    static QJsonObject rackJson(const QString& rack, const QList<KeyBlock>& blocks) {
+        QJsonArray keys;
+        for (const KeyBlock& block : blocks)
+            keys.append(QJsonObject{{QStringLiteral("key"), block.key},
+                                    {QStringLiteral("words"), wordsJson(block.wordLines)}});
+        return QJsonObject{{QStringLiteral("rack"), rack}, {QStringLiteral("keys"), keys}};
+    }
+
+    void writeJson(QJsonObject object, qint64 lineNumber) {
+        if (m_batch)
+            object.insert(QStringLiteral("line"), lineNumber);
+        m_output.write((m_racks++ > 0 ? QByteArrayLiteral(",\n") : QByteArrayLiteral("\n")) +
+                       compactJson(object));
+    }
+
+    // In a batch each rack's lines end with an empty line.
+    void endRack() {
+        if (m_batch && !m_options.json)
+            m_output.write(QByteArrayLiteral("\n"));
+    }
+
+    Output& m_output;
+    const Options& m_options;
+    const QList<RefusedKey>& m_refused;
+    const bool m_batch;
+    qint64 m_racks = 0;
+};
+
+// What --check writes: a line for each word, "WORD: in the list" or "WORD: not in the list"
+// (the word as written, escaped as messages are); with --json one document,
+// {"checked": [{"word", "listed"}, ...]}, written as the words come.
+class CheckReport {
+public:
+    CheckReport(Output& output, const lexitile::WordIndex& words, bool json)
+        : m_output(output), m_words(words), m_json(json) {}
+
+    bool anyMissing() const { return m_anyMissing; }
+
+    void begin() {
+        if (m_json)
+            m_output.write(QByteArrayLiteral("{\"checked\":["));
+    }
+
+    void word(const QString& written) {
+        const bool listed = m_words.contains(written);
+        m_anyMissing = m_anyMissing || !listed;
+        if (!m_json) {
+            m_output.writeLines(
+                {shownOnTerminal(written) +
+                 (listed ? QStringLiteral(": in the list") : QStringLiteral(": not in the list"))});
+            return;
+        }
+        m_output.write(
+            (m_checked++ > 0 ? QByteArrayLiteral(",\n") : QByteArrayLiteral("\n")) +
+            compactJson({{QStringLiteral("word"), written}, {QStringLiteral("listed"), listed}}));
+    }
+
+    void end() {
+        if (m_json)
+            m_output.write(QByteArrayLiteral("\n]}\n"));
+    }
+
+private:
+    Output& m_output;
+    const lexitile::WordIndex& m_words;
+    const bool m_json;
+    qint64 m_checked = 0;
+    bool m_anyMissing = false;
+};
+
 // Ends the run: what was written is flushed, and a failure to write outweighs any status.
 int finish(Output& output, int status) {
     if (!output.close()) {
@@ -363,6 +585,62 @@ int finish(Output& output, int status) {
         return UsageError;
     }
     return status;
+}
+
+// Hands each line of standard input to take(line, lineNumber), and tells of a line too
+// long to be taken, through tooLong(lineNumber, message), as well as on standard error.
+// Stops early once the output fails. False when standard input cannot be read (told).
+template <typename TakeLine, typename TooLong>
+bool readInputLines(const Output& output, TakeLine&& take, TooLong&& tooLong) {
+    InputLines input;
+    QByteArray line;
+    for (;;) {
+        const InputLines::Got got = input.next(line);
+        if (got == InputLines::Got::End)
+            return true;
+        if (got == InputLines::Got::Failed) {
+            printError(QStringLiteral("lexitile-find: cannot read standard input: ") +
+                       input.failure());
+            return false;
+        }
+        if (got == InputLines::Got::TooLong) {
+            const QString message =
+                QStringLiteral("line %1 of standard input is longer than 1 MiB: refused")
+                    .arg(input.lineNumber());
+            printError(QStringLiteral("lexitile-find: ") + message);
+            tooLong(input.lineNumber(), message);
+        } else {
+            take(QString::fromUtf8(line), input.lineNumber());
+        }
+        if (output.failed())
+            return true;
+    }
+}
+
+// --check: whether the list holds each word of the command line, or of standard input
+// for "-". 0 when it holds them all, 1 when it lacks one or a line was refused.
+int checkWords(const lexitile::WordIndex& words, const Options& options, Output& output) {
+    CheckReport report(output, words, options.json);
+    bool someRefused = false;
+    bool read = true;
+    report.begin();
+    for (const QString& written : options.checked) {
+        if (written != QLatin1String("-")) {
+            report.word(written);
+            continue;
+        }
+        read = readInputLines(
+            output, [&](const QString& line, qint64) { report.word(line); },
+            [&](qint64, const QString&) { someRefused = true; });
+        if (!read)
+            break;
+    }
+    report.end();
+    if (!read) {
+        finish(output, UsageError);
+        return UsageError;
+    }
+    return finish(output, someRefused || report.anyMissing() ? InputRefused : Success);
 }
 
 } // namespace
@@ -406,44 +684,42 @@ int main(int argc, char* argv[]) {
         keepIndex = std::move(list.keep);
     }
 
-    bool someRefused = false;
-    const QStringList keys = usableKeys(options->keys, someRefused);
+    if (options->check) {
+        const int code = checkWords(words, *options, output);
+        keepIndex();
+        return code;
+    }
+
+    const JudgedKeys keys = judgeKeys(options->keys);
+    bool someRefused = !keys.refused.isEmpty();
     lexitile::FoundWordSet found;
     const lexitile::MessageSink showMessage = [](const QString& text) { printError(text); };
-    const auto search = [&](const QString& written) {
-        return lexitile::SearchKeys(words, found, rackFromArgument(written), keys, showMessage);
+    const bool batch = options->rack == QLatin1String("-");
+    Report report(output, *options, keys.refused, batch);
+    const auto search = [&](const QString& written, qint64 lineNumber) {
+        const QString rack = rackFromArgument(written);
+        report.rack(rack, lexitile::SearchKeys(words, found, rack, keys.usable, showMessage),
+                    lineNumber);
     };
-    const auto status = [&someRefused] { return someRefused ? InputRefused : Success; };
+    const auto status = [&] { return someRefused ? InputRefused : Success; };
 
-    if (options->rack != QLatin1String("-")) {
-        output.writeLines(search(options->rack));
+    report.begin();
+    if (!batch) {
+        search(options->rack, 0);
+        report.end();
         const int code = finish(output, status());
         keepIndex();
         return code;
     }
-    InputLines input;
-    QByteArray line;
-    for (;;) {
-        const InputLines::Got got = input.next(line);
-        if (got == InputLines::Got::End)
-            break;
-        if (got == InputLines::Got::Failed) {
-            printError(QStringLiteral("lexitile-find: cannot read standard input: ") +
-                       input.failure());
-            finish(output, UsageError);
-            return UsageError;
-        }
-        if (got == InputLines::Got::TooLong) {
-            printError(QStringLiteral("lexitile-find: line %1 of standard input is longer than "
-                                      "1 MiB: refused")
-                           .arg(input.lineNumber()));
+    const bool read =
+        readInputLines(output, search, [&](qint64 lineNumber, const QString& message) {
+            report.refusedLine(lineNumber, message);
             someRefused = true;
-        } else {
-            output.writeLines(search(QString::fromUtf8(line)));
-        }
-        output.write(QByteArrayLiteral("\n"));
-        if (output.failed())
-            break;
+        });
+    report.end();
+    if (!read) {
+        finish(output, UsageError);
+        return UsageError;
     }
     const int code = finish(output, status());
     keepIndex();

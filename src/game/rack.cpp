@@ -2,6 +2,8 @@
 
 #include "game/letters.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace lexitile {
@@ -18,34 +20,54 @@ TypedText InsertedText(const QString& before, const QString& after) {
     return {static_cast<int>(prefix), after.mid(prefix, after.size() - prefix - suffix)};
 }
 
-bool IsTileKey(const TypedText& typed) {
-    return std::any_of(typed.text.begin(), typed.text.end(), IsTileChar);
-}
-
 bool HoldsTile(QStringView rack) {
     return std::any_of(rack.begin(), rack.end(), IsTileChar);
 }
 
-RackText DeleteRackChar(const RackText& rack, int position) {
-    if (position < 1 || position > rack.text.size())
-        return rack;
-    RackText shortened = rack;
-    shortened.text.remove(position - 1, 1);
-    if (shortened.caret > position - 1)
-        --shortened.caret;
-    return shortened;
+namespace {
+
+// Capitals one character for one, so positions stay: "ß" stays one character (no tile).
+QString capitals(const QString& text) {
+    QString upper = text;
+    for (QChar& c : upper)
+        c = c.toUpper();
+    return upper;
 }
 
-RackText DropTypedNonTiles(const RackText& rack, const TypedText& typed) {
-    // Only when the typed characters still stand where the edit put them.
-    if (typed.text.isEmpty() || rack.text.mid(typed.position, typed.text.size()) != typed.text)
-        return rack;
-    RackText kept = rack;
-    for (int i = static_cast<int>(typed.text.size()); i-- > 0;) {
-        if (!IsTileChar(typed.text[i]))
-            kept = DeleteRackChar(kept, typed.position + i + 1);
-    }
-    return kept;
+int tilesBefore(const QString& text, int caret) {
+    const QStringView head = QStringView(text).left(std::clamp<qsizetype>(caret, 0, text.size()));
+    return static_cast<int>(std::count_if(head.begin(), head.end(), IsTileChar));
+}
+
+} // namespace
+
+JudgedRackEdit JudgeRackEdit(const QString& accepted, const RackText& edited) {
+    const QString text = capitals(edited.text);
+    const TypedText brought = InsertedText(accepted, text);
+    const qsizetype deleted = accepted.size() - text.size() + brought.text.size();
+    const RackText restored{accepted, brought.position};
+    const bool broughtTiles = HoldsTile(brought.text);
+    if (!broughtTiles && deleted == 0)
+        return {restored, {}, restored}; // a digit, a dot, an accented letter: nothing changes
+    const QString tiles = CleanRack(text);
+    const int caret = tilesBefore(text, edited.caret);
+    if (tiles.size() <= RackSize || !broughtTiles)
+        return {{tiles, caret}, {}, restored};
+    return {{tiles.left(RackSize), std::min(caret, RackSize)}, tiles.mid(RackSize), restored};
+}
+
+QString OverflowQuestion(const QString& overflow) {
+    if (overflow.size() <= 1)
+        return QStringLiteral("Adding this will delete the final tile ") + overflow +
+               QStringLiteral(". Proceed?");
+    // Several: each named, a blank in words, since a space between commas reads as nothing.
+    QStringList names;
+    for (const QChar tile : overflow)
+        names.append(tile == QLatin1Char(' ') ? QStringLiteral("a blank") : QString(tile));
+    const QString last = names.takeLast();
+    return QStringLiteral("Adding this will delete the final tiles ") +
+           names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last +
+           QStringLiteral(". Proceed?");
 }
 
 QString CleanRack(const QString& rack) {
@@ -56,12 +78,6 @@ QString CleanRack(const QString& rack) {
             tiles.append(c);
     }
     return tiles;
-}
-
-QString EighthTileQuestion(const QString& rack) {
-    const QString eighth = rack.size() > RackSize ? QString(rack.at(RackSize)) : QString();
-    return QStringLiteral("Adding this will delete the final tile ") + eighth +
-           QStringLiteral(". Proceed?");
 }
 
 std::array<QString, RackSize> RackCells(const QString& rack) {

@@ -24,9 +24,8 @@ struct RackText {
     int caret = 0;
 };
 
-// What one key press (or one edit by the mouse) put into the rack box: the characters it
-// inserted, starting at position (0-based) of the text after the edit. Empty for a key that
-// typed nothing: a modifier, an arrow, Backspace, Return.
+// What an edit of the rack box put into it: the characters it inserted, starting at
+// position (0-based) of the text after the edit. Empty for an edit that only deleted.
 struct TypedText {
     int position = 0;
     QString text;
@@ -35,28 +34,34 @@ struct TypedText {
 // The characters that turned the text before an edit into the text after it.
 TypedText InsertedText(const QString& before, const QString& after);
 
-// True when the key put a tile into the rack: it typed a letter A..Z or a space. Judged by
-// what the key typed, not by its key code, so Shift+D and a letter from another layout count
-// by the character they make.
-bool IsTileKey(const TypedText& typed);
-
 // True when the text holds some tile character: a letter A..Z or a space (a blank).
 bool HoldsTile(QStringView rack);
 
-// The rack without its character at the 1-based position (unchanged when there is none);
-// the caret keeps its place beside the characters it stood between.
-RackText DeleteRackChar(const RackText& rack, int position);
+// What the rack's rules make of an edit of the rack box, whatever made it: a key, a paste,
+// a drop, an input method, cut, undo. Letters become capitals and every character that is
+// not a tile goes, so the empty slots' dots give way to whatever the edit brought, wherever
+// the caret stood. An edit that brought only characters that are no tiles leaves the rack
+// as it was.
+struct JudgedRackEdit {
+    // The rack after the edit; when the edit brought it past seven tiles, without the tiles
+    // past the seventh: what "Yes" keeps.
+    RackText kept;
+    // The tiles past the seventh, which "Yes" drops; empty when there is nothing to ask.
+    QString overflow;
+    // The rack as the edit found it, the caret where the edit began: what "No" gives back.
+    RackText restored;
+};
 
-// The rack with every character that the edit typed and that is not a tile taken out again:
-// a digit, a dot, a letter of another alphabet. Characters that were there before stay.
-RackText DropTypedNonTiles(const RackText& rack, const TypedText& typed);
+// accepted: the rack the rules last accepted (or the program last wrote); edited: the box's
+// text and caret after the edit.
+JudgedRackEdit JudgeRackEdit(const QString& accepted, const RackText& edited);
+
+// The question asked before an edit pushes tiles past the seventh out of the rack; it names
+// each tile that "Yes" deletes.
+QString OverflowQuestion(const QString& overflow);
 
 // The rack's tiles in order, with empty-slot dots and anything else removed.
 QString CleanRack(const QString& rack);
-
-// The question asked when a typed tile makes the rack eight or more characters long; it
-// names the eighth character, the one that "Yes" deletes.
-QString EighthTileQuestion(const QString& rack);
 
 // The seven rack grid cells for a rack: one character each, "0" past the rack's end.
 std::array<QString, RackSize> RackCells(const QString& rack);

@@ -2,8 +2,23 @@
 
 #include "game/letters.h"
 #include "game/rack.h"
+#include "game/random.h"
+
+#include <numeric>
 
 namespace lexitile {
+
+static_assert(TileSetSize == PoolSize, "the whole tile set is dealt into the pool");
+
+PoolCells DealPool(const std::array<char, PoolSize>& tiles) {
+    std::array<int, PoolSize> order{};
+    std::iota(order.begin(), order.end(), 0);
+    Shuffle(order.data(), PoolSize - 1);
+    PoolCells pool;
+    for (std::size_t p = 0; p < pool.size(); ++p)
+        pool[p] = QString(QLatin1Char(tiles[static_cast<std::size_t>(order[p])]));
+    return pool;
+}
 
 bool CellHoldsTile(const QString& cell) {
     return !cell.isEmpty() && IsTileChar(cell.at(0));

@@ -24,6 +24,10 @@ constexpr int PoolPosition(int col, int row) {
     return PoolRows * col + row;
 }
 
+// A pool dealt afresh from tiles, one character per tile: position p holds tile order[p],
+// where order is 0..99 put in a random order by Shuffle, from the program's generator.
+PoolCells DealPool(const std::array<char, PoolSize>& tiles);
+
 // True when the cell's first character is a tile character.
 bool CellHoldsTile(const QString& cell);
 

@@ -4,28 +4,34 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <vector>
 
 namespace lexitile {
 
-DirectWalk::DirectWalk(WalkState& walk, const FoundWordSet& found, bool countUnlisted)
-    : m_walk(walk) {
-    if (countUnlisted) {
-        m_unfound.emplace(walk.words(), found);
-        m_walk.useUnfoundWords(&*m_unfound);
-    }
-}
+namespace {
 
-void DirectWalk::walk(int smallest, int largest) {
-    if (m_unfound)
-        m_unfound->countWordsOfLengths(m_walk.candidateLength(smallest),
-                                       m_walk.candidateLength(largest));
-    if (!m_walk.startSelectionSizes(smallest, largest))
-        return;
-    if (m_positions.size() < static_cast<std::size_t>(m_walk.largestSize()) + 1)
-        m_positions.resize(static_cast<std::size_t>(m_walk.largestSize()) + 1);
-    walkFrom(1);
-    m_walk.flushLines();
-}
+// Walks the selections that the walk state has been readied for, depth by depth.
+class DirectWalk {
+public:
+    explicit DirectWalk(WalkState& walk)
+        : m_walk(walk), m_positions(static_cast<std::size_t>(walk.largestSize()) + 1) {}
+
+    void walkFrom(int k);
+
+private:
+    // The characters that the spellings of depth k - 1 can go on with.
+    struct Following {
+        std::uint32_t letters = 0; // folded "a".."z"
+        bool anyUnit = false;      // some child is not a letter, or a surrogate waits
+    };
+    Following followingAt(int k) const;
+    bool mayFollow(const Following& following, int k, int position) const;
+    void collectPositions(int k, std::vector<int>& positions) const;
+
+    WalkState& m_walk;
+    std::vector<std::vector<int>> m_positions; // by depth: the positions tried there
+};
 
 DirectWalk::Following DirectWalk::followingAt(int k) const {
     const WordIndex& words = m_walk.words();
@@ -42,15 +48,15 @@ DirectWalk::Following DirectWalk::followingAt(int k) const {
         const WordIndex::NodeId last = words.childrenEnd(spelling.node);
         for (WordIndex::NodeId child = words.firstChild(spelling.node); child < last; ++child) {
             const char16_t unit = words.unitOf(child);
-            if (unit >= u'a' && unit <= u'z')
-                following.letters |= 1u << (unit - u'a');
+            if (IsFoldedLetter(unit))
+                following.letters |= FoldedLetterBit(unit);
             else
                 following.anyUnit = true;
         }
     };
     const Layer& before = m_walk.layer(k - 1);
-    if (m_walk.waitingMatters(k))
-        std::for_each(before.waiting.begin(), before.waiting.end(), addChildren);
+    if (m_walk.unplacedMatter(k))
+        std::for_each(before.unplaced.begin(), before.unplaced.end(), addChildren);
     std::for_each(before.placed.begin(), before.placed.end(), addChildren);
     return following;
 }
@@ -63,8 +69,8 @@ bool DirectWalk::mayFollow(const Following& following, int k, int position) cons
     if (rack.isBlank(position) && m_walk.layer(k - 1).blanks < 2)
         return following.letters != 0;
     const char16_t unit = rack.folded(position);
-    if (unit >= u'a' && unit <= u'z')
-        return (following.letters >> (unit - u'a') & 1u) != 0;
+    if (IsFoldedLetter(unit))
+        return (following.letters & FoldedLetterBit(unit)) != 0;
     return QChar::isSurrogate(unit); // a surrogate may wait for its partner
 }
 
@@ -79,7 +85,7 @@ void DirectWalk::collectPositions(int k, std::vector<int>& positions) const {
         if (const int position = m_walk.firstFreeTwin(twins, k); position != 0)
             positions.push_back(position);
     };
-    std::uint32_t letters = following.anyUnit ? 0x3FFFFFFu : following.letters;
+    std::uint32_t letters = following.anyUnit ? AllFoldedLetters : following.letters;
     for (; letters != 0; letters &= letters - 1) {
         if (const RackTiles::Group* twins = rack.letterGroup(std::countr_zero(letters)))
             addFirstFree(*twins);
@@ -102,6 +108,17 @@ void DirectWalk::walkFrom(int k) {
         if (k < m_walk.largestSize())
             walkFrom(k + 1);
     }
+}
+
+} // namespace
+
+void WalkDirectly(WalkState& walk, int smallest, int largest, bool skipListed) {
+    if (skipListed)
+        walk.skipListedWords(smallest, largest);
+    if (!walk.startSelectionSizes(smallest, largest))
+        return;
+    DirectWalk(walk).walkFrom(1);
+    walk.flushLines();
 }
 
 } // namespace lexitile

@@ -1,5 +1,7 @@
 #include "search/rack_tiles.h"
 
+#include "words/word_index.h"
+
 #include <algorithm>
 #include <map>
 
@@ -9,12 +11,6 @@ namespace {
 
 bool isLetterTile(QChar c) {
     return c >= u'A' && c <= u'Z';
-}
-
-char16_t foldUnit(char16_t unit) {
-    if (QChar::isSurrogate(unit))
-        return unit;
-    return static_cast<char16_t>(QChar::toCaseFolded(char32_t{unit}));
 }
 
 } // namespace
@@ -27,7 +23,7 @@ RackTiles::RackTiles(QStringView rack)
     std::map<char16_t, int> groupOfChar;
     for (int p = 1; p <= size(); ++p) {
         const QChar c = at(p);
-        m_folded[static_cast<std::size_t>(p)] = foldUnit(c.unicode());
+        m_folded[static_cast<std::size_t>(p)] = FoldUnit(c.unicode());
         m_blankCount += c == u' ' ? 1 : 0;
         LetterCounts& after = m_lettersBefore[static_cast<std::size_t>(p) + 1];
         after = m_lettersBefore[static_cast<std::size_t>(p)];

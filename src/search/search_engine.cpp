@@ -40,8 +40,8 @@ void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString&
         (walk == SelectionWalk::Automatic && length <= GeneratorRackLimit))
         WalkWithGenerator(state, 2, largest);
     else
-        DirectWalk(state, found, walk == SelectionWalk::Direct || length >= CountUnlistedFrom)
-            .walk(2, largest);
+        WalkDirectly(state, 2, largest,
+                     walk == SelectionWalk::Direct || length >= CountUnlistedFrom);
 }
 
 QStringList SearchKeys(const WordIndex& words, FoundWordSet& found, const QString& rack,

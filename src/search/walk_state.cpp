@@ -1,6 +1,5 @@
 #include "search/walk_state.h"
 
-#include "search/unfound_words.h"
 #include "search/word_lines.h"
 
 #include <algorithm>
@@ -9,49 +8,18 @@
 
 namespace lexitile {
 
-namespace {
-
-char16_t foldUnit(char16_t unit) {
-    if (QChar::isSurrogate(unit))
-        return unit;
-    return static_cast<char16_t>(QChar::toCaseFolded(char32_t{unit}));
-}
-
-bool isFoldedLetter(char16_t unit) {
-    return unit >= u'a' && unit <= u'z';
-}
-
-// Bits set in a letter mask. std::popcount becomes a library call on the baseline x86-64
-// target, and this sits on the walk's innermost path.
-constexpr std::uint32_t countBits(std::uint32_t v) {
-    v = v - ((v >> 1) & 0x55555555u);
-    v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
-    return (((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24;
-}
-
-// The child of node for a folded unit, or NoNode. Children that are all letters stand in
-// the order of their letters, so a letter's child is the one after those of the lower
-// letters of the node's mask.
-inline WordIndex::NodeId childOf(const WordIndex& words, WordIndex::NodeId node, char16_t unit) {
-    if (!words.childrenAllLetters(node))
-        return words.child(node, unit);
-    if (!isFoldedLetter(unit))
-        return WordIndex::NoNode;
-    const std::uint32_t letters = words.childLetters(node);
-    const std::uint32_t bit = 1u << (unit - u'a');
-    if ((letters & bit) == 0)
-        return WordIndex::NoNode;
-    return words.firstChild(node) + countBits(letters & (bit - 1));
-}
-
-} // namespace
-
 WalkState::WalkState(const WordIndex& words, FoundWordSet& found, const RackTiles& rack,
                      const SearchedKey& key, QStringList& out)
     : m_words(words), m_found(found), m_rack(rack), m_key(key),
-      m_boardUnit(foldUnit(key.boardLetter.unicode())),
-      m_boardIsLetter(isFoldedLetter(m_boardUnit)),
+      m_boardUnit(FoldUnit(key.boardLetter.unicode())),
+      m_boardIsLetter(IsFoldedLetter(m_boardUnit)),
       m_everyBlankLettered(rack.blankCount() <= 2 || !words.holdsSpace()), m_out(out) {}
+
+void WalkState::skipListedWords(int smallest, int largest) {
+    if (!m_unfound)
+        m_unfound.emplace(m_words, m_found);
+    m_unfound->countWordsOfLengths(candidateLength(smallest), candidateLength(largest));
+}
 
 bool WalkState::startSelectionSizes(int smallest, int largest) {
     // A board letter needs a place with no more tiles before it than the left limit and no
@@ -68,12 +36,12 @@ bool WalkState::startSelectionSizes(int smallest, int largest) {
     m_depthOf.assign(static_cast<std::size_t>(m_rack.size()) + 1, 0);
 
     Layer& start = m_layers[0];
-    start.waiting.clear();
+    start.unplaced.clear();
     start.placed.clear();
     m_stepped.assign(1, Spelling{});
-    keepStepped(0, true, start.waiting);
+    keepStepped(m_stepped, 0, true, start.unplaced);
     placeBoardLetter(0);
-    dropWaitingWithoutBoardLetter(0);
+    dropUnplacedWithoutBoardLetter(0);
     return !start.dead();
 }
 
@@ -83,16 +51,16 @@ void WalkState::choose(int k, int p) {
     here.position = p;
     here.blanks = before.blanks + (m_rack.isBlank(p) ? 1 : 0);
     m_depthOf[static_cast<std::size_t>(p)] = k;
-    here.waiting.clear();
+    here.unplaced.clear();
     here.placed.clear();
     const bool lettered = m_rack.isBlank(p) && before.blanks < 2;
     const std::uint32_t barred = lettered ? lettersTakenByTiles(p, k) : 0;
-    if (waitingMatters(k))
-        spellAllOn(before.waiting, k, true, barred, here.waiting);
+    if (unplacedMatter(k))
+        spellAllOn(before.unplaced, k, true, barred, here.unplaced);
     spellAllOn(before.placed, k, false, barred, here.placed);
     placeBoardLetter(k);
     // After the placing: a spelling that takes the board letter next needs it no further.
-    dropWaitingWithoutBoardLetter(k);
+    dropUnplacedWithoutBoardLetter(k);
 }
 
 int WalkState::firstFreeTwin(const RackTiles::Group& twins, int k) const {
@@ -104,7 +72,7 @@ int WalkState::firstFreeTwin(const RackTiles::Group& twins, int k) const {
 }
 
 inline bool WalkState::walkUnit(Spelling& spelling, char16_t foldedUnit) const {
-    spelling.node = childOf(m_words, spelling.node, foldedUnit);
+    spelling.node = m_words.child(spelling.node, foldedUnit);
     return spelling.node != WordIndex::NoNode;
 }
 
@@ -134,42 +102,43 @@ inline bool WalkState::step(Spelling& spelling, char16_t unit) const {
 // True when the spelling of depth k can still end a word of one of the selection sizes it
 // may serve: some entry goes on below it by exactly the units still to come for that size
 // (one more for a surrogate waiting for its partner, and for the board letter while it
-// waits), since a shorter or longer candidate cannot equal an entry. A spelling that has
-// placed the board letter serves only the sizes that allow its place.
-inline bool WalkState::reachesWordAfter(const Spelling& spelling, int k, bool waiting) const {
+// is not placed), since a shorter or longer candidate cannot equal an entry. A spelling
+// that has placed the board letter serves only the sizes that allow its place.
+inline bool WalkState::reachesWordAfter(const Spelling& spelling, int k, bool unplaced) const {
     int last = m_largest;
     if (!m_key.opening)
-        last = std::min(last, largestSizeFor(waiting ? m_key.leftLimit + 1 : spelling.place));
-    const int extra = (waiting && !m_key.opening ? 1 : 0) + (spelling.pendingHigh != 0 ? 1 : 0);
+        last = std::min(last, largestSizeFor(unplaced ? m_key.leftLimit + 1 : spelling.place));
+    const int extra = (unplaced && !m_key.opening ? 1 : 0) + (spelling.pendingHigh != 0 ? 1 : 0);
     return m_words.reachesAny(spelling.node, std::max(m_smallest, k) - k + extra, last - k + extra);
 }
 
-// Appends to `into` the spellings of m_stepped, at depth k, that can still end a word; on
-// the direct walk, only while a word of that length below is not listed yet, since the
-// others would be dropped as repeats.
+// Appends to `into` the spellings of `stepped`, just moved on to depth k, that can still
+// end a word; on the direct walk, only while a word of that length below is not listed
+// yet, since the others would be dropped as repeats.
 //
 // The stepped spellings stand at nodes far apart in the index. Their lengths are all read
 // first, in a pass that does not branch on what it reads, so that those loads overlap.
-void WalkState::keepStepped(int k, bool waiting, std::vector<Spelling>& into) {
-    const std::size_t count = m_stepped.size();
+void WalkState::keepStepped(const std::vector<Spelling>& stepped, int k, bool unplaced,
+                            std::vector<Spelling>& into) {
+    const std::size_t count = stepped.size();
     m_reaches.resize(count);
     for (std::size_t i = 0; i < count; ++i)
-        m_reaches[i] = reachesWordAfter(m_stepped[i], k, waiting);
+        m_reaches[i] = reachesWordAfter(stepped[i], k, unplaced);
     for (std::size_t i = 0; i < count; ++i) {
-        const Spelling& spelling = m_stepped[i];
-        if (m_reaches[i] && (m_unfound == nullptr || m_unfound->anyBelow(spelling.node)))
+        const Spelling& spelling = stepped[i];
+        if (m_reaches[i] && (!m_unfound || m_unfound->anyBelow(spelling.node)))
             into.push_back(spelling);
     }
 }
 
-void WalkState::spellAllOn(const std::vector<Spelling>& from, int k, bool waiting,
+void WalkState::spellAllOn(const std::vector<Spelling>& from, int k, bool unplaced,
                            std::uint32_t barredLetters, std::vector<Spelling>& into) {
     const int p = layer(k).position;
     m_stepped.clear();
     if (m_rack.isBlank(p) && layer(k - 1).blanks < 2) {
         const bool first = layer(k - 1).blanks == 0;
         for (const Spelling& spelling : from)
-            stepBlank(spelling, first, barredLetters);
+            stepBlank(spelling, first, barredLetters, m_stepped);
     } else {
         const char16_t unit = m_rack.folded(p);
         for (const Spelling& spelling : from) {
@@ -178,22 +147,23 @@ void WalkState::spellAllOn(const std::vector<Spelling>& from, int k, bool waitin
                 m_stepped.push_back(moved);
         }
     }
-    keepStepped(k, waiting, into);
+    keepStepped(m_stepped, k, unplaced, into);
 }
 
 // The first two blanks of a candidate stand for every letter in turn, "A" to "Z", save
 // the barred ones.
-void WalkState::stepBlank(const Spelling& spelling, bool first, std::uint32_t barredLetters) {
-    const auto stepped = [&](Spelling moved, int letter) {
+void WalkState::stepBlank(const Spelling& spelling, bool first, std::uint32_t barredLetters,
+                          std::vector<Spelling>& stepped) const {
+    const auto keep = [&](Spelling moved, int letter) {
         (first ? moved.letter1 : moved.letter2) = static_cast<char16_t>(u'A' + letter);
-        m_stepped.push_back(moved);
+        stepped.push_back(moved);
     };
     const auto barred = [barredLetters](int letter) { return (barredLetters >> letter & 1u) != 0; };
     if (spelling.pendingHigh != 0) {
         for (int letter = 0; letter < 26; ++letter) {
             Spelling moved = spelling;
             if (!barred(letter) && step(moved, static_cast<char16_t>(u'a' + letter)))
-                stepped(moved, letter);
+                keep(moved, letter);
         }
         return;
     }
@@ -207,7 +177,7 @@ void WalkState::stepBlank(const Spelling& spelling, bool first, std::uint32_t ba
                 continue;
             Spelling moved = spelling;
             moved.node = child;
-            stepped(moved, letter);
+            keep(moved, letter);
         }
         return;
     }
@@ -221,7 +191,7 @@ void WalkState::stepBlank(const Spelling& spelling, bool first, std::uint32_t ba
             continue;
         Spelling moved = spelling;
         moved.node = child;
-        stepped(moved, letter);
+        keep(moved, letter);
     }
 }
 
@@ -252,49 +222,49 @@ std::uint32_t WalkState::lettersTakenByTiles(int p, int k) const {
     return taken;
 }
 
-// Adds to the spellings of depth k that have placed the board letter those that wait for
-// it there and place it next.
+// Adds to the spellings of depth k that have placed the board letter those that have not
+// and place it next.
 void WalkState::placeBoardLetter(int k) {
     if (m_key.opening || k > m_key.leftLimit)
         return;
     Layer& here = m_layers[static_cast<std::size_t>(k)];
     m_stepped.clear();
-    for (const Spelling& waiting : here.waiting) {
-        if (boardLetterRepeatsItsTwin(waiting, k))
+    for (const Spelling& unplaced : here.unplaced) {
+        if (boardLetterRepeatsItsTwin(unplaced, k))
             continue;
-        Spelling placed = waiting;
+        Spelling placed = unplaced;
         placed.place = static_cast<std::uint16_t>(k + 1);
         if (step(placed, m_boardUnit))
             m_stepped.push_back(placed);
     }
-    keepStepped(k, false, here.placed);
+    keepStepped(m_stepped, k, false, here.placed);
 }
 
 // The board letter placed right after a character spelt as the same letter spells what the
 // place before that character spelt, which came first, if that place serves every
 // selection size this one does.
-bool WalkState::boardLetterRepeatsItsTwin(const Spelling& waiting, int k) const {
-    if (k == 0 || largestSizeFor(k) < m_largest || waiting.pendingHigh != 0)
+bool WalkState::boardLetterRepeatsItsTwin(const Spelling& unplaced, int k) const {
+    if (k == 0 || largestSizeFor(k) < m_largest || unplaced.pendingHigh != 0)
         return false;
     const Layer& here = layer(k);
     char16_t last = m_rack.folded(here.position);
     if (m_rack.isBlank(here.position) && here.blanks <= 2)
-        last = static_cast<char16_t>((here.blanks == 1 ? waiting.letter1 : waiting.letter2) - u'A' +
-                                     u'a');
+        last = static_cast<char16_t>((here.blanks == 1 ? unplaced.letter1 : unplaced.letter2) -
+                                     u'A' + u'a');
     return last == m_boardUnit;
 }
 
-// A spelling waiting for the board letter needs it below. The index knows which letters
-// stand below a node, so this holds for a board letter "A".."Z" only.
-void WalkState::dropWaitingWithoutBoardLetter(int k) {
+// A spelling that has not placed the board letter needs it below. The index knows which
+// letters stand below a node, so this holds for a board letter "A".."Z" only.
+void WalkState::dropUnplacedWithoutBoardLetter(int k) {
     if (m_key.opening || !m_boardIsLetter)
         return;
-    std::vector<Spelling>& waiting = m_layers[static_cast<std::size_t>(k)].waiting;
-    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
-                                 [this](const Spelling& s) {
-                                     return !m_words.letterBelow(s.node, m_boardUnit);
-                                 }),
-                  waiting.end());
+    std::vector<Spelling>& unplaced = m_layers[static_cast<std::size_t>(k)].unplaced;
+    unplaced.erase(std::remove_if(unplaced.begin(), unplaced.end(),
+                                  [this](const Spelling& s) {
+                                      return !m_words.letterBelow(s.node, m_boardUnit);
+                                  }),
+                   unplaced.end());
 }
 
 QStringView WalkState::candidateOf(const Spelling& spelling, int size) {
@@ -325,7 +295,7 @@ void WalkState::listWords(int k) {
         return;
     const Layer& here = layer(k);
     QStringList& lines = m_lines[static_cast<std::size_t>(k)];
-    for (const Spelling& spelling : m_key.opening ? here.waiting : here.placed) {
+    for (const Spelling& spelling : m_key.opening ? here.unplaced : here.placed) {
         if (!m_key.opening && largestSizeFor(spelling.place) < k)
             continue; // too many tiles after the board letter for k of them
         Spelling end = spelling;
@@ -338,7 +308,7 @@ void WalkState::listWords(int k) {
         QString line = WordLine(candidate);
         m_found.insertNodeIfNew(end.node, line, candidate.size());
         lines.append(std::move(line));
-        if (m_unfound != nullptr)
+        if (m_unfound)
             m_unfound->markFound(end.node);
     }
 }

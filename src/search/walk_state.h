@@ -11,9 +11,47 @@
 // never meet, so the words of each size are kept apart and listed, the largest size first,
 // at the end. The walks differ only in which positions they try at each depth
 // (generator_walk.h, direct_walk.h).
+//
+// The exact skips: each leaves out only what cannot list a word not listed before it, so
+// the lines are those of the plain step-by-step search (tests/search/oracle.h), which
+// test_search_differential compares on both walks; leaving one out only costs time.
+// Each skip, where it is applied, and the tests that fail when it skips too much:
+// - Twins (firstFreeTwin, repeatsEarlierTwin; DirectWalk's collectPositions): a later
+//   position of equal characters while an earlier one is free at that depth.
+//   test_search repeatedRackLettersListAWordOnce, listsWords.
+// - Barred letters (lettersTakenByTiles): one of the first two blanks standing for the
+//   letter of a tile free earlier in the rack, or chosen at an earlier depth from later in
+//   it; only while every blank stands for a letter (m_everyBlankLettered: at most two
+//   blanks, or no entry holding a space). test_search listsWords; the condition:
+//   spacedEntriesMatchPlainSearch.
+// - The board letter after its twin (boardLetterRepeatsItsTwin): placed right after a
+//   character spelt as the same letter, when the place before serves every selection
+//   size this one does. test_search listsWords.
+// - Lengths (reachesWordAfter, in keepStepped): a spelling below which no entry is as long
+//   as a candidate it may still end, counting a unit for the board letter not placed yet
+//   and one for a waiting surrogate. test_search listsWords, boardLetterOutsideTheAlphabet;
+//   surrogatesFoldAsTheWholeCandidate.
+// - Sizes (startSelectionSizes, largestSizeFor; FindWordsForKey): no selection larger than
+//   the key's limits allow or than the longest entry; a place of the board letter serves
+//   only the sizes with at most rightLimit tiles after it; spellings that have not placed
+//   the board letter go once its last place is behind (unplacedMatter).
+//   test_search keyWithSmallLimitsCapsTheTilesUsed, listsWords.
+// - The board letter below (dropUnplacedWithoutBoardLetter): a spelling that has not placed
+//   a board letter "A".."Z" and has none anywhere below. test_search
+//   boardLetterOutsideTheAlphabet.
+// - Dead prefixes (the generator's SkipPrefix, the direct walk's return): every selection
+//   that begins as one whose depth has no spelling left. test_search listsWords,
+//   foundWordsCarryOverBetweenKeys.
+// - Characters nothing can follow (DirectWalk's mayFollow): a position whose character no
+//   spelling of the depth before has a child for. A surrogate is always tried, although
+//   under children that are all letters it cannot go on. engineMatchesPlainSearch.
+// - Listed words (UnfoundWords, direct walk only): a spelling below whose node every word
+//   of the lengths searched is listed already, also by an earlier key.
+//   engineMatchesPlainSearch, spacedEntriesMatchPlainSearch.
 
 #include "search/found_word_set.h"
 #include "search/rack_tiles.h"
+#include "search/unfound_words.h"
 #include "words/word_index.h"
 
 #include <QChar>
@@ -21,11 +59,10 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace lexitile {
-
-class UnfoundWords;
 
 // The key being searched, as the walk needs it.
 struct SearchedKey {
@@ -49,12 +86,13 @@ struct Spelling {
 struct Layer {
     int position = 0; // the rack position chosen at this depth (1-based)
     int blanks = 0;   // blanks among the positions chosen up to here
-    // The spellings still waiting for the board letter, and those that have placed it;
-    // each in the order in which their candidates come (by place, then blank letters).
-    std::vector<Spelling> waiting;
+    // The spellings that have not placed the board letter (under "000", which has none:
+    // all of them), and those that have; each in the order in which their candidates come
+    // (by place, then blank letters).
+    std::vector<Spelling> unplaced;
     std::vector<Spelling> placed;
 
-    bool dead() const { return waiting.empty() && placed.empty(); }
+    bool dead() const { return unplaced.empty() && placed.empty(); }
 };
 
 class WalkState {
@@ -66,8 +104,10 @@ public:
     const RackTiles& rack() const { return m_rack; }
     int largestSize() const { return m_largest; }
 
-    // On the direct walk: spellings that can only spell listed words are dropped too.
-    void useUnfoundWords(UnfoundWords* unfound) { m_unfound = unfound; }
+    // On the direct walk, before startSelectionSizes: spellings that can only spell words
+    // listed already are dropped too. Counts the words not listed yet of the lengths of
+    // the candidates of `smallest` up to `largest` rack tiles.
+    void skipListedWords(int smallest, int largest);
 
     // The length of the candidates of r rack tiles.
     int candidateLength(int r) const { return r + (m_key.opening ? 0 : 1); }
@@ -91,9 +131,9 @@ public:
     int firstFreeTwin(const RackTiles::Group& twins, int k) const;
     bool repeatsEarlierTwin(int p, int k) const { return firstFreeTwin(m_rack.groupOf(p), k) != p; }
 
-    // Spellings waiting for the board letter matter at depth k only while a place for it is
-    // still ahead.
-    bool waitingMatters(int k) const { return m_key.opening || k <= m_key.leftLimit; }
+    // Spellings that have not placed the board letter matter at depth k only while a place
+    // for it is still ahead, or when there is no board letter.
+    bool unplacedMatter(int k) const { return m_key.opening || k <= m_key.leftLimit; }
 
     // Notes the new words of k rack tiles that the spellings of depth k end on.
     void listWords(int k);
@@ -104,18 +144,20 @@ private:
     // The largest selection size for which the board letter may stand at place (1-based):
     // no more tiles after it than the right limit.
     int largestSizeFor(int place) const { return place - 1 + m_key.rightLimit; }
-    bool reachesWordAfter(const Spelling& spelling, int k, bool waiting) const;
+    bool reachesWordAfter(const Spelling& spelling, int k, bool unplaced) const;
 
     bool walkUnit(Spelling& spelling, char16_t foldedUnit) const;
     bool step(Spelling& spelling, char16_t unit) const;
-    void spellAllOn(const std::vector<Spelling>& from, int k, bool waiting,
+    void spellAllOn(const std::vector<Spelling>& from, int k, bool unplaced,
                     std::uint32_t barredLetters, std::vector<Spelling>& into);
-    void stepBlank(const Spelling& spelling, bool first, std::uint32_t barredLetters);
-    void keepStepped(int k, bool waiting, std::vector<Spelling>& into);
+    void stepBlank(const Spelling& spelling, bool first, std::uint32_t barredLetters,
+                   std::vector<Spelling>& stepped) const;
+    void keepStepped(const std::vector<Spelling>& stepped, int k, bool unplaced,
+                     std::vector<Spelling>& into);
     std::uint32_t lettersTakenByTiles(int p, int k) const;
     void placeBoardLetter(int k);
-    bool boardLetterRepeatsItsTwin(const Spelling& waiting, int k) const;
-    void dropWaitingWithoutBoardLetter(int k);
+    bool boardLetterRepeatsItsTwin(const Spelling& unplaced, int k) const;
+    void dropUnplacedWithoutBoardLetter(int k);
     // The candidate's characters, in a buffer that the next call overwrites.
     QStringView candidateOf(const Spelling& spelling, int size);
 
@@ -130,11 +172,17 @@ private:
     // in the rack or no entry holding a space.
     const bool m_everyBlankLettered;
     QStringList& m_out;
-    UnfoundWords* m_unfound = nullptr;
+    std::optional<UnfoundWords> m_unfound; // on the direct walk only
 
     int m_smallest = 0; // the selection sizes walked
     int m_largest = 0;
-    std::vector<Layer> m_layers;         // by depth 0..m_largest
+    // By depth 0..m_largest. A layer past the depth being chosen is not cleared: it keeps
+    // the position and spellings of the selection walked before. The generator walk counts
+    // on that to spell a selection on from the first depth where it differs from the one
+    // before (up to the depths it knows to be spelt). chosenBefore reads only the depths
+    // before k, which hold the current selection, and tells by the position a depth holds
+    // whether m_depthOf (the depth that last chose each position) is still true of it.
+    std::vector<Layer> m_layers;
     std::vector<QStringList> m_lines;    // by selection size: the word lines noted
     std::vector<int> m_depthOf;          // by rack position: the depth that last chose it
     std::vector<Spelling> m_stepped;     // spellings moved on, not yet checked

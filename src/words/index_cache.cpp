@@ -7,8 +7,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <xxhash.h>
+
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -20,22 +21,6 @@
 
 namespace lexitile {
 namespace {
-
-constexpr std::uint64_t P1 = 0x9E3779B185EBCA87ull;
-constexpr std::uint64_t P2 = 0xC2B2AE3D27D4EB4Full;
-constexpr std::uint64_t P3 = 0x165667B19E3779F9ull;
-constexpr std::uint64_t P4 = 0x85EBCA77C2B2AE63ull;
-constexpr std::uint64_t P5 = 0x27D4EB2F165667C5ull;
-
-std::uint64_t load64(const unsigned char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-std::uint64_t mixIn(std::uint64_t lane, std::uint64_t word) {
-    return std::rotl(lane + word * P2, 31) * P1;
-}
 
 using Header = IndexFileHeader;
 constexpr std::size_t NodesOffset = IndexFileNodesOffset;
@@ -101,35 +86,7 @@ bool headerFits(const Header& header, qint64 fileSize) {
 } // namespace
 
 std::uint64_t HashBytes(const void* data, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    const unsigned char* const end = p + size;
-    std::uint64_t h;
-    if (size >= 32) {
-        // Four lanes side by side, so that the multiplications overlap.
-        std::uint64_t v1 = P1 + P2, v2 = P2, v3 = 0, v4 = 0 - P1;
-        for (; end - p >= 32; p += 32) {
-            v1 = mixIn(v1, load64(p));
-            v2 = mixIn(v2, load64(p + 8));
-            v3 = mixIn(v3, load64(p + 16));
-            v4 = mixIn(v4, load64(p + 24));
-        }
-        h = std::rotl(v1, 1) + std::rotl(v2, 7) + std::rotl(v3, 12) + std::rotl(v4, 18);
-        for (const std::uint64_t v : {v1, v2, v3, v4})
-            h = (h ^ mixIn(0, v)) * P1 + P4;
-    } else {
-        h = P5;
-    }
-    h += size;
-    for (; end - p >= 8; p += 8)
-        h = std::rotl(h ^ mixIn(0, load64(p)), 27) * P1 + P4;
-    for (; p < end; ++p)
-        h = std::rotl(h ^ (*p * P5), 11) * P1;
-    h ^= h >> 33;
-    h *= P2;
-    h ^= h >> 29;
-    h *= P3;
-    h ^= h >> 32;
-    return h;
+    return XXH3_64bits(data, size);
 }
 
 std::uint64_t ListFileStamp(std::int64_t changed, std::uint64_t inode, std::uint64_t device) {

@@ -14,8 +14,9 @@
 
 namespace lexitile {
 
-// A 64-bit hash of size bytes at data, quick enough to run over a whole list at start-up.
-// It guards against accident, not against intent.
+// A 64-bit hash of size bytes at data, quick enough to run over a whole list at start-up:
+// XXH3's, from the system's xxHash library. It guards against accident, not against
+// intent. Its values are part of the index file and of its name.
 std::uint64_t HashBytes(const void* data, std::size_t size);
 // The hash a file keeps of a list or of its nodes: HashBytes of the HashBytes of each
 // MiB of the bytes, so that the pieces are hashed side by side.
@@ -66,7 +67,8 @@ struct IndexFileHeader {
 static_assert(sizeof(IndexFileHeader) == 96);
 inline constexpr char IndexFileMagic[8] = {'L', 'X', 'T', 'I', 'N', 'D', 'E', 'X'};
 inline constexpr std::uint32_t IndexFileByteOrder = 0x01020304u;
-inline constexpr std::uint32_t IndexFileVersion = 2;
+// 2: the hashes are XXH3's. 3: the header keeps the list file's stamp.
+inline constexpr std::uint32_t IndexFileVersion = 3;
 inline constexpr std::uint32_t IndexFileHoldsSpace = 1u;
 // The nodes start on a boundary of their own size.
 inline constexpr std::size_t IndexFileNodesOffset = 96;

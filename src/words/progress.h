@@ -31,7 +31,6 @@ public:
         inner.m_to = m_from + (m_to - m_from) * stepTo;
         return inner;
     }
-    bool wanted() const { return m_report != nullptr; }
 
 private:
     const ProgressReport* m_report = nullptr;

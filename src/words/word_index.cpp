@@ -184,8 +184,8 @@ private:
                 std::size_t groupEnd = groupStart + 1;
                 while (groupEnd < task.high && unitAt(groupEnd, task.depth) == unit)
                     ++groupEnd;
-                if (unit >= u'a' && unit <= u'z')
-                    letters |= 1u << (unit - u'a');
+                if (IsFoldedLetter(unit))
+                    letters |= FoldedLetterBit(unit);
                 else
                     allLetters = false;
                 Node childNode;
@@ -214,8 +214,8 @@ private:
                 const std::uint32_t below = child.lengthMask();
                 lengths |= (below << 1) | (below & longBit);
                 letters |= child.lettersBelow();
-                if (child.unit >= u'a' && child.unit <= u'z')
-                    letters |= 1u << (child.unit - u'a');
+                if (IsFoldedLetter(child.unit))
+                    letters |= FoldedLetterBit(child.unit);
             }
             node.setLengthMask(lengths & static_cast<std::uint32_t>(Node::LengthBits));
             node.addLettersBelow(letters);
@@ -340,8 +340,8 @@ private:
             const char16_t unit = children[c].unit;
             if (c > 0 && children[c - 1].unit >= unit)
                 return false;
-            if (unit >= u'a' && unit <= u'z')
-                letters |= 1u << (unit - u'a');
+            if (IsFoldedLetter(unit))
+                letters |= FoldedLetterBit(unit);
             else
                 allLetters = false;
         }
@@ -405,17 +405,7 @@ std::optional<WordIndex> WordIndex::fromStoredNodes(std::span<const std::byte> b
     return index;
 }
 
-WordIndex::NodeId WordIndex::child(NodeId node, char16_t foldedUnit) const {
-    const Node& parent = m_nodes[node];
-    if (parent.childrenAllLetters()) {
-        if (foldedUnit < u'a' || foldedUnit > u'z')
-            return NoNode;
-        const std::uint32_t letters = parent.childLetters();
-        const std::uint32_t bit = 1u << (foldedUnit - u'a');
-        if ((letters & bit) == 0)
-            return NoNode;
-        return parent.firstChild + static_cast<NodeId>(CountBits(letters & (bit - 1)));
-    }
+WordIndex::NodeId WordIndex::countedChild(const Node& parent, char16_t foldedUnit) const {
     const std::uint32_t count = parent.childCount();
     if (count <= 8) {
         // Most nodes have few children: a scan beats halving.

@@ -4,6 +4,7 @@
 
 #include "words/progress.h"
 
+#include <QChar>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -35,6 +36,23 @@ constexpr int CountBits(std::uint32_t bits) {
 // The form under which candidates and entries are compared: locale-independent Unicode
 // case folding, so that the I tile matches "i" whatever the user's locale.
 QString FoldForLookup(QStringView text);
+// One unit as FoldForLookup folds it; a surrogate stays as it is, to be folded together
+// with its partner.
+inline char16_t FoldUnit(char16_t unit) {
+    if (QChar::isSurrogate(unit))
+        return unit;
+    return static_cast<char16_t>(QChar::toCaseFolded(char32_t{unit}));
+}
+
+// The folded letters "a".."z", for which the index keeps one bit each in a mask, "a" the
+// lowest.
+constexpr bool IsFoldedLetter(char16_t unit) {
+    return unit >= u'a' && unit <= u'z';
+}
+constexpr std::uint32_t FoldedLetterBit(char16_t letter) {
+    return 1u << (letter - u'a');
+}
+constexpr std::uint32_t AllFoldedLetters = 0x3FFFFFFu;
 
 class WordIndex {
 public:
@@ -87,7 +105,19 @@ public:
     // Traversal, in folded UTF-16 code units. A node stands for the prefix spelt on the
     // way from the root; its children are sorted by their code unit.
     NodeId root() const { return 0; }
-    NodeId child(NodeId node, char16_t foldedUnit) const;
+    // Inline: the walk looks children up by the million. The children of a node whose
+    // children are all letters stand in the order of their letters, so a letter's child is
+    // the one after those of the lower letters of the mask.
+    NodeId child(NodeId node, char16_t foldedUnit) const {
+        const Node& parent = m_nodes[node];
+        if (!parent.childrenAllLetters())
+            return countedChild(parent, foldedUnit);
+        const std::uint32_t letters = parent.childLetters();
+        if (!IsFoldedLetter(foldedUnit) || (letters & FoldedLetterBit(foldedUnit)) == 0)
+            return NoNode;
+        return parent.firstChild +
+               static_cast<NodeId>(CountBits(letters & (FoldedLetterBit(foldedUnit) - 1)));
+    }
     // The children whose unit lies in [low, high], as the range [first, last).
     void childRange(NodeId node, char16_t low, char16_t high, NodeId& first, NodeId& last) const;
     char16_t unitOf(NodeId node) const { return m_nodes[node].unit; }
@@ -99,13 +129,9 @@ public:
     // True when every child of node is a letter "a".."z"; childLetters() then tells which.
     bool childrenAllLetters(NodeId node) const { return m_nodes[node].childrenAllLetters(); }
     std::uint32_t childLetters(NodeId node) const { return m_nodes[node].childLetters(); }
-    // Asks the processor to fetch node's first children ahead of a lookup among them.
-    void prefetchChildren(NodeId node) const {
-        __builtin_prefetch(m_nodes + m_nodes[node].firstChild);
-    }
     // True when the letter's folded unit ("a".."z") stands somewhere below node.
     bool letterBelow(NodeId node, char16_t foldedLetter) const {
-        return (m_nodes[node].lettersBelow() >> (foldedLetter - u'a') & 1u) != 0;
+        return (m_nodes[node].lettersBelow() & FoldedLetterBit(foldedLetter)) != 0;
     }
     bool isWord(NodeId node) const { return (m_nodes[node].lengthMask() & 1u) != 0; }
     // True when some entry continues exactly `remaining` units below node (for remaining
@@ -131,8 +157,8 @@ private:
     // child stands at the count of lower letters in the mask. Other nodes keep their child
     // count there instead, and are searched by unit.
     struct Node {
-        static constexpr std::uint32_t LetterBits = 0x3FFFFFFu; // "a".."z"
-        static constexpr std::uint32_t CountedBit = 1u << 26;   // children: a count, not a mask
+        static constexpr std::uint32_t LetterBits = AllFoldedLetters;
+        static constexpr std::uint32_t CountedBit = 1u << 26; // children: a count, not a mask
         static constexpr int LettersBelowShift = LongLength + 1;
         static constexpr int ChildrenHighShift = LettersBelowShift + 26;
         static constexpr std::uint64_t LengthBits = (std::uint64_t{1} << LettersBelowShift) - 1;
@@ -177,6 +203,8 @@ private:
     class Builder;
     class StoredCheck;
 
+    // The child of a node whose child count is kept, by its unit.
+    NodeId countedChild(const Node& parent, char16_t foldedUnit) const;
     static std::uint64_t nextIdentity();
     void holdNodes(std::vector<Node> nodes);
 

@@ -106,7 +106,7 @@ QString DecodeWordListBytes(const QByteArray& bytes) {
     if (nul >= 0)
         rest = rest.first(nul);
     // Stateless: a sequence cut off by the end of the file counts as invalid too.
-    QStringDecoder decoder(QStringDecoder::System, flags);
+    QStringDecoder decoder(QStringDecoder::Utf8, flags);
     QString text = decoder.decode(rest);
     if (decoder.hasError())
         return QString::fromLatin1(rest);
@@ -157,48 +157,6 @@ WordListBytes ReadWordListFile(const QString& path, const ProgressStretch& progr
         return failure(fullPath, systemReason(errno));
     read.ok = true;
     return read;
-}
-
-namespace {
-
-// Reads the file at path and hands its decoded text to use, which makes what the load
-// keeps of it; running out of memory on the way fails the load as a read does.
-template <typename Use>
-bool loadText(const QString& path, const ProgressReport& progress, QString& errorText, Use&& use) {
-    const ProgressStretch whole(&progress, 0.0, 1.0);
-    WordListBytes read = ReadWordListFile(path, whole.part(0.0, 0.8));
-    if (!read.ok) {
-        errorText = std::move(read.errorText);
-        return false;
-    }
-    try {
-        use(DecodeWordListBytes(std::exchange(read.bytes, {})));
-    } catch (const std::bad_alloc&) {
-        errorText = WordListErrorText(read.fullPath, OutOfMemoryReason(read.size));
-        return false;
-    }
-    whole.tell(1.0);
-    return true;
-}
-
-} // namespace
-
-WordListText LoadWordListText(const QString& path, const ProgressReport& progress) {
-    WordListText load;
-    load.ok = loadText(path, progress, load.errorText,
-                       [&load](QString text) { load.text = std::move(text); });
-    if (!load.ok)
-        load.text.clear();
-    return load;
-}
-
-WordListLoad LoadWordListFile(const QString& path) {
-    WordListLoad load;
-    load.ok = loadText(path, {}, load.errorText,
-                       [&load](QString text) { load.entries = SplitWordListText(text); });
-    if (!load.ok)
-        load.entries.clear();
-    return load;
 }
 
 QString UserWordListPath() {

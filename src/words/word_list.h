@@ -18,8 +18,8 @@ constexpr qint64 WordListByteLimit = qint64{64} << 20;
 
 // Decodes the file's bytes, up to the first character of code 0. A byte order mark of
 // UTF-16, in either byte order, makes the text UTF-16. Otherwise a UTF-8 byte order mark
-// is dropped and the rest decodes with the system locale's encoding; bytes that are not
-// valid in it make the whole rest decode as Latin-1 instead.
+// is dropped and the rest decodes as UTF-8, whatever the locale; bytes that are not valid
+// UTF-8 make the whole rest decode as Latin-1 instead.
 QString DecodeWordListBytes(const QByteArray& bytes);
 
 // Splits a word list into entries: CR, LF and CRLF each end a line; a NUL ends the text;
@@ -50,18 +50,6 @@ template <typename OnLine> void ForEachWordListLine(QStringView text, OnLine&& o
         onLine(text.sliced(lineStart));
 }
 
-struct WordListLoad {
-    bool ok = false;
-    QStringList entries; // empty when !ok
-    QString errorText;   // names the full path and the system's reason when !ok
-};
-
-struct WordListText {
-    bool ok = false;
-    QString text;      // the decoded file, cut at its first NUL; empty when !ok
-    QString errorText; // as for WordListLoad
-};
-
 // The file's bytes as read, and what tells this version of the file from another.
 struct WordListBytes {
     bool ok = false;
@@ -74,7 +62,7 @@ struct WordListBytes {
     std::int64_t changed = 0;
     std::uint64_t inode = 0;
     std::uint64_t device = 0;
-    QString errorText; // as for WordListLoad
+    QString errorText; // names the full path and the system's reason when !ok
 };
 
 // Reads the file at path as it was when opened: at most the size it had then, however it
@@ -88,12 +76,6 @@ WordListBytes ReadWordListFile(const QString& path, const ProgressStretch& progr
 QString WordListErrorText(const QString& fullPath, const QString& reason);
 // The reason given when the memory for a load of a file of size bytes runs out.
 QString OutOfMemoryReason(qint64 size);
-
-// Reads and decodes the whole file at path, without splitting it (see LoadWordListFile).
-WordListText LoadWordListText(const QString& path, const ProgressReport& progress = {});
-
-// Reads the whole file at path and splits it into entries. Fails as ReadWordListFile.
-WordListLoad LoadWordListFile(const QString& path);
 
 // Where a player's own list is looked for first: "lexitile/Allwords.txt" in the user's
 // data folder ($XDG_DATA_HOME, ~/.local/share when unset), which no install or upgrade of

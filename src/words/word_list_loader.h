@@ -26,7 +26,7 @@ struct WordIndexOptions {
 struct WordIndexLoad {
     bool ok = false;
     WordIndex index;   // an empty list when !ok, so that every search finds nothing
-    QString errorText; // as for LoadWordListFile when !ok
+    QString errorText; // names the full path and the reason when !ok (see ReadWordListFile)
     bool fromCache = false;
     // With WordIndexOptions::keepLater: keeps the index in the cache folder, or does
     // nothing when there is nothing to keep. Safe to call from another thread, once.

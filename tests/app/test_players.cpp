@@ -96,12 +96,17 @@ void TestPlayers::changingTheCountWhileTheClockRuns() {
     QCOMPARE(w.form.MyLetters->text(), ".......");
     QCOMPARE(w.rackGrid(), ".......");
     QCOMPARE(TForm1Inspector::curPlayer(w.form), 0);
-    // Player 2's button stays checked; the next switch saves the rack as player 1's.
-    QVERIFY(w.form.Player2btn->isChecked());
+    // Player 1's button is checked with player 1's rack, and the clock runs on; the next
+    // switch saves the rack as player 1's.
+    QVERIFY(w.form.Player1Btn->isChecked());
+    QVERIFY(!w.form.Player2btn->isChecked());
     w.setRack("ABC");
     w.form.Player3Btn->click();
     QCOMPARE(TForm1Inspector::savedRack(w.form, 0), "ABC" + nul(4));
     QCOMPARE(TForm1Inspector::savedRack(w.form, 1), ".......");
+    // Back to player 1 with that player's rack.
+    w.form.Player1Btn->click();
+    QCOMPARE(w.form.MyLetters->text(), "ABC");
 }
 
 void TestPlayers::switchSavesAndRestoresRacks() {

@@ -4,8 +4,12 @@
 #include "test_players_window.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPalette>
 
 using namespace lexitile;
@@ -63,6 +67,10 @@ private slots:
     void eighthTile_data();
     void eighthTile();
     void nonTileKeyOnALongRackAsksNothing();
+    void editsOtherThanKeys_data();
+    void editsOtherThanKeys();
+    void contextMenuEditIsJudgedOnceTheMenuIsDone();
+    void onlyALeftDoubleClickRefills();
     void tilesArePaintedWithLetterAndValue();
     void valueOfTenSitsFurtherLeft();
     void blankShowsOnlyItsZero();
@@ -116,7 +124,7 @@ void TestRackEntry::releasedKeys() {
 
     StartedWindow w;
     w.setRack(before, caret);
-    QCOMPARE(w.rackGrid(), ".......");
+    TForm1Inspector::showRack(w.form, before);
     QTest::keyClick(w.form.MyLetters, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(w.form.MyLetters->text(), after);
     QCOMPARE(w.rackGrid(), (after + "0000000").left(7));
@@ -230,8 +238,9 @@ void TestRackEntry::nonLatinLetterIsTakenOut() {
     QFETCH(QString, typed);
     StartedWindow w;
     w.setRack("AB");
+    // Gone as soon as the press has typed it, before the key comes up.
     QTest::sendKeyEvent(QTest::Press, w.form.MyLetters, Qt::Key(key), typed, Qt::NoModifier);
-    QCOMPARE(w.form.MyLetters->text(), "AB" + typed.toUpper());
+    QCOMPARE(w.form.MyLetters->text(), "AB");
     QTest::sendKeyEvent(QTest::Release, w.form.MyLetters, Qt::Key(key), typed, Qt::NoModifier);
     QCOMPARE(w.form.MyLetters->text(), "AB");
     QCOMPARE(w.rackGrid(), "AB00000");
@@ -285,6 +294,125 @@ void TestRackEntry::nonTileKeyOnALongRackAsksNothing() {
     QTest::keyClick(w.form.MyLetters, Qt::Key_Left);
     QVERIFY(w.fake.boxes.isEmpty());
     QCOMPARE(w.form.MyLetters->text(), "ABCDEFGHI");
+}
+
+// The edits that reach the rack without a key of their own: each comes through its own
+// event, and the rule holds on what it leaves.
+enum class Edit { Paste, InputMethod, Drop, UndoOfPaste };
+
+void TestRackEntry::editsOtherThanKeys_data() {
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("brought");
+    QTest::addColumn<int>("answer"); // -1: no question; 0 No; 1 Yes
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("after");
+    const int none = -1;
+    const QString three = "Adding this will delete the final tiles N, R and O. Proceed?";
+    QTest::newRow("paste before five tiles, Yes") << int(Edit::Paste) << "LGNRO"
+                                                  << "hello" << 1 << three << "HELLOLG";
+    QTest::newRow("paste before five tiles, No") << int(Edit::Paste) << "LGNRO"
+                                                 << "hello" << 0 << three << "LGNRO";
+    QTest::newRow("paste into the empty slots") << int(Edit::Paste) << "......."
+                                                << "at" << none << ""
+                                                << "AT";
+    QTest::newRow("paste of non-tiles keeps its tiles") << int(Edit::Paste) << "AB"
+                                                        << "1x.y\tz" << none << ""
+                                                        << "XYZAB";
+    QTest::newRow("composed letter from a dead key goes")
+        << int(Edit::InputMethod) << "ABC" << QString::fromUtf8("é") << none << ""
+        << "ABC";
+    QTest::newRow("input method text past seven, Yes") << int(Edit::InputMethod) << "LGNRO"
+                                                       << "hello" << 1 << three << "HELLOLG";
+    QTest::newRow("drop past seven, No") << int(Edit::Drop) << "LGNRO"
+                                         << "hello" << 0 << three << "LGNRO";
+    QTest::newRow("drop of digits") << int(Edit::Drop) << "AB"
+                                    << "000" << none << ""
+                                    << "AB";
+    QTest::newRow("undo of a paste") << int(Edit::UndoOfPaste) << "AB"
+                                     << "XY" << none << ""
+                                     << "AB";
+}
+
+void TestRackEntry::editsOtherThanKeys() {
+    QFETCH(int, edit);
+    QFETCH(QString, before);
+    QFETCH(QString, brought);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(QString, after);
+
+    StartedWindow w;
+    w.setRack(before, 0); // every edit lands at the front
+    TForm1Inspector::showRack(w.form, before);
+    if (answer >= 0)
+        w.fake.answers.push_back(answer == 1);
+    QLineEdit* rack = w.form.MyLetters;
+    switch (Edit(edit)) {
+    case Edit::Paste:
+    case Edit::UndoOfPaste:
+        QApplication::clipboard()->setText(brought);
+        QTest::keyClick(rack, Qt::Key_V, Qt::ControlModifier);
+        if (Edit(edit) == Edit::UndoOfPaste) {
+            QCOMPARE(rack->text(), brought + before);
+            QTest::keyClick(rack, Qt::Key_Z, Qt::ControlModifier);
+        }
+        break;
+    case Edit::InputMethod: {
+        QInputMethodEvent commit;
+        commit.setCommitString(brought);
+        QApplication::sendEvent(rack, &commit);
+        break;
+    }
+    case Edit::Drop: {
+        QMimeData data;
+        data.setText(brought);
+        const QPoint front(2, rack->height() / 2);
+        QDragEnterEvent enter(front, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(rack, &enter);
+        QDragMoveEvent move(front, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(rack, &move);
+        QDropEvent drop(front, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(rack, &drop);
+        break;
+    }
+    }
+    QCOMPARE(rack->text(), after);
+    QCOMPARE(w.rackGrid(), (after + "0000000").left(7));
+    if (answer < 0) {
+        QVERIFY(w.fake.boxes.isEmpty());
+    } else {
+        QCOMPARE(w.fake.boxes.size(), 1);
+        QCOMPARE(w.fake.boxes.first().text, question);
+    }
+}
+
+void TestRackEntry::contextMenuEditIsJudgedOnceTheMenuIsDone() {
+    // The menu's Paste runs outside the box's own events: the rule follows at once after.
+    StartedWindow w;
+    w.setRack("AB", 2);
+    TForm1Inspector::showRack(w.form, "AB");
+    QApplication::clipboard()->setText("c1d");
+    QMetaObject::invokeMethod(w.form.MyLetters, "paste");
+    QTRY_COMPARE(w.form.MyLetters->text(), "ABCD");
+    QCOMPARE(w.rackGrid(), "ABCD000");
+    QVERIFY(w.fake.boxes.isEmpty());
+}
+
+void TestRackEntry::onlyALeftDoubleClickRefills() {
+    StartedWindow w;
+    w.setRack("AB");
+    QApplication::clipboard()->setText(QString(), QClipboard::Selection);
+    // Through the window, as the platform sends a double-click: press, release, press,
+    // double-click, release.
+    const QPoint middle = w.form.MyLetters->mapTo(&w.form, w.form.MyLetters->rect().center());
+    QTest::mouseDClick(w.form.windowHandle(), Qt::MiddleButton, {}, middle);
+    QCOMPARE(w.poolTiles(), 100);
+    QCOMPARE(w.form.MyLetters->text(), "AB");
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseDClick(w.form.windowHandle(), Qt::LeftButton, {}, middle);
+    QCOMPARE(w.poolTiles(), 95);
+    QCOMPARE(w.form.MyLetters->text().size(), 7);
 }
 
 void TestRackEntry::tilesArePaintedWithLetterAndValue() {

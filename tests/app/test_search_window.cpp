@@ -3,6 +3,7 @@
 
 #include "test_players_window.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -121,6 +122,29 @@ private slots:
         w.search(QStringLiteral("CTXE"), QStringLiteral("1A1"));
         QCOMPARE(w.results(), QStringLiteral("== 1A1 ==\nCAT (5)\n"));
         w.clickResultLine(1);
+        QCOMPARE(w.form.MyLetters->text(), QStringLiteral("XE"));
+    }
+
+    void doubleClickOnAWordPlaysItOnceAndSaysNothing() {
+        Window w;
+        w.search(QStringLiteral("CATXE"), QStringLiteral("000"));
+        const QStringList lines = w.results().split(QLatin1Char('\n'));
+        const int catLine = int(lines.indexOf(QStringLiteral("CAT (5)")));
+        QVERIFY(catLine > 0);
+        QTextCursor cursor(w.form.Memo2->document()->findBlockByNumber(catLine));
+        const QPoint at = w.form.Memo2->cursorRect(cursor).center() + QPoint(4, 0);
+        // Through the window, as the platform sends it: press, release, press, double-click,
+        // release.
+        QTest::mouseDClick(w.form.windowHandle(), Qt::LeftButton, {},
+                           w.form.Memo2->viewport()->mapTo(&w.form, at));
+        QCOMPARE(w.form.MyLetters->text(), QStringLiteral("XE"));
+        QVERIFY(w.fake.boxes.isEmpty());
+        // A click of its own afterwards is a second play, and is refused aloud.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        w.clickResultLine(catLine + 1);
+        QCOMPARE(w.fake.messageTexts(),
+                 QStringList{QStringLiteral(
+                     "Word has already been selected and tiles removed from your set!")});
         QCOMPARE(w.form.MyLetters->text(), QStringLiteral("XE"));
     }
 

@@ -166,7 +166,10 @@ private slots:
         QCOMPARE(TForm1Inspector::tilesLeft(form), 100);
         QCOMPARE(TForm1Inspector::curPlayer(form), 0);
         QCOMPARE(TForm1Inspector::prevPlayer(form), -1);
-        QVERIFY(form.Player2btn->isChecked()); // the checked button stays
+        // Player 1's button is checked with the rack that is now player 1's; the clock is
+        // left alone.
+        QVERIFY(form.Player1Btn->isChecked());
+        QVERIFY(!form.Player2btn->isChecked());
         QCOMPARE(form.MyLetters->text(), QStringLiteral("......."));
         for (int col = 0; col < 7; ++col)
             QCOMPARE(form.MyGrid->cell(col, 0), QStringLiteral("."));

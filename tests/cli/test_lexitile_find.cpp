@@ -6,6 +6,9 @@
 #include "words/word_index.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -235,6 +238,200 @@ private slots:
         QCOMPARE(batch.out, QString("\n"));
     }
 
+    // The forms of the command line the parser must read as before, and -v as the window
+    // program reads it.
+    void commandLineForms_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        const QString cat = "== 000 ==\nCAT (5)\nACT (5)\nAT (2)\nTA (2)\n";
+        QTest::newRow("-v") << QStringList{"-v"} << QByteArray() << 0
+                            << QString("lexitile-find 2.0.0\n");
+        QTest::newRow("--words=FILE")
+            << QStringList{"--words=" + m_listPath, "cat"} << QByteArray() << 0 << cat;
+        QTest::newRow("options after the rack and key")
+            << QStringList{"cat", "000", "--words", m_listPath} << QByteArray() << 0 << cat;
+        QTest::newRow("- is the rack between options")
+            << QStringList{"--words", m_listPath, "-", "--words", m_listPath} << QByteArray("cat")
+            << 0 << cat + u'\n';
+        QTest::newRow("a value that looks like an option")
+            << QStringList{"--words", "--help", "cat"} << QByteArray() << 2 << QString();
+    }
+    void commandLineForms() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        const Run run = runFind(arguments, input);
+        QCOMPARE(run.out, out);
+        QCOMPARE(run.exitCode, exitCode);
+    }
+
+    void ordersEachKeysWords_data() {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("out");
+        // A refused key between the two searched ones; ACT and CAT tie, as TA and AT do.
+        QTest::newRow("found") << "found"
+                               << "== 1A3 ==\nTAXI (11)\nACT (5)\nCAT (5)\nZAX (19)\n"
+                                  "== 000 ==\nTA (2)\nAT (2)\nAX (9)\n";
+        QTest::newRow("score") << "score"
+                               << "== 1A3 ==\nZAX (19)\nTAXI (11)\nACT (5)\nCAT (5)\n"
+                                  "== 000 ==\nAX (9)\nTA (2)\nAT (2)\n";
+        QTest::newRow("alpha") << "alpha"
+                               << "== 1A3 ==\nACT (5)\nCAT (5)\nTAXI (11)\nZAX (19)\n"
+                                  "== 000 ==\nAT (2)\nAX (9)\nTA (2)\n";
+    }
+    void ordersEachKeysWords() {
+        QFETCH(QString, order);
+        QFETCH(QString, out);
+        const Run run =
+            runFind({"--words", m_listPath, "--order", order, "TAXIC?", "1A3", "0z0", "000"});
+        QCOMPARE(run.out, out);
+        QCOMPARE(run.err, QString("Invalid \"Available Targets\" key: 0z0\n"));
+        QCOMPARE(run.exitCode, 1);
+    }
+
+    // The default order is the search's own: --order found changes nothing, in a batch too.
+    void foundOrderIsTheDefault() {
+        const QByteArray racks = "taxic?\nzq?ti\n\nCAT\n";
+        const Run plain = runFind({"--words", m_listPath, "-", "1A3", "000"}, racks);
+        const Run found =
+            runFind({"--words", m_listPath, "--order=found", "-", "1A3", "000"}, racks);
+        QCOMPARE(found.out, plain.out);
+        QString wanted;
+        for (const QString& rack : QStringList{"TAXIC ", "ZQ TI", "", "CAT"})
+            wanted += linesText(expected(rack, {"1A3", "000"})) + u'\n';
+        QCOMPARE(plain.out, wanted);
+    }
+
+    // The document read back gives, rack by rack, the lines the plain run prints, in every
+    // order; racks and keys that need escaping keep it a valid document.
+    void jsonReadsBackAsThePlainLines_data() {
+        QTest::addColumn<QString>("order");
+        QTest::newRow("found") << "found";
+        QTest::newRow("score") << "score";
+        QTest::newRow("alpha") << "alpha";
+    }
+    void jsonReadsBackAsThePlainLines() {
+        QFETCH(QString, order);
+        const QByteArray racks = "taxic?\nzq?ti\n\nq\"\\\x01\t\x7F\xC3\x28\xE2\x80\xAE\nCAT\n"
+                                 "caf\xC3\xA9 ?\n..\n" +
+                                 QByteArray(1024 * 1024 + 1, 'a') + QByteArray("\nax\0z\n", 6);
+        const QStringList keys{"1A3", "\"}\\x", "2F3", "000", "\u202E9\x1B"};
+        const QStringList arguments =
+            QStringList{"--words", m_listPath, "--order", order, "-"} + keys;
+        const Run plain = runFind(arguments, racks);
+        const Run json = runFind(QStringList{"--json"} + arguments, racks);
+        QCOMPARE(json.exitCode, plain.exitCode);
+        QCOMPARE(json.exitCode, 1);
+        QCOMPARE(json.err, plain.err);
+
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(json.out.toUtf8(), &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+        const QJsonObject top = document.object();
+        QCOMPARE(top["order"].toString(), order);
+        const QJsonArray refused = top["refused"].toArray();
+        QCOMPARE(refused.size(), 2);
+        QCOMPARE(refused[0]["key"].toString(), QString("\"}\\x"));
+        QCOMPARE(refused[0]["message"].toString(),
+                 QString("Invalid \"Available Targets\" key: \"}\\x"));
+        QCOMPARE(refused[1]["key"].toString(), QString("\u202E9\x1B"));
+
+        QString rebuilt;
+        qint64 expectedLine = 0;
+        for (const QJsonValue rackValue : top["racks"].toArray()) {
+            const QJsonObject rack = rackValue.toObject();
+            QCOMPARE(rack["line"].toInteger(), ++expectedLine);
+            if (rack.contains("refused")) {
+                QCOMPARE(rack["refused"].toString(),
+                         QString("line 8 of standard input is longer than 1 MiB: refused"));
+            }
+            for (const QJsonValue keyValue : rack["keys"].toArray()) {
+                rebuilt += "== " + keyValue["key"].toString() + " ==\n";
+                for (const QJsonValue word : keyValue["words"].toArray())
+                    rebuilt += QStringLiteral("%1 (%2)\n")
+                                   .arg(word["word"].toString())
+                                   .arg(word["score"].toInt());
+            }
+            rebuilt += u'\n';
+        }
+        QCOMPARE(expectedLine, 9);
+        QCOMPARE(rebuilt, plain.out);
+        QVERIFY(plain.out.contains("(11)\n")); // the batch finds words at all
+        // The rack as searched: capitals, "?" a blank; the invalid UTF-8 stands replaced.
+        const QJsonArray all = top["racks"].toArray();
+        QCOMPARE(all[0]["rack"].toString(), QString("TAXIC "));
+        QCOMPARE(all[3]["rack"].toString(), QString("Q\"\\\x01\t\x7F\uFFFD(\u202E"));
+        QCOMPARE(all[8]["rack"].toString(), QString::fromUtf8("AX\0Z", 4));
+    }
+
+    void jsonForOneRack() {
+        const Run run = runFind({"--words", m_listPath, "--json", "--order", "score", "CAT"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out,
+                 QString("{\"order\":\"score\",\"refused\":[],\"racks\":[\n"
+                         "{\"keys\":[{\"key\":\"000\",\"words\":[{\"score\":5,\"word\":\"CAT\"},"
+                         "{\"score\":5,\"word\":\"ACT\"},{\"score\":2,\"word\":\"AT\"},"
+                         "{\"score\":2,\"word\":\"TA\"}]}],\"rack\":\"CAT\"}\n]}\n"));
+    }
+
+    void checkTellsEachWord_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("all there, any case")
+            << QStringList{"--check", "taxi", "zAx", "QUIT"} << QByteArray() << 0
+            << "taxi: in the list\nzAx: in the list\nQUIT: in the list\n";
+        // A word no rack could form is still in the list: the check is of the list alone.
+        QTest::newRow("one missing")
+            << QStringList{"--check", "quiz", "cats", "ta"} << QByteArray() << 1
+            << "quiz: in the list\ncats: not in the list\nta: in the list\n";
+        QTest::newRow("non-ASCII folded") << QStringList{"--check", "CAF\u00C9"} << QByteArray()
+                                          << 0 << "CAF\u00C9: in the list\n";
+        QTest::newRow("a word shown escaped") << QStringList{"--check", "a\x1B[2Jt"} << QByteArray()
+                                              << 1 << "a\\x1B[2Jt: not in the list\n";
+        QTest::newRow("after --, a word like an option")
+            << QStringList{"--check", "--", "-ax"} << QByteArray() << 1 << "-ax: not in the list\n";
+        QTest::newRow("words of standard input")
+            << QStringList{"--check", "cat", "-"} << QByteArray("ZAX\r\ndog\n\nax") << 1
+            << "cat: in the list\nZAX: in the list\ndog: not in the list\n"
+               ": not in the list\nax: in the list\n";
+        QTest::newRow("standard input, all there")
+            << QStringList{"--check", "-"} << QByteArray("act\nTa\n") << 0
+            << "act: in the list\nTa: in the list\n";
+        QTest::newRow("a line of standard input too long")
+            << QStringList{"--check", "-"} << QByteArray("cat\n") + QByteArray(2 << 20, 'a') << 1
+            << "cat: in the list\n";
+        QTest::newRow("no word") << QStringList{"--check"} << QByteArray() << 2 << QString();
+        QTest::newRow("an empty word")
+            << QStringList{"--check", ""} << QByteArray() << 2 << QString();
+    }
+    void checkTellsEachWord() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        const Run run = runFind(QStringList{"--words", m_listPath} + arguments, input);
+        QCOMPARE(run.out, out);
+        QCOMPARE(run.exitCode, exitCode);
+    }
+
+    void checkWithJson() {
+        const Run run =
+            runFind({"--words", m_listPath, "--json", "--check", "Zax", "d\"og", "-"}, "at\n");
+        QCOMPARE(run.exitCode, 1);
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(document.toJson(QJsonDocument::Compact),
+                 QByteArray("{\"checked\":[{\"listed\":true,\"word\":\"Zax\"},"
+                            "{\"listed\":false,\"word\":\"d\\\"og\"},"
+                            "{\"listed\":true,\"word\":\"at\"}]}"));
+    }
+
     void readsRacksFromStandardInput() {
         const Run run = runFind({"--words", m_listPath, "-", "0X2", "000"}, "cat\r\nzax\n\nq?it\n");
         QCOMPARE(run.exitCode, 0);
@@ -264,6 +461,13 @@ private slots:
             << QStringList{"-x", "CAT"} << "unknown option -x";
         QTest::newRow("--words= empty")
             << QStringList{"--words=", "CAT"} << "--words needs a file name";
+        QTest::newRow("an unknown order") << QStringList{"--order", "size", "CAT"}
+                                          << "--order needs found, score or alpha, not size";
+        QTest::newRow("--order without a value")
+            << QStringList{"CAT", "--order"} << "--order needs found, score or alpha\n";
+        QTest::newRow("--check without a word") << QStringList{"--check"} << "--check needs a word";
+        QTest::newRow("--check= with a value")
+            << QStringList{"--check=cat"} << "Unexpected value after '--check'";
         QTest::newRow("relative list named in full")
             << QStringList{"--words", "no-such-list.txt", "CAT"} << "/no-such-list.txt";
     }

@@ -1,6 +1,6 @@
-// Rack rules without any widget: what a key typed and whether it is a tile, what stays of it,
-// cleaning, the rack grid's cells,
-// the seven saved slots, and the values painted on tiles.
+// Rack rules without any widget: what an edit brought into the rack box and what the rules
+// keep of it, the question for tiles past the seventh, cleaning, the rack grid's cells, the
+// seven saved slots, and the values painted on tiles.
 
 #include "game/rack.h"
 
@@ -21,17 +21,14 @@ class TestRack : public QObject {
 private slots:
     void insertedText_data();
     void insertedText();
-    void isTileKey_data();
-    void isTileKey();
     void holdsTile_data();
     void holdsTile();
-    void deleteRackChar_data();
-    void deleteRackChar();
-    void dropTypedNonTiles_data();
-    void dropTypedNonTiles();
+    void judgeRackEdit_data();
+    void judgeRackEdit();
     void cleanRack_data();
     void cleanRack();
-    void eighthTileQuestionNamesTheEighthCharacter();
+    void overflowQuestionNamesEachTile_data();
+    void overflowQuestionNamesEachTile();
     void rackCells_data();
     void rackCells();
     void saveAndRestore_data();
@@ -78,30 +75,6 @@ void TestRack::insertedText() {
         QCOMPARE(typed.position, position);
 }
 
-void TestRack::isTileKey_data() {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("tile");
-    QTest::newRow("space") << " " << true;
-    QTest::newRow("A") << "A" << true;
-    QTest::newRow("Z") << "Z" << true;
-    QTest::newRow("nothing: Shift, an arrow, Backspace") << "" << false;
-    QTest::newRow("at sign, just below A") << "@" << false;
-    QTest::newRow("bracket, just above Z") << "[" << false;
-    QTest::newRow("digit") << "1" << false;
-    QTest::newRow("dot") << "." << false;
-    QTest::newRow("small letter") << "a" << false;
-    QTest::newRow("A with diaeresis") << QString::fromUtf8("Ä") << false;
-    // U+0141: its low byte is that of "A".
-    QTest::newRow("L with stroke") << QString::fromUtf8("Ł") << false;
-    QTest::newRow("pasted letters among digits") << "1B2" << true;
-}
-
-void TestRack::isTileKey() {
-    QFETCH(QString, typed);
-    QFETCH(bool, tile);
-    QCOMPARE(IsTileKey(TypedText{0, typed}), tile);
-}
-
 void TestRack::holdsTile_data() {
     QTest::addColumn<QString>("rack");
     QTest::addColumn<bool>("holds");
@@ -118,70 +91,100 @@ void TestRack::holdsTile() {
     QCOMPARE(HoldsTile(rack), holds);
 }
 
-void TestRack::deleteRackChar_data() {
-    QTest::addColumn<QString>("text");
+void TestRack::judgeRackEdit_data() {
+    QTest::addColumn<QString>("accepted");
+    QTest::addColumn<QString>("edited");
     QTest::addColumn<int>("caret");
-    QTest::addColumn<int>("position");
-    QTest::addColumn<QString>("expected");
-    QTest::addColumn<int>("caretAfter");
-    QTest::newRow("first, caret after it") << "ABC" << 3 << 1 << "BC" << 2;
-    QTest::newRow("middle, caret before it") << "ABC" << 1 << 2 << "AC" << 1;
-    QTest::newRow("the one before the caret") << "ABC" << 2 << 2 << "AC" << 1;
-    QTest::newRow("last") << "ABC" << 3 << 3 << "AB" << 2;
-    QTest::newRow("eighth of eight, caret at the front") << "QABCDEFG" << 1 << 8 << "QABCDEF" << 1;
-    QTest::newRow("zero: caret at the start") << "ABC" << 0 << 0 << "ABC" << 0;
-    QTest::newRow("negative") << "ABC" << 1 << -1 << "ABC" << 1;
-    QTest::newRow("past the end") << "ABC" << 3 << 4 << "ABC" << 3;
-    QTest::newRow("empty text") << "" << 0 << 1 << "" << 0;
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<int>("keptCaret");
+    QTest::addColumn<QString>("overflow");
+    QTest::addColumn<int>("restoredCaret");
+
+    // Keys.
+    QTest::newRow("letter at the end") << "ABC"
+                                       << "ABCD" << 4 << "ABCD" << 4 << "" << 3;
+    QTest::newRow("small letter becomes a capital") << "XYZ"
+                                                    << "XaYZ" << 2 << "XAYZ" << 2 << "" << 1;
+    QTest::newRow("space is a blank") << "ABC"
+                                      << "ABC " << 4 << "ABC " << 4 << "" << 3;
+    QTest::newRow("digit changes nothing") << "ABC"
+                                           << "AB1C" << 3 << "ABC" << 2 << "" << 2;
+    QTest::newRow("dot changes nothing, dots stay") << "......."
+                                                    << "........" << 8 << "......." << 7 << "" << 7;
+    QTest::newRow("sharp s stays one character, and goes")
+        << "AB" << QString::fromUtf8("ABß") << 3 << "AB" << 2 << "" << 2;
+    QTest::newRow("composed capital from a dead key goes")
+        << "ABC" << QString::fromUtf8("ABCÉ") << 4 << "ABC" << 3 << "" << 3;
+    QTest::newRow("backspace") << "ABC"
+                               << "AB" << 2 << "AB" << 2 << "" << 2;
+    QTest::newRow("eighth at the end: the typed letter is named")
+        << "ABCDEFG"
+        << "ABCDEFGQ" << 8 << "ABCDEFG" << 7 << "Q" << 7;
+    QTest::newRow("eighth at the front: the old seventh is named")
+        << "ABCDEFG"
+        << "QABCDEFG" << 1 << "QABCDEF" << 1 << "G" << 0;
+    QTest::newRow("eighth in the middle") << "ABCDEFG"
+                                          << "ABCQDEFG" << 4 << "ABCQDEF" << 4 << "G" << 3;
+    QTest::newRow("a letter over a selected tile keeps seven")
+        << "ABCDEFG"
+        << "ABCDEFH" << 7 << "ABCDEFH" << 7 << "" << 6;
+    // The empty slots give way to what comes, wherever the caret stood.
+    QTest::newRow("typed over the selected dots") << "......."
+                                                  << "C" << 1 << "C" << 1 << "" << 0;
+    QTest::newRow("typed before the first dot") << "......."
+                                                << "C......." << 1 << "C" << 1 << "" << 0;
+    QTest::newRow("typed among the dots") << "......."
+                                          << "...C...." << 4 << "C" << 1 << "" << 3;
+    QTest::newRow("next letter among what is left") << "C"
+                                                    << "CA" << 2 << "CA" << 2 << "" << 1;
+    QTest::newRow("pasted after the dots") << "......."
+                                           << ".......AT" << 9 << "AT" << 2 << "" << 7;
+    QTest::newRow("deleting a dot empties the slots") << "......."
+                                                      << "......" << 6 << "" << 0 << "" << 6;
+    // Pastes, drops and input methods bring several characters at once.
+    QTest::newRow("paste before five tiles: the final three are named")
+        << "LGNRO"
+        << "HELLOLGNRO" << 5 << "HELLOLG" << 5 << "NRO" << 0;
+    QTest::newRow("paste after five tiles: its own last three are named")
+        << "LGNRO"
+        << "LGNROHELLO" << 10 << "LGNROHE" << 7 << "LLO" << 5;
+    QTest::newRow("paste of non-tiles keeps its tiles only")
+        << "AB"
+        << "AB1x.y\tz" << 8 << "ABXYZ" << 5 << "" << 2;
+    QTest::newRow("paste of digits only changes nothing") << "AB"
+                                                          << "A123B" << 4 << "AB" << 1 << "" << 1;
+    QTest::newRow("paste of blanks past seven names them")
+        << "ABCDEF"
+        << "ABCDEF   " << 9 << "ABCDEF " << 7 << "  " << 6;
+    // Cut, delete, undo.
+    QTest::newRow("cut of everything") << "ABCD"
+                                       << "" << 0 << "" << 0 << "" << 0;
+    QTest::newRow("a selection replaced by a digit goes with it")
+        << "ABCD"
+        << "A1D" << 2 << "AD" << 1 << "" << 1;
+    QTest::newRow("undo back to a rack the rules accepted") << "ABXY"
+                                                            << "AB" << 2 << "AB" << 2 << "" << 2;
+    // Only what the edit brought can push tiles out: a long rack that only loses a tile
+    // asks nothing.
+    QTest::newRow("deleting from a long rack asks nothing")
+        << "ABCDEFGHI"
+        << "ABCDEFGH" << 8 << "ABCDEFGH" << 8 << "" << 8;
 }
 
-void TestRack::deleteRackChar() {
-    QFETCH(QString, text);
+void TestRack::judgeRackEdit() {
+    QFETCH(QString, accepted);
+    QFETCH(QString, edited);
     QFETCH(int, caret);
-    QFETCH(int, position);
-    QFETCH(QString, expected);
-    QFETCH(int, caretAfter);
-    const RackText shortened = DeleteRackChar(RackText{text, caret}, position);
-    QCOMPARE(shortened.text, expected);
-    QCOMPARE(shortened.caret, caretAfter);
-}
-
-void TestRack::dropTypedNonTiles_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("caret");
-    QTest::addColumn<int>("position");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("expected");
-    QTest::addColumn<int>("caretAfter");
-    QTest::newRow("digit at the end") << "ABC1" << 4 << 3 << "1"
-                                      << "ABC" << 3;
-    QTest::newRow("dot in the middle") << "A.BC" << 2 << 1 << "."
-                                       << "ABC" << 1;
-    QTest::newRow("letter stays") << "ABCD" << 4 << 3 << "D"
-                                  << "ABCD" << 4;
-    QTest::newRow("blank stays") << "AB " << 3 << 2 << " "
-                                 << "AB " << 3;
-    QTest::newRow("paste keeps its tiles only") << "A1B2C" << 5 << 0 << "A1B2C"
-                                                << "ABC" << 3;
-    QTest::newRow("typed nothing: the dots stay") << "......." << 7 << 7 << ""
-                                                  << "......." << 7;
-    // A dot typed among dots: one dot goes, the rest were there before.
-    QTest::newRow("dot among dots") << "A...B" << 4 << 3 << "."
-                                    << "A..B" << 3;
-    QTest::newRow("no longer where it was typed") << "ABC" << 3 << 1 << "1"
-                                                  << "ABC" << 3;
-}
-
-void TestRack::dropTypedNonTiles() {
-    QFETCH(QString, text);
-    QFETCH(int, caret);
-    QFETCH(int, position);
-    QFETCH(QString, typed);
-    QFETCH(QString, expected);
-    QFETCH(int, caretAfter);
-    const RackText kept = DropTypedNonTiles(RackText{text, caret}, TypedText{position, typed});
-    QCOMPARE(kept.text, expected);
-    QCOMPARE(kept.caret, caretAfter);
+    QFETCH(QString, kept);
+    QFETCH(int, keptCaret);
+    QFETCH(QString, overflow);
+    QFETCH(int, restoredCaret);
+    const JudgedRackEdit judged = JudgeRackEdit(accepted, RackText{edited, caret});
+    QCOMPARE(judged.kept.text, kept);
+    QCOMPARE(judged.kept.caret, keptCaret);
+    QCOMPARE(judged.overflow, overflow);
+    QCOMPARE(judged.restored.text, accepted);
+    QCOMPARE(judged.restored.caret, restoredCaret);
 }
 
 void TestRack::cleanRack_data() {
@@ -210,10 +213,24 @@ void TestRack::cleanRack() {
     QCOMPARE(CleanRack(rack), cleaned);
 }
 
-void TestRack::eighthTileQuestionNamesTheEighthCharacter() {
-    QCOMPARE(EighthTileQuestion("ABCDEFGQ"), "Adding this will delete the final tile Q. Proceed?");
-    QCOMPARE(EighthTileQuestion("QABCDEFGX"), "Adding this will delete the final tile G. Proceed?");
-    QCOMPARE(EighthTileQuestion("ABCDEFG "), "Adding this will delete the final tile  . Proceed?");
+void TestRack::overflowQuestionNamesEachTile_data() {
+    QTest::addColumn<QString>("overflow");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("one letter") << "Q"
+                                << "Adding this will delete the final tile Q. Proceed?";
+    QTest::newRow("one blank") << " "
+                               << "Adding this will delete the final tile  . Proceed?";
+    QTest::newRow("two") << "LO"
+                         << "Adding this will delete the final tiles L and O. Proceed?";
+    QTest::newRow("three with a blank")
+        << "N R"
+        << "Adding this will delete the final tiles N, a blank and R. Proceed?";
+}
+
+void TestRack::overflowQuestionNamesEachTile() {
+    QFETCH(QString, overflow);
+    QFETCH(QString, question);
+    QCOMPARE(OverflowQuestion(overflow), question);
 }
 
 void TestRack::rackCells_data() {

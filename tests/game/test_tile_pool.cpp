@@ -2,6 +2,7 @@
 // with a scripted generator, so every draw is known.
 
 #include "game/letters.h"
+#include "game/random.h"
 #include "game/tile_pool.h"
 
 #include <QTest>
@@ -64,6 +65,7 @@ private slots:
     void refill();
     void refillAsksForTheRemainingCountAtEachDraw();
     void refillWithTheProgramGeneratorKeepsTheCount();
+    void dealPutsEachTileWhereTheShuffleSays();
 };
 
 void TestTilePool::poolPositionsRunDownEachColumn() {
@@ -208,6 +210,35 @@ void TestTilePool::refillWithTheProgramGeneratorKeepsTheCount() {
         QVERIFY(rack.size() == 7 || tilesLeft == 0);
     }
     QCOMPARE(drawn, PoolSize);
+}
+
+// Tile order[p] at position p, order as the game has always shuffled it: a deal under a
+// given seed is the same game as before, down to each cell.
+void TestTilePool::dealPutsEachTileWhereTheShuffleSays() {
+    const std::array<int, PoolSize> order = {
+        85, 84, 62, 50, 80, 45, 56, 17, 75, 81, 33, 38, 21, 91, 82, 11, 16, 7,  49, 3,
+        10, 41, 83, 34, 54, 12, 97, 23, 19, 74, 88, 22, 59, 93, 77, 87, 78, 60, 2,  53,
+        96, 36, 61, 9,  52, 42, 68, 8,  51, 44, 20, 43, 98, 94, 95, 76, 35, 71, 69, 14,
+        5,  15, 90, 99, 57, 29, 6,  79, 26, 0,  63, 66, 72, 37, 48, 13, 40, 92, 18, 46,
+        89, 30, 67, 55, 58, 1,  28, 25, 32, 39, 4,  70, 86, 27, 65, 24, 73, 47, 64, 31};
+    std::array<char, PoolSize> tiles{}; // a character of its own for each tile
+    for (int i = 0; i < PoolSize; ++i)
+        tiles[static_cast<std::size_t>(i)] = static_cast<char>(0x21 + i);
+    SeedProgramRandom(2026);
+    const PoolCells pool = DealPool(tiles);
+    for (std::size_t p = 0; p < pool.size(); ++p)
+        QCOMPARE(pool[p], QString(QLatin1Char(static_cast<char>(0x21 + order[p]))));
+
+    // The default tile set: every tile once, wherever the shuffle put it.
+    const TileSetBuild build = BuildTileSet();
+    std::multiset<QString> dealt;
+    std::multiset<QString> expected;
+    const PoolCells full = DealPool(build.tiles);
+    for (std::size_t p = 0; p < full.size(); ++p) {
+        dealt.insert(full[p]);
+        expected.insert(QString(QLatin1Char(build.tiles[p])));
+    }
+    QVERIFY(dealt == expected);
 }
 
 QTEST_APPLESS_MAIN(TestTilePool)

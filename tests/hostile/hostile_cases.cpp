@@ -4,6 +4,7 @@
 #include "search/search_key.h"
 #include "words/word_index.h"
 #include "words/word_list.h"
+#include "words/word_list_loader.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -34,6 +35,13 @@ QString listPath(const QDir& scratch) {
 
 QString reasonText(int errorNumber) {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+// The list at path loaded as both programs load it, keeping no index.
+WordIndexLoad loadList(const QString& path) {
+    WordIndexOptions options;
+    options.cacheFolder.clear();
+    return LoadWordIndex(path, options);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -102,18 +110,17 @@ QStringList search(const WordIndex& index, const QString& rack, const QStringLis
 
 Outcome runBigList(const QDir& scratch) {
     Outcome outcome;
-    const WordListLoad load = LoadWordListFile(listPath(scratch));
+    const WordIndexLoad load = loadList(listPath(scratch));
     if (!load.ok)
         return {QStringLiteral("refused"), {load.errorText}, {}};
+    const WordIndex& index = load.index;
     const qsizetype expected = BigListEntries + 2;
-    if (load.entries.size() != expected)
+    if (index.entryCount() != expected)
         outcome.problems
-            << QStringLiteral("%1 entries, not %2").arg(load.entries.size()).arg(expected);
-    const WordIndex index(load.entries);
+            << QStringLiteral("%1 entries, not %2").arg(index.entryCount()).arg(expected);
     qsizetype lost = 0;
-    for (int i = 0; i < BigListEntries && i < load.entries.size(); ++i) {
-        const QString entry = QString::fromLatin1(bigListEntry(i));
-        if (load.entries.at(i) != entry || !index.contains(entry))
+    for (int i = 0; i < BigListEntries; ++i) {
+        if (!index.contains(QString::fromLatin1(bigListEntry(i))))
             ++lost;
     }
     if (lost > 0)
@@ -126,7 +133,7 @@ Outcome runBigList(const QDir& scratch) {
     if (found != wanted)
         outcome.problems << QStringLiteral("search of CAT gave: ") + found.join(u'|');
     outcome.summary = QStringLiteral("loaded %1 entries, %2 MB index")
-                          .arg(load.entries.size())
+                          .arg(index.entryCount())
                           .arg(static_cast<double>(index.memoryBytes()) / 1e6, 0, 'f', 1);
     return outcome;
 }
@@ -142,13 +149,13 @@ QByteArray longLine() {
 
 Outcome runLongLine(const QDir& scratch) {
     Outcome outcome;
-    const WordListLoad load = LoadWordListFile(listPath(scratch));
+    const WordIndexLoad load = loadList(listPath(scratch));
     if (!load.ok)
         return {QStringLiteral("refused"), {load.errorText}, {}};
     const QString line = QString::fromLatin1(longLine());
-    if (load.entries != QStringList{line})
+    const WordIndex& index = load.index;
+    if (index.entryCount() != 1)
         outcome.problems << QStringLiteral("the line did not come back as the one entry");
-    const WordIndex index(load.entries);
     if (!index.contains(line) || index.contains(line.chopped(1)) ||
         index.longestEntry() != line.size())
         outcome.problems << QStringLiteral("the index does not hold exactly the long line");
@@ -184,35 +191,37 @@ QStringList plainEntries(const QByteArray& fileBytes) {
 
 Outcome runJunk(const QDir& scratch, bool withNul) {
     Outcome outcome;
-    const WordListLoad load = LoadWordListFile(listPath(scratch));
+    const WordIndexLoad load = loadList(listPath(scratch));
     if (!load.ok)
         return {QStringLiteral("refused"), {load.errorText}, {}};
-    if (load.entries != plainEntries(junk(withNul)))
-        outcome.problems << QStringLiteral("entries differ from the lines of the bytes");
-    const WordIndex index(load.entries);
-    for (const QString& entry : load.entries) {
+    const QStringList entries = plainEntries(junk(withNul));
+    const WordIndex& index = load.index;
+    if (index.entryCount() != entries.size())
+        outcome.problems << QStringLiteral("%1 entries, not the %2 lines of the bytes")
+                                .arg(index.entryCount())
+                                .arg(entries.size());
+    for (const QString& entry : entries) {
         if (!index.contains(entry)) {
             outcome.problems << QStringLiteral("an entry is not found in the index");
             break;
         }
     }
     // Racks made of the junk's own characters, so that some candidates are entries.
-    const QString rack =
-        load.entries.isEmpty() ? QStringLiteral("AB") : load.entries.front().left(7);
+    const QString rack = entries.isEmpty() ? QStringLiteral("AB") : entries.front().left(7);
     const QStringList found = search(index, rack, {QStringLiteral("000"), QStringLiteral("2F3")});
     if (found.isEmpty() || found.front() != HeaderLine(QStringLiteral("000")))
         outcome.problems << QStringLiteral("the search of a junk rack went wrong");
     outcome.summary = QStringLiteral("loaded %1 entries, longest %2")
-                          .arg(load.entries.size())
+                          .arg(index.entryCount())
                           .arg(index.longestEntry());
     return outcome;
 }
 
 // The load must fail, naming the file's full path and the system's reason.
-Outcome expectRefusal(const WordListLoad& load, const QString& path, const QString& reason) {
+Outcome expectRefusal(const WordIndexLoad& load, const QString& path, const QString& reason) {
     Outcome outcome;
     if (load.ok) {
-        outcome.summary = QStringLiteral("loaded %1 entries").arg(load.entries.size());
+        outcome.summary = QStringLiteral("loaded %1 entries").arg(load.index.entryCount());
         outcome.problems << QStringLiteral("the load succeeded");
         return outcome;
     }
@@ -222,19 +231,19 @@ Outcome expectRefusal(const WordListLoad& load, const QString& path, const QStri
     if (!load.errorText.contains(reason))
         outcome.problems
             << QStringLiteral("the message does not give the reason \"%1\"").arg(reason);
-    if (!load.entries.isEmpty())
+    if (load.index.entryCount() != 0)
         outcome.problems << QStringLiteral("a failed load has entries");
     return outcome;
 }
 
 Outcome runRefused(const QDir& scratch, int errorNumber) {
     const QString path = listPath(scratch);
-    return expectRefusal(LoadWordListFile(path), path, reasonText(errorNumber));
+    return expectRefusal(loadList(path), path, reasonText(errorNumber));
 }
 
 Outcome runRefusedNotRegular(const QDir& scratch) {
     const QString path = listPath(scratch);
-    return expectRefusal(LoadWordListFile(path), path, QStringLiteral("not a regular file"));
+    return expectRefusal(loadList(path), path, QStringLiteral("not a regular file"));
 }
 
 // Loads the file as the unprivileged user "nobody": root reads any file whatever its
@@ -254,7 +263,7 @@ Outcome loadAsNobody(const QString& path) {
         struct stat status {};
         if (::stat(QFile::encodeName(path).constData(), &status) != 0)
             ::_exit(4); // the scratch folder itself is closed to nobody
-        const WordListLoad load = LoadWordListFile(path);
+        const WordIndexLoad load = loadList(path);
         const QByteArray report =
             (load.ok ? QByteArray("ok\n") : QByteArray("failed\n")) + load.errorText.toUtf8();
         const ssize_t written = ::write(channel[1], report.constData(), report.size());
@@ -280,7 +289,7 @@ Outcome loadAsNobody(const QString& path) {
         return {{}, {}, QStringLiteral("running as root and cannot become nobody")};
     if (WEXITSTATUS(status) == 4)
         return {{}, {}, QStringLiteral("the scratch folder is closed to nobody")};
-    WordListLoad load;
+    WordIndexLoad load;
     load.ok = report.startsWith("ok\n");
     load.errorText = QString::fromUtf8(report.mid(report.indexOf('\n') + 1));
     Outcome outcome = expectRefusal(load, path, reasonText(EACCES));
@@ -292,16 +301,16 @@ Outcome runUnreadable(const QDir& scratch) {
     const QString path = listPath(scratch);
     if (::geteuid() == 0)
         return loadAsNobody(path);
-    return expectRefusal(LoadWordListFile(path), path, reasonText(EACCES));
+    return expectRefusal(loadList(path), path, reasonText(EACCES));
 }
 
 Outcome runEmpty(const QDir& scratch) {
     Outcome outcome;
-    const WordListLoad load = LoadWordListFile(listPath(scratch));
-    if (!load.ok || !load.entries.isEmpty())
+    const WordIndexLoad load = loadList(listPath(scratch));
+    if (!load.ok || load.index.entryCount() != 0)
         outcome.problems << QStringLiteral("an empty file did not load as an empty list");
     const QStringList found =
-        search(WordIndex(load.entries), QStringLiteral("RETAINS"), {QStringLiteral("000")});
+        search(load.index, QStringLiteral("RETAINS"), {QStringLiteral("000")});
     if (found != QStringList{QStringLiteral("== 000 ==")})
         outcome.problems << QStringLiteral("the search found words: ") + found.join(u'|');
     outcome.summary = QStringLiteral("loaded 0 entries");
@@ -319,11 +328,12 @@ struct DefaultList {
 const DefaultList& defaultList() {
     static const DefaultList list = [] {
         DefaultList l;
-        const WordListLoad load = LoadWordListFile(defaultWordListPath());
+        WordIndexLoad load = loadList(defaultWordListPath());
         if (!load.ok)
             qFatal("%s", qPrintable(load.errorText));
-        l.entries = load.entries;
-        l.index = WordIndex(l.entries);
+        const WordListBytes read = ReadWordListFile(defaultWordListPath());
+        l.entries = plainEntries(read.bytes);
+        l.index = std::move(load.index);
         QSet<QString> seen;
         for (const QString& entry : l.entries) {
             const QString word = entry.toUpper();

@@ -6,6 +6,7 @@
 #include "search/search_engine.h"
 #include "words/word_index.h"
 #include "words/word_list.h"
+#include "words/word_list_loader.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -19,8 +20,11 @@ namespace {
 const QString FindPath = QStringLiteral(LEXITILE_FIND_PATH);
 
 const lexitile::WordIndex& defaultIndex() {
-    static const lexitile::WordIndex index = lexitile::WordIndex(
-        lexitile::LoadWordListFile(lexitile::hostile::defaultWordListPath()).entries);
+    static const lexitile::WordIndex index = [] {
+        lexitile::WordIndexOptions options;
+        options.cacheFolder.clear();
+        return lexitile::LoadWordIndex(lexitile::hostile::defaultWordListPath(), options).index;
+    }();
     return index;
 }
 

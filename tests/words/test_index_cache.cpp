@@ -478,6 +478,40 @@ private slots:
         tamper(stored, index);
         QCOMPARE(stored.accepted(), accepted);
     }
+
+    // The hashes are part of every kept file and of its name: they are XXH3's, here as
+    // xxhsum -H3 prints them, on the sizes where XXH3 takes a path of its own (empty, 1-3,
+    // 4-8, 9-16, 17-128, 129-240 bytes and longer).
+    void hashesAreXxh3_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<quint64>("hash");
+        QByteArray pattern;
+        for (int i = 0; i < 1000; ++i)
+            pattern.append(char(i * 7 % 251));
+        QTest::newRow("empty") << QByteArray() << quint64{0x2d06800538d394c2};
+        QTest::newRow("1") << QByteArray("a") << quint64{0xe6c632b61e964e1f};
+        QTest::newRow("3") << QByteArray("abc") << quint64{0x78af5f94892f3950};
+        QTest::newRow("4") << QByteArray("word") << quint64{0xe3ce369cf66c5c55};
+        QTest::newRow("7") << QByteArray("retains") << quint64{0xa2aed690af0807b0};
+        QTest::newRow("8") << QByteArray("lexitile") << quint64{0x441f291a2ecc11a0};
+        QTest::newRow("20") << QByteArray("Allwords.txt\nretains") << quint64{0x518b4385b3edc768};
+        QTest::newRow("200") << pattern.first(200) << quint64{0xd12016b53c9565ba};
+        QTest::newRow("1000") << pattern << quint64{0xd1eb8367bf3294e7};
+    }
+    void hashesAreXxh3() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(quint64, hash);
+        QCOMPARE(HashBytes(bytes.constData(), std::size_t(bytes.size())), hash);
+    }
+
+    // A list's or nodes' hash: the hash of the hashes of each MiB, as 64-bit numbers.
+    void contentHashHashesEachMiB() {
+        QByteArray bytes((5 << 20) / 2 + 3, Qt::Uninitialized);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * i + i / 7) % 256);
+        QCOMPARE(HashContent(bytes.constData(), std::size_t(bytes.size())),
+                 quint64{0x7ad17ceaa9998eca});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestIndexCache)

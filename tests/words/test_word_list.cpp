@@ -39,6 +39,16 @@ private:
         return options;
     }
 
+    // The list at path loaded as both programs load it, keeping no index.
+    static WordIndexLoad load(const QString& path) { return LoadWordIndex(path, noCache()); }
+
+    // True when index holds exactly entries: as many, repeats counted, and each of them.
+    static bool holdsExactly(const WordIndex& index, const QStringList& entries) {
+        return index.entryCount() == entries.size() &&
+               std::all_of(entries.begin(), entries.end(),
+                           [&index](const QString& entry) { return index.contains(entry); });
+    }
+
 private slots:
     void splitsLines_data() {
         QTest::addColumn<QString>("text");
@@ -76,24 +86,26 @@ private slots:
     }
     void loadsFileInEachLineEndStyle() {
         QFETCH(QByteArray, bytes);
-        const WordListLoad load = LoadWordListFile(writeFile("styles.txt", bytes));
-        QVERIFY(load.ok);
-        QVERIFY(load.errorText.isEmpty());
-        QCOMPARE(load.entries, (QStringList{"aa", "aah", "", "zyzzyva"}));
+        const WordIndexLoad loaded = load(writeFile("styles.txt", bytes));
+        QVERIFY(loaded.ok);
+        QVERIFY(loaded.errorText.isEmpty());
+        QVERIFY(holdsExactly(loaded.index, {"aa", "aah", "", "zyzzyva"}));
+        QVERIFY(!loaded.index.contains(u"aaah"));
     }
 
     void nulInFileEndsTheText() {
         // The bytes after the NUL are not valid UTF-8; they must not change the decoding.
-        const WordListLoad load =
-            LoadWordListFile(writeFile("nul.txt", QByteArray("caf\xc3\xa9\nab\0\xff\xfe\n", 11)));
-        QVERIFY(load.ok);
-        QCOMPARE(load.entries, (QStringList{QString::fromUtf8("café"), "ab"}));
+        const WordIndexLoad loaded =
+            load(writeFile("nul.txt", QByteArray("caf\xc3\xa9\nab\0\xff\xfe\n", 11)));
+        QVERIFY(loaded.ok);
+        QVERIFY(holdsExactly(loaded.index, {QString::fromUtf8("café"), "ab"}));
     }
 
     void emptyFileLoadsNoEntries() {
-        const WordListLoad load = LoadWordListFile(writeFile("empty.txt", {}));
-        QVERIFY(load.ok);
-        QVERIFY(load.entries.isEmpty());
+        const WordIndexLoad loaded = load(writeFile("empty.txt", {}));
+        QVERIFY(loaded.ok);
+        QCOMPARE(loaded.index.entryCount(), 0);
+        QCOMPARE(loaded.index.nodeCount(), std::size_t{1});
     }
 
     void decodesUtf8AndFallsBackToLatin1() {
@@ -101,9 +113,9 @@ private slots:
         // 0xE9 alone is not UTF-8, so the whole text is read as Latin-1.
         QCOMPARE(DecodeWordListBytes("caf\xc3\xa9\ncaf\xe9"),
                  QString::fromLatin1("caf\xc3\xa9\ncaf\xe9"));
-        const WordListLoad load = LoadWordListFile(writeFile("latin1.txt", "na\xefve\n"));
-        QVERIFY(load.ok);
-        QCOMPARE(load.entries, QStringList{QString::fromUtf8("naïve")});
+        const WordIndexLoad loaded = load(writeFile("latin1.txt", "na\xefve\n"));
+        QVERIFY(loaded.ok);
+        QVERIFY(holdsExactly(loaded.index, {QString::fromUtf8("naïve")}));
     }
 
     // Byte order marks: UTF-16 in either order, and a UTF-8 mark that never reaches the
@@ -140,14 +152,9 @@ private slots:
     void byteOrderMarks() {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, entries);
-        const WordListLoad load = LoadWordListFile(writeFile("marked.txt", bytes));
-        QVERIFY(load.ok);
-        QCOMPARE(load.entries, entries);
-        const WordIndexLoad index = LoadWordIndex(m_dir.filePath("marked.txt"), noCache());
-        QVERIFY(index.ok);
-        QCOMPARE(index.index.entryCount(), entries.size());
-        for (const QString& entry : entries)
-            QVERIFY2(index.index.contains(entry), qPrintable(entry));
+        const WordIndexLoad loaded = load(writeFile("marked.txt", bytes));
+        QVERIFY(loaded.ok);
+        QVERIFY2(holdsExactly(loaded.index, entries), qPrintable(entries.join('|')));
     }
 
     // A list longer than the limit is refused before a byte is read, naming the path, the
@@ -163,10 +170,7 @@ private slots:
                 "Cannot read the word list \"%1\": the file is 67108865 bytes long, over the limit "
                 "of 67108864 bytes (64 MiB)")
                 .arg(path);
-        const WordListLoad load = LoadWordListFile(path);
-        QVERIFY(!load.ok);
-        QCOMPARE(load.errorText, expected);
-        const WordIndexLoad index = LoadWordIndex(path, noCache());
+        const WordIndexLoad index = load(path);
         QVERIFY(!index.ok);
         QCOMPARE(index.errorText, expected);
         QCOMPARE(index.index.entryCount(), 0);
@@ -230,11 +234,11 @@ private slots:
 
         // A relative path is reported in full.
         QVERIFY(QDir::setCurrent(m_dir.path()));
-        const WordListLoad load = LoadWordListFile(name);
-        QVERIFY(!load.ok);
-        QVERIFY(load.entries.isEmpty());
-        QVERIFY2(load.errorText.contains(m_dir.filePath(name)), qPrintable(load.errorText));
-        QVERIFY2(load.errorText.contains(reason), qPrintable(load.errorText));
+        const WordIndexLoad loaded = load(name);
+        QVERIFY(!loaded.ok);
+        QCOMPARE(loaded.index.entryCount(), 0);
+        QVERIFY2(loaded.errorText.contains(m_dir.filePath(name)), qPrintable(loaded.errorText));
+        QVERIFY2(loaded.errorText.contains(reason), qPrintable(loaded.errorText));
     }
 
     // The player's own list, in the user's data folder, comes before the one beside the

@@ -1,0 +1,144 @@
+#include "app/result_order_menu.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDir>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTextCursor>
+
+#include <memory>
+
+namespace lexitile {
+
+namespace {
+
+const QString OrderSetting = QStringLiteral("results/order");
+
+struct OrderItem {
+    ResultOrder order;
+    const char* caption; // in the menu, with the letter that chooses it there
+    const char* spoken;  // in the box's description
+    const char* shortcut;
+};
+
+constexpr std::array<OrderItem, 3> OrderItems{{
+    {ResultOrder::Found, "&As found", "as found", "Ctrl+1"},
+    {ResultOrder::Score, "&Highest score first", "highest score first", "Ctrl+2"},
+    {ResultOrder::Alpha, "A to &Z", "A to Z", "Ctrl+3"},
+}};
+
+const OrderItem& itemOf(ResultOrder order) {
+    for (const OrderItem& item : OrderItems)
+        if (item.order == order)
+            return item;
+    return OrderItems[0];
+}
+
+QSettings userSettings() {
+    return QSettings(UserSettingsPath(), QSettings::IniFormat);
+}
+
+ResultOrder keptOrder() {
+    const std::optional<ResultOrder> kept =
+        ResultOrderFromName(userSettings().value(OrderSetting).toString());
+    return kept.value_or(ResultOrder::Found);
+}
+
+} // namespace
+
+QString UserSettingsPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/lexitile/lexitile.ini");
+}
+
+ResultOrderMenu::ResultOrderMenu(QPlainTextEdit* box)
+    : QObject(box), m_box(box), m_baseDescription(box->accessibleDescription()),
+      m_order(keptOrder()), m_group(new QActionGroup(this)) {
+    for (std::size_t i = 0; i < OrderItems.size(); ++i) {
+        const OrderItem& item = OrderItems[i];
+        auto* action = new QAction(QString::fromUtf8(item.caption), m_group);
+        action->setCheckable(true);
+        action->setChecked(item.order == m_order);
+        action->setShortcut(QKeySequence(QString::fromUtf8(item.shortcut)));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, [this, order = item.order] { setOrder(order); });
+        m_box->addAction(action); // its shortcut works while the box has the focus
+        m_actions[i] = action;
+    }
+    connect(m_box, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_writing) {
+            m_shown = false;
+            m_found.clear();
+        }
+    });
+    m_box->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_box, &QWidget::customContextMenuRequested, this, &ResultOrderMenu::showMenu);
+    describe();
+}
+
+QAction* ResultOrderMenu::action(ResultOrder order) const {
+    for (std::size_t i = 0; i < OrderItems.size(); ++i)
+        if (OrderItems[i].order == order)
+            return m_actions[i];
+    return nullptr;
+}
+
+void ResultOrderMenu::setOrder(ResultOrder order) {
+    action(order)->setChecked(true);
+    if (order == m_order)
+        return;
+    m_order = order;
+    QSettings settings = userSettings();
+    settings.setValue(OrderSetting, ResultOrderName(order));
+    settings.sync();
+    if (m_shown)
+        showLines();
+    describe();
+}
+
+void ResultOrderMenu::showFound(const QStringList& foundLines) {
+    m_found = foundLines;
+    m_shown = true;
+    showLines();
+}
+
+void ResultOrderMenu::showLines() {
+    // Every line of the list ends in a line break, the last one too: a click below the last
+    // word lands on the empty line after it and plays nothing.
+    const QStringList lines = OrderedResultLines(m_found, m_order);
+    m_writing = true;
+    m_box->setPlainText(lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n');
+    m_writing = false;
+    QTextCursor cursor = m_box->textCursor();
+    cursor.setPosition(0);
+    m_box->setTextCursor(cursor);
+    m_box->ensureCursorVisible();
+}
+
+void ResultOrderMenu::describe() {
+    QStringList shortcuts;
+    for (const OrderItem& item : OrderItems)
+        shortcuts.append(QString::fromUtf8(item.shortcut) + u' ' + QString::fromUtf8(item.spoken));
+    m_box->setAccessibleDescription(
+        QStringLiteral("Listed %1. %2. Order: %3. Ctrl+F finds text in the list.")
+            .arg(QString::fromUtf8(itemOf(m_order).spoken), m_baseDescription,
+                 shortcuts.join(u", ")));
+}
+
+void ResultOrderMenu::showMenu(const QPoint& at) {
+    const std::unique_ptr<QMenu> menu(m_box->createStandardContextMenu(at));
+    menu->addSeparator();
+    for (QAction* action : m_actions)
+        menu->addAction(action);
+    // The box's other actions (finding text) after the orders.
+    menu->addSeparator();
+    for (QAction* action : m_box->actions())
+        if (action->actionGroup() != m_group)
+            menu->addAction(action);
+    menu->exec(m_box->viewport()->mapToGlobal(at));
+}
+
+} // namespace lexitile

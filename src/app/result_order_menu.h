@@ -1,0 +1,56 @@
+#pragma once
+// The order of the result box: "As found", "Highest score first" and "A to Z", chosen from
+// the box's context menu or by Ctrl+1, Ctrl+2, Ctrl+3 while the box has the focus. The box
+// keeps the list as the search found it, so each order is made from that and "As found"
+// gives it back exactly. The choice is kept in the player's settings file and read at the
+// next start; a screen reader hears it through the box's description, which names it.
+
+#include "search/result_order.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class QAction;
+class QActionGroup;
+class QPlainTextEdit;
+
+namespace lexitile {
+
+// $XDG_CONFIG_HOME/lexitile/lexitile.ini (~/.config/lexitile/ when it is not set).
+QString UserSettingsPath();
+
+class ResultOrderMenu : public QObject {
+    Q_OBJECT
+public:
+    // box: the result box, whose accessible description is already set.
+    explicit ResultOrderMenu(QPlainTextEdit* box);
+
+    ResultOrder order() const { return m_order; }
+    // Re-orders the list shown at once, keeps the choice and tells it.
+    void setOrder(ResultOrder order);
+    // Shows a search's lines, given as found, in the chosen order.
+    void showFound(const QStringList& foundLines);
+    QAction* action(ResultOrder order) const;
+
+private:
+    void showMenu(const QPoint& at);
+    void showLines();
+    void describe();
+
+    QPlainTextEdit* m_box;
+    QString m_baseDescription;
+    // The list the box shows, as found; empty once anything else changed the box (a new
+    // player, a reset, the player's own typing), so that a re-order never brings an old list
+    // back nor overwrites a typed line.
+    QStringList m_found;
+    bool m_shown = false;   // the box shows m_found: a re-order replaces it
+    bool m_writing = false; // the box's text is being set from m_found
+    ResultOrder m_order = ResultOrder::Found;
+    QActionGroup* m_group;
+    std::array<QAction*, 3> m_actions{};
+};
+
+} // namespace lexitile

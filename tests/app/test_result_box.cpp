@@ -1,0 +1,258 @@
+// The result box's orders and its find bar, as the player drives them: the context menu's
+// three orders and their shortcuts, the order kept in the settings file across a restart,
+// playing a word from a re-ordered list, and finding text without changing the list.
+
+#include "app/find_bar.h"
+#include "app/form1.h"
+#include "app/result_order_menu.h"
+#include "fake_seams.h"
+#include "form1_inspector.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+#include <memory>
+
+using lexitile::ResultOrder;
+using lexitile::TForm1;
+using lexitile::TForm1Inspector;
+
+namespace {
+
+const QString Found = "== 1A3 ==\nTAXI (11)\nACT (5)\nCAT (5)\n== 000 ==\nTA (2)\nAT (2)\nAX (9)\n";
+const QString Score = "== 1A3 ==\nTAXI (11)\nACT (5)\nCAT (5)\n== 000 ==\nAX (9)\nTA (2)\nAT (2)\n";
+const QString Alpha = "== 1A3 ==\nACT (5)\nCAT (5)\nTAXI (11)\n== 000 ==\nAT (2)\nAX (9)\nTA (2)\n";
+
+// A window on a list of its own, with the player's settings in a folder of the test's.
+struct Window {
+    lexitile::testing::FakeSeams fake;
+    std::unique_ptr<TForm1> form;
+
+    explicit Window(const QString& listPath) : form(std::make_unique<TForm1>(listPath)) {
+        form->show();
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            qWarning("the window did not become active");
+    }
+
+    void search(const QString& rack = "TAXIC", const QString& keys = "1A3\n000") {
+        form->MyLetters->setText(rack);
+        form->Memo3->setPlainText(keys);
+        QTest::mouseClick(form->SearchBtn, Qt::LeftButton);
+    }
+    QString results() const { return form->Memo2->toPlainText(); }
+    QString description() const { return form->Memo2->accessibleDescription(); }
+
+    QAction* orderAction(const QString& caption) const {
+        for (QAction* action : form->Memo2->actions())
+            if (action->text().remove(u'&') == caption)
+                return action;
+        qFatal("no action %s", qPrintable(caption));
+    }
+
+    void clickResultLine(int line) {
+        auto* results = form->Memo2;
+        QTextCursor cursor(results->document()->findBlockByNumber(line));
+        const QRect at = results->cursorRect(cursor);
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, at.center() + QPoint(4, 0));
+    }
+
+    lexitile::FindBar* findBar() const { return form->findChild<lexitile::FindBar*>(); }
+};
+
+QString keptOrder(const QString& configFolder) {
+    QFile file(configFolder + "/lexitile/lexitile.ini");
+    if (!file.open(QIODevice::ReadOnly))
+        return "(no file)";
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+class TestResultBox : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_listPath;
+    QString m_config;
+
+private slots:
+    void initTestCase() {
+        m_listPath = m_dir.filePath("words.txt");
+        QFile list(m_listPath);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("ta\ncat\ntaxi\nact\nax\nzax\nat\n");
+    }
+
+    void init() {
+        // Every case starts with no settings file, in a folder of its own.
+        static int count = 0;
+        m_config = m_dir.filePath(QString("config-%1").arg(++count));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config));
+    }
+
+    void choosingAnOrderReordersTheListAtOnce() {
+        Window w(m_listPath);
+        w.search();
+        QCOMPARE(w.results(), Found);
+        QVERIFY(w.description().startsWith("Listed as found. "));
+
+        w.orderAction("Highest score first")->trigger();
+        QCOMPARE(w.results(), Score);
+        QVERIFY2(w.description().startsWith("Listed highest score first. Click a word"),
+                 qPrintable(w.description()));
+        QCOMPARE(w.form->Memo2->textCursor().position(), 0);
+
+        // By keyboard, while the box has the focus.
+        w.form->Memo2->setFocus();
+        QTest::keyClick(w.form->Memo2, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(w.results(), Alpha);
+        QVERIFY(w.description().startsWith("Listed A to Z. "));
+        QTest::keyClick(w.form->Memo2, Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(w.results(), Found);
+
+        // A later search comes in the chosen order.
+        QTest::keyClick(w.form->Memo2, Qt::Key_2, Qt::ControlModifier);
+        w.search("TAXIC", "000");
+        QCOMPARE(w.results(), "== 000 ==\nTAXI (11)\nAX (9)\nACT (5)\nCAT (5)\nTA (2)\nAT (2)\n");
+        QVERIFY(w.fake.messageTexts().isEmpty());
+    }
+
+    // Once something else changed the box, a re-order leaves it as it is: it never shows
+    // the last player's list again, nor overwrites what the player typed.
+    void aReorderKeepsWhatElseChangedTheBox_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the next player") << "player"
+                                         << "";
+        QTest::newRow("a reset") << "reset"
+                                 << "";
+        QTest::newRow("a typed line") << "typed"
+                                      << "x" + Found;
+    }
+    void aReorderKeepsWhatElseChangedTheBox() {
+        QFETCH(QString, change);
+        QFETCH(QString, shown);
+        Window w(m_listPath);
+        w.search();
+        if (change == "player") {
+            w.form->Player2btn->click();
+        } else if (change == "reset") {
+            QTest::mouseClick(w.form->ResetBtn, Qt::LeftButton);
+        } else {
+            w.form->Memo2->setFocus();
+            QTest::keyClick(w.form->Memo2, Qt::Key_X);
+        }
+        w.orderAction("Highest score first")->trigger();
+        QCOMPARE(w.results(), shown);
+        QVERIFY(w.description().startsWith("Listed highest score first. "));
+    }
+
+    void theMenuShowsTheOrdersWithTheirShortcuts() {
+        Window w(m_listPath);
+        QStringList shown;
+        for (QAction* action : w.form->Memo2->actions())
+            shown << action->text() + " " + action->shortcut().toString();
+        QCOMPARE(shown, (QStringList{"&Find… Ctrl+F", "&As found Ctrl+1",
+                                     "&Highest score first Ctrl+2", "A to &Z Ctrl+3"}));
+        QCOMPARE(w.form->Memo2->contextMenuPolicy(), Qt::CustomContextMenu);
+        QCOMPARE(w.description(),
+                 QString("Listed as found. Click a word to take its tiles off the rack. Order: "
+                         "Ctrl+1 as found, Ctrl+2 highest score first, Ctrl+3 A to Z. Ctrl+F "
+                         "finds text in the list."));
+    }
+
+    void theOrderIsKeptAcrossARestart() {
+        {
+            Window w(m_listPath);
+            w.orderAction("A to Z")->trigger();
+        }
+        QCOMPARE(keptOrder(m_config), QString("[results]\norder=alpha\n"));
+        Window again(m_listPath);
+        QVERIFY(again.orderAction("A to Z")->isChecked());
+        again.search();
+        QCOMPARE(again.results(), Alpha);
+    }
+
+    void anUnknownKeptOrderIsAsFound() {
+        QDir().mkpath(m_config + "/lexitile");
+        QFile file(m_config + "/lexitile/lexitile.ini");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[results]\norder=size\n");
+        file.close();
+        Window w(m_listPath);
+        w.search();
+        QCOMPARE(w.results(), Found);
+    }
+
+    void playingWorksOnAReorderedList() {
+        Window w(m_listPath);
+        w.search();
+        w.orderAction("Highest score first")->trigger();
+        w.clickResultLine(5); // AX (9) under 000, first of its block now
+        QCOMPARE(w.form->MyLetters->text(), QString("TIC"));
+        QVERIFY(TForm1Inspector::wordPlayed(w.form.get()[0]));
+        // Re-ordering is not a new search: the played word stays played.
+        w.orderAction("As found")->trigger();
+        QCOMPARE(w.results(), Found);
+        w.clickResultLine(2);
+        QCOMPARE(w.fake.messageTexts(),
+                 QStringList{"Word has already been selected and tiles removed from your set!"});
+        QCOMPARE(w.form->MyLetters->text(), QString("TIC"));
+    }
+
+    void findBarFindsWithoutChangingTheList() {
+        Window w(m_listPath);
+        w.search();
+        w.form->Memo2->setFocus();
+        QTest::keyClick(w.form->Memo2, Qt::Key_F, Qt::ControlModifier);
+        lexitile::FindBar* bar = w.findBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(QApplication::focusWidget(), bar->field());
+        // Not over the list: just below it.
+        QVERIFY(bar->geometry().top() > w.form->Memo2->geometry().bottom());
+
+        QTest::keyClicks(bar->field(), "at");
+        const auto match = [&] {
+            const QTextCursor c = w.form->Memo2->textCursor();
+            return QString("%1:%2").arg(c.block().blockNumber()).arg(c.selectedText());
+        };
+        QCOMPARE(match(), QString("3:AT")); // cAT (5), any case... the first "at"
+        QTest::keyClick(bar->field(), Qt::Key_Return);
+        QCOMPARE(match(), QString("6:AT"));
+        QCOMPARE(bar->status(), QString());
+        QTest::keyClick(bar->field(), Qt::Key_F3);
+        QCOMPARE(match(), QString("3:AT"));
+        QCOMPARE(bar->status(), QString("Wrapped to the top"));
+        QTest::keyClick(bar->field(), Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(match(), QString("6:AT"));
+        QCOMPARE(bar->status(), QString("Wrapped to the end"));
+
+        QTest::keyClicks(bar->field(), "q");
+        QCOMPARE(bar->status(), QString("Not found: atq"));
+        QCOMPARE(bar->field()->accessibleDescription(), QString("Not found: atq"));
+        QCOMPARE(w.results(), Found);
+
+        // Escape hands the box back with the caret on the match; Return plays its line.
+        bar->field()->setText("ax");
+        QTest::keyClick(bar->field(), Qt::Key_Return);
+        QTest::keyClick(bar->field(), Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(QApplication::focusWidget(), w.form->Memo2);
+        QTest::keyClick(w.form->Memo2, Qt::Key_Return);
+        QCOMPARE(w.form->MyLetters->text(), QString("TIC"));
+        QCOMPARE(w.results(), Found);
+    }
+};
+
+QTEST_MAIN(TestResultBox)
+#include "test_result_box.moc"
