@@ -3,8 +3,9 @@
 // that the search runs over safely.
 //
 // The first input byte chooses which of the file's hashes are made to fit the rest
-// (bit 0: the nodes', bit 1: the header's), so that the checks behind them are reached;
-// the list the file is tied to is taken from its own header.
+// (bit 0: the nodes', bit 1: the header's), so that the checks behind them are reached,
+// and whether the file is made to end in the path of the list it is read for (bit 2);
+// the version of the list the file is tied to is taken from its own header.
 
 #include "search/search_engine.h"
 #include "words/index_cache.h"
@@ -98,14 +99,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QByteArray file(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
     lexitile::ListIdentity list;
     if (static_cast<std::size_t>(file.size()) >= sizeof(IndexFileHeader)) {
+        const QByteArray path = ListPath.toUtf8();
         IndexFileHeader header;
         std::memcpy(&header, file.constData(), sizeof header);
-        if ((control & 1) != 0 && file.size() >= 96)
-            header.nodesHash = lexitile::HashContent(file.constData() + 96,
-                                                     static_cast<std::size_t>(file.size() - 96));
+        if ((control & 1) != 0)
+            header.nodesHash =
+                lexitile::HashContent(file.constData() + sizeof header,
+                                      static_cast<std::size_t>(file.size()) - sizeof header);
+        if ((control & 4) != 0)
+            header.listPathBytes = static_cast<std::uint32_t>(path.size());
         if ((control & 2) != 0)
             header.headerHash = lexitile::IndexFileHeaderHash(header);
         std::memcpy(file.data(), &header, sizeof header);
+        if ((control & 4) != 0)
+            file.append(path);
         list = {static_cast<qint64>(header.listSize), header.listModified, header.listHash};
     }
     const IndexCache cache(cacheFolder());

@@ -106,7 +106,9 @@ test)
     # The release build too: the programs as they ship, and the benchmarks compile.
     configure_and_build "$here/build/release" -DCMAKE_BUILD_TYPE=Release
     cd "$here/build/test"
-    ctest --output-on-failure -j "$jobs"
+    # The tools of the desktop tests were installed above: one missing fails its tests
+    # instead of skipping them.
+    LEXITILE_DESKTOP_REQUIRED=1 ctest --output-on-failure -j "$jobs"
     ;;
 *)
     echo "usage: $0 run|test" >&2

@@ -54,11 +54,10 @@ fi
 programs+=("find-1-word=$bin/lexitile-find --words $scratch/one-word.txt RETAINS")
 # An index kept nowhere: the cache folder cannot be made under a file.
 programs+=("find-no-cache=env XDG_CACHE_HOME=$scratch/one-word.txt $bin/lexitile-find RETAINS")
+# The programs of the other build keep their index in a cache folder of their own: the
+# two builds may lay the file out differently, and would otherwise rebuild it by turns.
 if [ -n "$before" ]; then
-    # A cache folder of its own: an index file of another version would be replaced by
-    # each program in turn, and every start would build it.
     programs+=("find-before=env XDG_CACHE_HOME=$scratch/cache-before $before/lexitile-find --words $list RETAINS")
-    programs+=("find-before-no-cache=env XDG_CACHE_HOME=$scratch/one-word.txt $before/lexitile-find --words $list RETAINS")
 fi
 "$timer" --runs "$runs" "${programs[@]}"
 index_file="$(ls "$XDG_CACHE_HOME"/lexitile/*.index 2>/dev/null | head -n 1 || true)"

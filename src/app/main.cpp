@@ -15,10 +15,15 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -104,6 +109,21 @@ QByteArray qtOptionValue(int argc, char* argv[], const char* name) {
     return value;
 }
 
+// Writes an answer to standard output; like lexitile-find, a failure to write it (a full
+// disk, a closed pipe) is told and ends the program with a usage error.
+int writeAnswer(const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    const auto size = static_cast<std::size_t>(bytes.size());
+    const bool written = std::fwrite(bytes.constData(), 1, size, stdout) == size &&
+                         std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const int error = errno;
+    if (std::fclose(stdout) == 0 && written)
+        return 0;
+    std::fprintf(stderr, "Lexitile: cannot write standard output: %s\n",
+                 std::strerror(written ? errno : error));
+    return UsageError;
+}
+
 // Answers --help and --version, which must work where no window can be shown, before
 // anything asks for a display. Nothing when the command line asks for neither.
 std::optional<int> answerWithoutWindow(int argc, char* argv[]) {
@@ -121,9 +141,10 @@ std::optional<int> answerWithoutWindow(int argc, char* argv[]) {
     // A usage error elsewhere on the line does not stop an answer.
     parser.parse(QCoreApplication::arguments());
     if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+        return writeAnswer(QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
+                                                         QCoreApplication::applicationVersion()));
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")))
-        parser.showHelp(0);
+        return writeAnswer(parser.helpText());
     return std::nullopt;
 }
 
@@ -181,9 +202,30 @@ std::optional<int> refuseBadCommandLine(int argc, char* argv[]) {
     return std::nullopt;
 }
 
+// Running out of memory where nothing can go on without it (building the window's
+// controls, say) ends the program with a sentence and a usage error rather than an abort.
+// The program ends at once: Qt's widgets cannot be unwound from half-built.
+std::terminate_handler systemTermination = nullptr; // the handler in place before
+
+[[noreturn]] void endOnUncaught() {
+    try {
+        if (const std::exception_ptr uncaught = std::current_exception())
+            std::rethrow_exception(uncaught);
+    } catch (const std::bad_alloc&) {
+        static const char message[] = "Lexitile: there is not enough memory to run.\n";
+        (void)!::write(STDERR_FILENO, message, sizeof message - 1);
+        ::_exit(UsageError);
+    } catch (...) {
+    }
+    if (systemTermination)
+        systemTermination(); // tells what was thrown, and aborts
+    std::abort();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    systemTermination = std::set_terminate(endOnUncaught);
     if (const std::optional<int> answered = answerWithoutWindow(argc, argv))
         return *answered;
     if (const std::optional<int> refused = refuseBadCommandLine(argc, argv))

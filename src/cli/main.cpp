@@ -2,6 +2,7 @@
 // would show.
 
 #include "cli/terminal_progress.h"
+#include "cli/terminal_text.h"
 #include "search/result_order.h"
 #include "search/search_engine.h"
 #include "search/search_key.h"
@@ -81,32 +82,8 @@ const char* const UsageText =
     "     input, output or error closed at the start; a failure to read standard\n"
     "     input or to write standard output\n";
 
-// One character as the terminal may show it: every control character and every invisible
-// format character (such as a right-to-left override) is written as an escape, so that a
-// key or a file name can neither move the cursor nor recolour or reorder what is shown.
-void appendShown(QString& shown, char32_t c) {
-    const QChar::Category category = QChar::category(c);
-    if (category == QChar::Other_Control && c <= 0xFF) {
-        shown += QStringLiteral("\\x%1").arg(
-            QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(2, u'0'));
-    } else if (category == QChar::Other_Control || category == QChar::Other_Format ||
-               category == QChar::Separator_Line || category == QChar::Separator_Paragraph) {
-        shown += QStringLiteral("\\u{%1}").arg(QString::number(static_cast<uint>(c), 16).toUpper());
-    } else {
-        shown += QString::fromUcs4(&c, 1);
-    }
-}
-
-QString shownOnTerminal(const QString& text) {
-    QString shown;
-    shown.reserve(text.size());
-    for (const char32_t c : text.toUcs4())
-        appendShown(shown, c);
-    return shown;
-}
-
 void printError(const QString& text) {
-    std::fputs(shownOnTerminal(text).toUtf8().constData(), stderr);
+    std::fputs(lexitile::ShownOnTerminal(text).toUtf8().constData(), stderr);
     std::fputc('\n', stderr);
 }
 
@@ -555,7 +532,7 @@ public:
         m_anyMissing = m_anyMissing || !listed;
         if (!m_json) {
             m_output.writeLines(
-                {shownOnTerminal(written) +
+                {lexitile::ShownOnTerminal(written) +
                  (listed ? QStringLiteral(": in the list") : QStringLiteral(": not in the list"))});
             return;
         }

@@ -1,5 +1,7 @@
 #include "cli/terminal_progress.h"
 
+#include "cli/terminal_text.h"
+
 #include <QFileInfo>
 
 #include <unistd.h>
@@ -22,7 +24,7 @@ void writeAll(int fd, const QByteArray& bytes) {
 
 TerminalProgress::TerminalProgress(const QString& filePath, int fd, int delayMs)
     : m_fd(fd), m_delayMs(delayMs), m_terminal(::isatty(fd) == 1),
-      m_name(QFileInfo(filePath).fileName().toUtf8()) {
+      m_name(ShownOnTerminal(QFileInfo(filePath).fileName()).toUtf8()) {
     m_clock.start();
 }
 

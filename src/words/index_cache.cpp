@@ -4,16 +4,24 @@
 #include "words/parallel_parts.h"
 #include "words/user_folders.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <xxhash.h>
 
-#include <array>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <new>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,19 +33,9 @@ namespace {
 using Header = IndexFileHeader;
 constexpr std::size_t NodesOffset = IndexFileNodesOffset;
 
-// A mapped file, unmapped when the last index over it goes.
-class Mapping {
-public:
-    Mapping(void* address, std::size_t size) : m_address(address), m_size(size) {}
-    Mapping(const Mapping&) = delete;
-    Mapping& operator=(const Mapping&) = delete;
-    ~Mapping() { ::munmap(m_address, m_size); }
-    const unsigned char* bytes() const { return static_cast<const unsigned char*>(m_address); }
-
-private:
-    void* m_address;
-    std::size_t m_size;
-};
+// A temporary file left by a write that was cut short, once no write can still be going
+// on in it: a write takes seconds.
+constexpr qint64 StaleTemporarySeconds = 600;
 
 bool writeAll(int fd, const void* data, std::size_t size) {
     const auto* p = static_cast<const char*>(data);
@@ -53,11 +51,12 @@ bool writeAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
-bool readHeader(int fd, Header& header) {
+// Reads size bytes from offset on; false when the file ends sooner or a read fails.
+bool readAt(int fd, void* data, std::size_t size, std::uint64_t offset) {
+    auto* p = static_cast<char*>(data);
     std::size_t got = 0;
-    auto* p = reinterpret_cast<char*>(&header);
-    while (got < sizeof header) {
-        const ssize_t n = ::pread(fd, p + got, sizeof header - got, static_cast<off_t>(got));
+    while (got < size) {
+        const ssize_t n = ::pread(fd, p + got, size - got, static_cast<off_t>(offset + got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -72,15 +71,128 @@ bool headerFits(const Header& header, qint64 fileSize) {
         header.byteOrder != IndexFileByteOrder || header.version != IndexFileVersion ||
         header.nodeBytes != WordIndex::StoredNodeBytes ||
         header.headerHash != IndexFileHeaderHash(header) ||
-        (header.flags & ~IndexFileHoldsSpace) != 0 || header.listSize > (std::uint64_t{1} << 62))
+        (header.flags & ~IndexFileHoldsSpace) != 0 || header.listSize > (std::uint64_t{1} << 62) ||
+        header.listPathBytes > MaxIndexFileListPathBytes)
         return false;
     // Checked before multiplying, so that no count can wrap the size around.
     const std::uint64_t maxNodes =
         static_cast<std::uint64_t>(fileSize) / WordIndex::StoredNodeBytes;
     return header.nodeCount >= 1 && header.nodeCount <= maxNodes &&
            static_cast<std::uint64_t>(fileSize) ==
-               NodesOffset + header.nodeCount * WordIndex::StoredNodeBytes &&
+               NodesOffset + header.nodeCount * WordIndex::StoredNodeBytes + header.listPathBytes &&
            header.longestEntry <= 0xFFFFFFFFull;
+}
+
+// The header of an index file and the path of its list, once they are found to fit the
+// file; nothing else of it has been read.
+struct IndexFile {
+    Header header{};
+    QByteArray listPath;
+    std::uint64_t nodeBytes() const { return header.nodeCount * WordIndex::StoredNodeBytes; }
+};
+
+// Non-blocking and no further than a regular file: a pipe planted there cannot hang.
+bool readIndexFileHead(const FileDescriptor& fd, IndexFile& file) {
+    struct stat status {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::uint64_t>(status.st_size) < NodesOffset ||
+        !readAt(fd.get(), &file.header, sizeof file.header, 0) ||
+        !headerFits(file.header, status.st_size))
+        return false;
+    file.listPath.resize(file.header.listPathBytes);
+    return readAt(fd.get(), file.listPath.data(), file.header.listPathBytes,
+                  NodesOffset + file.nodeBytes());
+}
+
+FileDescriptor openForReading(const QString& path) {
+    return FileDescriptor(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+}
+
+// Memory for size bytes of nodes read from a file, or nothing when there is none. In huge
+// pages where the system lends them: taking 10 MiB page by page costs more than reading
+// it, and as much as the checks.
+std::shared_ptr<void> nodeMemory(std::size_t size) {
+    constexpr std::size_t HugePage = std::size_t{2} << 20;
+    const std::size_t rounded =
+        (std::max<std::size_t>(size, 1) + HugePage - 1) / HugePage * HugePage;
+    void* const memory = std::aligned_alloc(HugePage, rounded);
+    if (!memory)
+        return nullptr;
+    ::madvise(memory, rounded, MADV_HUGEPAGE);
+    try {
+        return std::shared_ptr<void>(memory, std::free);
+    } catch (const std::bad_alloc&) {
+        return nullptr; // freed by the shared pointer that could not be made
+    }
+}
+
+// The index file's own name, and the names its temporary files take.
+const QRegularExpression& indexFileName() {
+    static const QRegularExpression name(QStringLiteral("^words-[0-9a-f]{16}\\.index$"));
+    return name;
+}
+const QRegularExpression& temporaryFileName() {
+    static const QRegularExpression name(
+        QStringLiteral("^words-[0-9a-f]{16}\\.index\\.[A-Za-z0-9]{6}$"));
+    return name;
+}
+
+// A name for a temporary file beside path, as mkstemp makes them.
+QByteArray temporaryName(const QString& path) {
+    static constexpr char Letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name = QFile::encodeName(path) + '.';
+    for (int i = 0; i < 6; ++i)
+        name += Letters[QRandomGenerator::global()->bounded(int{sizeof Letters} - 1)];
+    return name;
+}
+
+// Gives the complete unnamed file open at fd a temporary name beside path; false when it
+// cannot be named (no /proc to name it through, say).
+bool nameUnnamed(int fd, const QString& path, QByteArray& temporary) {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temporary = temporaryName(path);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(),
+                     AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    temporary.clear();
+    return false;
+}
+
+// Writes the file's bytes to a new file at path, which is put in place whole. The bytes go
+// to an unnamed file, given a name only once complete, so that a write cut short by a kill
+// leaves nothing; where the file system has no unnamed files, or one cannot be named, to
+// a named temporary file, which tidying removes once it is stale.
+template <typename WriteBytes>
+bool writeInPlace(const QString& folder, const QString& path, WriteBytes&& writeBytes) {
+    QByteArray temporary;
+    {
+        const FileDescriptor unnamed(
+            ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+        if (unnamed.get() >= 0 &&
+            (!writeBytes(unnamed.get()) || !nameUnnamed(unnamed.get(), path, temporary)))
+            temporary.clear();
+    }
+    if (temporary.isEmpty()) {
+        temporary = QFile::encodeName(path + QStringLiteral(".XXXXXX"));
+        const FileDescriptor named(::mkostemp(temporary.data(), O_CLOEXEC));
+        if (named.get() < 0)
+            return false;
+        if (!writeBytes(named.get())) {
+            ::unlink(temporary.constData());
+            return false;
+        }
+    }
+    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -89,9 +201,10 @@ std::uint64_t HashBytes(const void* data, std::size_t size) {
     return XXH3_64bits(data, size);
 }
 
-std::uint64_t ListFileStamp(std::int64_t changed, std::uint64_t inode, std::uint64_t device) {
+std::uint32_t ListFileStamp(std::int64_t changed, std::uint64_t inode, std::uint64_t device) {
     const std::uint64_t fields[] = {static_cast<std::uint64_t>(changed), inode, device};
-    const std::uint64_t stamp = HashBytes(fields, sizeof fields);
+    const std::uint64_t hash = HashBytes(fields, sizeof fields);
+    const auto stamp = static_cast<std::uint32_t>(hash ^ hash >> 32);
     return stamp != 0 ? stamp : 1;
 }
 
@@ -99,19 +212,45 @@ std::uint64_t IndexFileHeaderHash(const IndexFileHeader& header) {
     return HashBytes(&header, offsetof(IndexFileHeader, headerHash));
 }
 
-std::uint64_t HashContent(const void* data, std::size_t size) {
+namespace {
+
+// HashContent of the size bytes at data, each piece put in place first by
+// fetch(offset, bytes), so that fetching runs side by side as the hashing does; nothing
+// when a fetch fails.
+template <typename Fetch>
+std::optional<std::uint64_t> hashPieces(const unsigned char* data, std::size_t size,
+                                        Fetch&& fetch) {
     constexpr std::size_t Piece = std::size_t{1} << 20;
-    const auto* bytes = static_cast<const unsigned char*>(data);
     std::vector<std::uint64_t> pieces((size + Piece - 1) / Piece);
+    std::atomic<bool> fetched{true};
     RunInParts(pieces.size(), 2, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t p = begin; p < end; ++p)
-            pieces[p] = HashBytes(bytes + p * Piece, std::min(Piece, size - p * Piece));
+        for (std::size_t p = begin; p < end; ++p) {
+            const std::size_t bytes = std::min(Piece, size - p * Piece);
+            if (!fetch(p * Piece, bytes)) {
+                fetched.store(false, std::memory_order_relaxed);
+                return;
+            }
+            pieces[p] = HashBytes(data + p * Piece, bytes);
+        }
     });
+    if (!fetched.load())
+        return std::nullopt;
     return HashBytes(pieces.data(), pieces.size() * sizeof(std::uint64_t));
+}
+
+} // namespace
+
+std::uint64_t HashContent(const void* data, std::size_t size) {
+    return *hashPieces(static_cast<const unsigned char*>(data), size,
+                       [](std::size_t, std::size_t) { return true; });
 }
 
 QString DefaultIndexCacheFolder() {
     return UserCacheFolder() + QStringLiteral("/lexitile");
+}
+
+QString KeyListPath(const QString& path) {
+    return QFileInfo(path).canonicalFilePath();
 }
 
 QString IndexCache::filePathFor(const QString& listPath) const {
@@ -124,36 +263,36 @@ QString IndexCache::filePathFor(const QString& listPath) const {
 std::optional<IndexCache::Kept> IndexCache::open(const QString& listPath) const {
     if (m_folder.isEmpty())
         return std::nullopt;
-    const QByteArray file = QFile::encodeName(filePathFor(listPath));
-    // Non-blocking and no further than a regular file: a pipe planted there cannot hang.
-    const FileDescriptor fd(::open(file.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat status {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    const FileDescriptor fd = openForReading(filePathFor(listPath));
+    IndexFile file;
+    if (!readIndexFileHead(fd, file) || file.listPath != listPath.toUtf8())
         return std::nullopt;
-    Header header{};
-    if (static_cast<std::uint64_t>(status.st_size) < NodesOffset || !readHeader(fd.get(), header) ||
-        !headerFits(header, status.st_size))
+    const Header& header = file.header;
+    const std::size_t nodeBytes = file.nodeBytes();
+    // The nodes are read into memory of the program's own, and checked there: a file in
+    // the cache folder may be cut short, rewritten or replaced by another process at any
+    // time, which a mapping of it would pass on to the search.
+    const std::shared_ptr<void> nodes = nodeMemory(nodeBytes);
+    if (!nodes)
         return std::nullopt;
-
-    const auto size = static_cast<std::size_t>(status.st_size);
-    // Every page is read by the checks below at once, so they are fetched in one go.
-    void* const address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
-    if (address == MAP_FAILED)
-        return std::nullopt;
-    const auto mapping = std::make_shared<const Mapping>(address, size);
-    const unsigned char* const nodes = mapping->bytes() + NodesOffset;
-    const std::size_t nodeBytes = size - NodesOffset;
-    if (HashContent(nodes, nodeBytes) != header.nodesHash)
+    auto* const into = static_cast<unsigned char*>(nodes.get());
+    const std::optional<std::uint64_t> nodesHash =
+        hashPieces(into, nodeBytes, [&fd, into](std::size_t offset, std::size_t bytes) {
+            return readAt(fd.get(), into + offset, bytes, NodesOffset + offset);
+        });
+    if (nodesHash != header.nodesHash)
         return std::nullopt;
     WordIndex::Summary summary;
     summary.nodeCount = header.nodeCount;
     summary.entryCount = header.entryCount;
     summary.longestEntry = static_cast<std::uint32_t>(header.longestEntry);
     summary.holdsSpace = (header.flags & IndexFileHoldsSpace) != 0;
-    std::optional<WordIndex> index = WordIndex::fromStoredNodes(
-        {reinterpret_cast<const std::byte*>(nodes), nodeBytes}, summary, mapping);
+    const std::span<const std::byte> bytes{reinterpret_cast<const std::byte*>(into), nodeBytes};
+    std::optional<WordIndex> index = WordIndex::fromStoredNodes(bytes, summary, nodes);
     if (!index)
         return std::nullopt;
+    // Its time tells the tidying of the folder which lists were used last.
+    ::futimens(fd.get(), nullptr);
     return Kept{{static_cast<qint64>(header.listSize), header.listModified, header.listHash,
                  header.listStamp},
                 std::move(*index)};
@@ -170,11 +309,28 @@ bool IndexCache::write(const QString& listPath, const ListIdentity& list,
                        const WordIndex& index) const {
     if (m_folder.isEmpty())
         return false;
+    // Keeping an index only saves later starts the build: running out of memory for it
+    // costs nothing more.
+    try {
+        if (!writeFile(listPath, list, index))
+            return false;
+        tidy(filePathFor(listPath));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool IndexCache::writeFile(const QString& listPath, const ListIdentity& list,
+                           const WordIndex& index) const {
     const std::span<const std::byte> nodes = index.nodeBytes();
-    if (nodes.size() > m_maxKeptBytes) {
+    const QByteArray path = listPath.toUtf8();
+    const QString finalPath = filePathFor(listPath);
+    if (NodesOffset + nodes.size() + static_cast<std::size_t>(path.size()) > m_maxKeptBytes ||
+        static_cast<std::size_t>(path.size()) > MaxIndexFileListPathBytes) {
         // Too large to keep in a cache folder: such a list is built at every start, and a
         // file kept for an earlier, smaller version of it goes.
-        QFile::remove(filePathFor(listPath));
+        QFile::remove(finalPath);
         return false;
     }
     if (!QDir().mkpath(m_folder))
@@ -193,24 +349,63 @@ bool IndexCache::write(const QString& listPath, const ListIdentity& list,
     header.entryCount = summary.entryCount;
     header.longestEntry = summary.longestEntry;
     header.nodesHash = HashContent(nodes.data(), nodes.size());
+    header.listPathBytes = static_cast<std::uint32_t>(path.size());
     header.listStamp = list.stamp;
     header.headerHash = IndexFileHeaderHash(header);
-    const std::array<char, NodesOffset - sizeof(Header)> padding{};
+    static_assert(NodesOffset == sizeof(Header));
+    return writeInPlace(m_folder, finalPath, [&](int fd) {
+        return writeAll(fd, &header, sizeof header) && writeAll(fd, nodes.data(), nodes.size()) &&
+               writeAll(fd, path.constData(), static_cast<std::size_t>(path.size()));
+    });
+}
 
-    const QString finalPath = filePathFor(listPath);
-    QByteArray temporary = QFile::encodeName(finalPath + QStringLiteral(".XXXXXX"));
-    const FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.get() < 0)
-        return false;
-    const bool written = writeAll(fd.get(), &header, sizeof header) &&
-                         writeAll(fd.get(), padding.data(), padding.size()) &&
-                         writeAll(fd.get(), nodes.data(), nodes.size());
-    if (!written ||
-        ::rename(temporary.constData(), QFile::encodeName(finalPath).constData()) != 0) {
-        ::unlink(temporary.constData());
-        return false;
+void IndexCache::tidy(const QString& keptFile) const {
+    struct Candidate {
+        QString path;
+        QDateTime used;
+        qint64 bytes;
+    };
+    std::vector<Candidate> kept;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QFileInfoList entries = QDir(m_folder).entryInfoList(
+        {QStringLiteral("words-*")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        const QString path = entry.filePath();
+        if (temporaryFileName().match(name).hasMatch()) {
+            if (entry.lastModified().secsTo(now) > StaleTemporarySeconds)
+                QFile::remove(path);
+            continue;
+        }
+        if (!indexFileName().match(name).hasMatch())
+            continue;
+        if (path != keptFile) {
+            // A file that is damaged, of another version of the program or another list's
+            // name, or kept for a list that is gone, would never be used again.
+            IndexFile file;
+            const FileDescriptor fd = openForReading(path);
+            if (!readIndexFileHead(fd, file) ||
+                filePathFor(QString::fromUtf8(file.listPath)) != path ||
+                !QFileInfo::exists(QString::fromUtf8(file.listPath))) {
+                QFile::remove(path);
+                continue;
+            }
+        }
+        kept.push_back({path, path == keptFile ? now : entry.lastModified(), entry.size()});
     }
-    return true;
+    std::sort(kept.begin(), kept.end(),
+              [](const Candidate& a, const Candidate& b) { return a.used > b.used; });
+    std::size_t bytes = 0;
+    std::size_t files = 0;
+    for (const Candidate& file : kept) {
+        const auto size = static_cast<std::size_t>(file.bytes);
+        if (files == MaxKeptIndexes || bytes + size > m_maxKeptBytes) {
+            QFile::remove(file.path);
+            continue;
+        }
+        bytes += size;
+        ++files;
+    }
 }
 
 } // namespace lexitile

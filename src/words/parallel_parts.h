@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
 #include <sched.h>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -26,26 +28,38 @@ inline std::size_t UsableCores() {
 // Calls part(begin, end) for consecutive parts of [0, count), side by side on up to four
 // threads (no more than UsableCores()), and returns once all are done. Parts are no shorter than
 // minimum, so short work stays on the calling thread. part must be safe to run on several threads
-// at once.
+// at once. A thread that cannot be started (a process or memory limit) costs only the speed: its
+// part runs on the calling thread.
 template <typename Part> void RunInParts(std::size_t count, std::size_t minimum, Part&& part) {
     const std::size_t cores = UsableCores();
     const std::size_t parts = std::clamp<std::size_t>(count / std::max<std::size_t>(minimum, 1), 1,
                                                       std::min<std::size_t>(cores, 4));
-    if (parts == 1) {
-        part(std::size_t{0}, count);
-        return;
-    }
-    std::vector<std::thread> others;
-    others.reserve(parts - 1);
     const std::size_t step = (count + parts - 1) / parts;
-    for (std::size_t p = 1; p < parts; ++p) {
-        const std::size_t begin = std::min(count, p * step);
-        const std::size_t end = std::min(count, begin + step);
-        others.emplace_back([&part, begin, end] { part(begin, end); });
+    // The threads are joined before anything is thrown on from here, so none is ever
+    // destroyed while it runs.
+    std::vector<std::thread> others;
+    std::size_t startedUpTo = std::min(count, step); // the calling thread's part ends here
+    try {
+        others.reserve(parts - 1);
+        for (std::size_t p = 1; p < parts; ++p) {
+            const std::size_t begin = std::min(count, p * step);
+            const std::size_t end = std::min(count, begin + step);
+            others.emplace_back([&part, begin, end] { part(begin, end); });
+            startedUpTo = end;
+        }
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
     }
+    struct Joiner {
+        std::vector<std::thread>& threads;
+        ~Joiner() {
+            for (std::thread& thread : threads)
+                thread.join();
+        }
+    } const joiner{others};
     part(std::size_t{0}, std::min(count, step));
-    for (std::thread& other : others)
-        other.join();
+    if (startedUpTo < count)
+        part(startedUpTo, count);
 }
 
 } // namespace lexitile

@@ -6,6 +6,9 @@
 
 namespace lexitile {
 
+// $HOME when it is an absolute path, else the home folder the password file gives the
+// user (as when HOME is unset, or set to a relative path).
+QString UserHomeFolder();
 // $XDG_DATA_HOME, or ~/.local/share when it is unset, empty or not an absolute path.
 QString UserDataFolder();
 // $XDG_CACHE_HOME, or ~/.cache when it is unset, empty or not an absolute path.

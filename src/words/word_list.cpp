@@ -71,6 +71,32 @@ bool readInto(int fd, QByteArray& bytes, const ProgressStretch& progress) {
     return true;
 }
 
+// Reads a file that tells no size to its end, as long as it stays within the limit; bytes
+// then holds what was read. False with errno set when a read fails, or with tooLong set.
+bool readToEnd(int fd, QByteArray& bytes, bool& tooLong) {
+    constexpr qsizetype Piece = qsizetype{64} << 10;
+    tooLong = false;
+    qsizetype got = 0;
+    for (;;) {
+        if (got > WordListByteLimit) {
+            tooLong = true;
+            return false;
+        }
+        if (bytes.size() < got + Piece)
+            bytes.resize(got + Piece);
+        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<std::size_t>(Piece));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(got);
+    return true;
+}
+
 // The text up to its first character of code 0: nothing after it is read.
 QString cutAtNul(QString text) {
     const qsizetype nul = text.indexOf(QChar(u'\0'));
@@ -148,6 +174,23 @@ WordListBytes ReadWordListFile(const QString& path, const ProgressStretch& progr
     read.changed = std::int64_t{status.st_ctim.tv_sec} * 1'000'000'000 + status.st_ctim.tv_nsec;
     read.inode = static_cast<std::uint64_t>(status.st_ino);
     read.device = static_cast<std::uint64_t>(status.st_dev);
+    if (size == 0) {
+        // Files such as those of /proc tell no size, yet have content.
+        bool tooLong = false;
+        try {
+            if (!readToEnd(fd.get(), read.bytes, tooLong))
+                return failure(fullPath, tooLong ? QStringLiteral("the file is longer than the "
+                                                                  "limit of %1 bytes (%2 MiB)")
+                                                       .arg(WordListByteLimit)
+                                                       .arg(WordListByteLimit >> 20)
+                                                 : systemReason(errno));
+        } catch (const std::bad_alloc&) {
+            return failure(fullPath, OutOfMemoryReason(read.bytes.size()));
+        }
+        read.size = read.bytes.size();
+        read.ok = true;
+        return read;
+    }
     try {
         read.bytes = QByteArray(static_cast<qsizetype>(size), Qt::Uninitialized);
     } catch (const std::bad_alloc&) {

@@ -66,7 +66,8 @@ struct WordListBytes {
 };
 
 // Reads the file at path as it was when opened: at most the size it had then, however it
-// grows while it is read (a download still running), and what is there when it shrinks.
+// grows while it is read (a download still running), and what is there when it shrinks;
+// a file that tells a size of 0 but has content (those of /proc) is read to its end.
 // A missing, unreadable or non-regular file (a folder, a pipe, a device), one over
 // WordListByteLimit and one there is no memory for all fail with errorText set, naming
 // the full path; nothing ever blocks or crashes. progress hears of the bytes read.

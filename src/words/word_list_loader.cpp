@@ -31,7 +31,7 @@ std::optional<IndexCache::Kept> keptIndex(const IndexCache& cache, const QString
 struct ListFileStatus {
     qint64 size = 0;
     std::int64_t modified = 0;
-    std::uint64_t stamp = 0;
+    std::uint32_t stamp = 0;
 };
 std::optional<ListFileStatus> statusOf(const QString& path) {
     struct stat status {};
@@ -51,7 +51,11 @@ std::optional<ListFileStatus> statusOf(const QString& path) {
 void keepIndex(WordIndexLoad& load, const WordIndexOptions& options, const QString& listPath,
                const ListIdentity& list) {
     load.keep = [cache = IndexCache(options.cacheFolder), listPath, list, index = load.index] {
-        cache.write(listPath, list, index);
+        try {
+            cache.write(listPath, list, index);
+        } catch (const std::bad_alloc&) {
+            // Keeping the index only saves later starts the build.
+        }
     };
     if (!options.keepLater)
         std::exchange(load.keep, [] {})();
@@ -64,13 +68,13 @@ WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options
     // large list costs on each step.
     const ProgressStretch whole(&options.progress, 0.0, 1.0);
     WordIndexLoad load;
-    const QString fullPath = QFileInfo(path).absoluteFilePath();
     const IndexCache cache(options.cacheFolder);
+    const QString key = options.cacheFolder.isEmpty() ? QString() : KeyListPath(path);
     std::optional<IndexCache::Kept> ready;
-    if (!options.cacheFolder.isEmpty()) {
-        const std::optional<ListFileStatus> now = statusOf(fullPath);
+    if (!key.isEmpty()) {
+        const std::optional<ListFileStatus> now = statusOf(key);
         if (now && now->size >= options.cacheFrom) {
-            ready = keptIndex(cache, fullPath);
+            ready = keptIndex(cache, key);
             // The list is the very file the kept index was made from, untouched since: it
             // is not read, nor hashed.
             if (ready && ready->list.sameFileAs(now->size, now->modified, now->stamp)) {
@@ -88,28 +92,27 @@ WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options
         return load;
     }
 
-    const bool cached = !options.cacheFolder.isEmpty() && read.size >= options.cacheFrom;
+    const bool cached = !key.isEmpty() && read.size >= options.cacheFrom;
     ListIdentity identity;
-    if (cached) {
-        identity = {
-            read.size, read.modified,
-            HashContent(read.bytes.constData(), static_cast<std::size_t>(read.bytes.size())),
-            ListFileStamp(read.changed, read.inode, read.device)};
-        if (ready && ready->list == identity) {
-            load.ok = true;
-            load.index = std::move(ready->index);
-            load.fromCache = true;
-            // The same list in another file (copied with its times, say): kept again
-            // under this file's stamp, so that the next start need not read it.
-            if (ready->list.stamp != identity.stamp)
-                keepIndex(load, options, read.fullPath, identity);
-            whole.tell(1.0);
-            return load;
-        }
-    }
-    ready.reset();
-
     try {
+        if (cached) {
+            identity = {
+                read.size, read.modified,
+                HashContent(read.bytes.constData(), static_cast<std::size_t>(read.bytes.size())),
+                ListFileStamp(read.changed, read.inode, read.device)};
+            if (ready && ready->list == identity) {
+                load.ok = true;
+                load.index = std::move(ready->index);
+                load.fromCache = true;
+                // The same list in another file (copied with its times, say): kept again
+                // under this file's stamp, so that the next start need not read it.
+                if (ready->list.stamp != identity.stamp)
+                    keepIndex(load, options, key, identity);
+                whole.tell(1.0);
+                return load;
+            }
+        }
+        ready.reset();
         QString text = DecodeWordListBytes(std::exchange(read.bytes, {}));
         whole.tell(0.1);
         load.index = WordIndex::fromWordListText(std::move(text), whole.part(0.1, 0.97));
@@ -118,8 +121,10 @@ WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options
         load.errorText = WordListErrorText(read.fullPath, OutOfMemoryReason(read.size));
         return load;
     }
+    // Keeping the index is only a saving for later starts: a write that runs out of
+    // memory leaves the load as good as it is.
     if (cached)
-        keepIndex(load, options, read.fullPath, identity);
+        keepIndex(load, options, key, identity);
     // The text and the builder's buffers are gone; what they held goes back to the system
     // rather than staying with a program that will not need that much again.
     ::malloc_trim(0);

@@ -1,5 +1,5 @@
 #pragma once
-// Loading the word list the way both programs do at start-up: read the file, then map
+// Loading the word list the way both programs do at start-up: read the file, then read
 // the index kept for it in the cache folder, or build one and keep it there.
 
 #include "words/index_cache.h"

@@ -667,8 +667,10 @@ def main(namespace):
         print("desktop tests need: " + ", ".join(missing) +
               " (scripts/lexitile.sh test installs them)")
         # A developer's machine without them skips the layer; the test command installs
-        # them, so there a missing tool is a failure, never a silent skip.
-        sys.exit(1 if os.environ.get("CI") else SKIP_RETURN_CODE)
+        # them and says so (LEXITILE_DESKTOP_REQUIRED), so there, as on CI, a missing tool
+        # is a failure, never a silent skip.
+        required = os.environ.get("CI") or os.environ.get("LEXITILE_DESKTOP_REQUIRED")
+        sys.exit(1 if required else SKIP_RETURN_CODE)
     os.makedirs(out_dir, exist_ok=True)
 
     if wanted:

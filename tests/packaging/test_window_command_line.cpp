@@ -60,6 +60,25 @@ private slots:
             QVERIFY2(r.out.contains("\n  --words <file>"), r.out.constData());
     }
 
+    // An answer that cannot be written is told and fails, as lexitile-find's does.
+    void answerToAFullDiskFails_data() {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("--help") << "--help";
+        QTest::newRow("--version") << "--version";
+    }
+    void answerToAFullDiskFails() {
+        QFETCH(QString, option);
+        QProcess window;
+        window.setProcessEnvironment(withoutDisplay(m_home.path()));
+        window.setStandardOutputFile(QStringLiteral("/dev/full"));
+        window.start(Window, {option});
+        QVERIFY(window.waitForFinished(AnswerTimeoutMs));
+        QCOMPARE(window.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(window.exitCode(), 2);
+        QCOMPARE(window.readAllStandardError(),
+                 QByteArray("Lexitile: cannot write standard output: No space left on device\n"));
+    }
+
     void noDisplayIsOneSentence_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QStringList>("env");

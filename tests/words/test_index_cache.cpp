@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <cstring>
 #include <fcntl.h>
@@ -132,6 +133,10 @@ private:
     }
     WordIndexLoad load() const { return LoadWordIndex(m_list, options(m_cacheFolder)); }
     QString cacheFile() const { return IndexCache(m_cacheFolder).filePathFor(m_list); }
+    // The index files in the cache folder, by name.
+    QStringList indexFiles() const {
+        return QDir(m_cacheFolder).entryList({QStringLiteral("*.index")}, QDir::Files, QDir::Name);
+    }
 
 private slots:
     void init() {
@@ -148,8 +153,10 @@ private slots:
         QVERIFY2(built.ok, qPrintable(built.errorText));
         QVERIFY(!built.fromCache);
         QVERIFY(QFileInfo(cacheFile()).isFile());
+        // The header, the nodes, then the list's path.
         QCOMPARE(QFileInfo(cacheFile()).size(),
-                 qint64(96 + 16 * built.index.nodeCount())); // header, then the nodes
+                 qint64(96 + 16 * built.index.nodeCount() + m_list.toUtf8().size()));
+        QVERIFY(readAll(cacheFile()).endsWith("/Allwords.txt"));
 
         const WordIndexLoad mapped = load();
         QVERIFY2(mapped.ok, qPrintable(mapped.errorText));
@@ -337,17 +344,17 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_cacheFolder));
     }
 
-    // An index too large to keep is not written, and the file kept for the list's earlier
-    // version goes with it.
+    // An index file too large to keep is not written, and the file kept for the list's
+    // earlier version goes with it.
     void largeIndexIsNotKept() {
         const WordIndexLoad built = load();
         QVERIFY(QFileInfo(cacheFile()).isFile());
         const std::optional<IndexCache::Kept> kept = IndexCache(m_cacheFolder).open(m_list);
         QVERIFY(kept.has_value());
-        const std::size_t nodes = std::size_t{16} * built.index.nodeCount();
-        QVERIFY(!IndexCache(m_cacheFolder, nodes - 1).write(m_list, kept->list, built.index));
+        const auto bytes = static_cast<std::size_t>(QFileInfo(cacheFile()).size());
+        QVERIFY(!IndexCache(m_cacheFolder, bytes - 1).write(m_list, kept->list, built.index));
         QVERIFY(!QFileInfo::exists(cacheFile()));
-        QVERIFY(IndexCache(m_cacheFolder, nodes).write(m_list, kept->list, built.index));
+        QVERIFY(IndexCache(m_cacheFolder, bytes).write(m_list, kept->list, built.index));
         QVERIFY(load().fromCache);
     }
 
@@ -363,6 +370,107 @@ private slots:
         QVERIFY(first.fromCache && second.fromCache);
         QVERIFY(first.index.contains(u"CAT") && !first.index.contains(u"DOG"));
         QVERIFY(second.index.contains(u"DOG") && !second.index.contains(u"CAT"));
+    }
+
+    // The folder keeps the files of the four lists used last, and none of a list that is
+    // gone; reading a kept index counts as a use.
+    void folderKeepsTheListsUsedLast() {
+        const QString lists = QFileInfo(m_list).path();
+        const auto listPath = [&lists](int n) {
+            return lists + QStringLiteral("/list%1.txt").arg(n);
+        };
+        // "built" or "kept": where the index came from; "wrong" when it is not the list's.
+        const auto loadList = [this, &listPath](int n) {
+            // File times tick in steps of a few milliseconds: uses a step apart stay in order.
+            QThread::msleep(20);
+            const WordIndexLoad loaded = LoadWordIndex(listPath(n), options(m_cacheFolder));
+            if (!loaded.ok || !loaded.index.contains(QStringLiteral("WORD%1").arg(n)))
+                return QStringLiteral("wrong");
+            return loaded.fromCache ? QStringLiteral("kept") : QStringLiteral("built");
+        };
+        const auto keptFor = [this, &listPath](const QList<int>& numbers) {
+            QStringList files;
+            for (const int n : numbers)
+                files << QFileInfo(IndexCache(m_cacheFolder).filePathFor(listPath(n))).fileName();
+            files.sort();
+            return files;
+        };
+        for (int n = 1; n <= 7; ++n)
+            writeAll(listPath(n), QStringLiteral("word%1\ncat\n").arg(n).toLatin1());
+        for (int n = 1; n <= 5; ++n)
+            QCOMPARE(loadList(n), "built");
+        QCOMPARE(indexFiles(), keptFor({2, 3, 4, 5}));
+        QCOMPARE(loadList(2), "kept"); // 3 is now the one used longest ago
+        QCOMPARE(loadList(6), "built");
+        QCOMPARE(indexFiles(), keptFor({2, 4, 5, 6}));
+        QVERIFY(QFile::remove(listPath(4)));
+        QCOMPARE(loadList(7), "built");
+        QCOMPARE(indexFiles(), keptFor({2, 5, 6, 7}));
+        QVERIFY(QFile::remove(listPath(5)));
+        QCOMPARE(loadList(1), "built");
+        QCOMPARE(indexFiles(), keptFor({1, 2, 6, 7}));
+        QCOMPARE(loadList(6), "kept");
+    }
+
+    // The files together stay within the folder's budget: the list written last keeps
+    // its file, and those used longest ago go first.
+    void folderStaysWithinItsBytes() {
+        const QString lists = QFileInfo(m_list).path();
+        QStringList paths;
+        std::vector<WordIndex> indexes;
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+            paths << lists + u'/' + QLatin1String(name);
+            writeAll(paths.back(), ListText);
+            indexes.push_back(WordIndex::fromWordListText(QString::fromLatin1(ListText)));
+        }
+        // Each file holds the 96-byte header, the nodes and the path of its list, which
+        // are of one length here.
+        const auto fileBytes =
+            static_cast<std::size_t>(96 + 16 * indexes[0].nodeCount() + paths[0].toUtf8().size());
+        const IndexCache cache(m_cacheFolder, 2 * fileBytes + fileBytes / 2);
+        for (int i = 0; i < 3; ++i) {
+            QThread::msleep(20);
+            QVERIFY(cache.write(paths[i], {}, indexes[static_cast<std::size_t>(i)]));
+            QVERIFY(cache.open(paths[i]).has_value());
+        }
+        QStringList expected{QFileInfo(cache.filePathFor(paths[1])).fileName(),
+                             QFileInfo(cache.filePathFor(paths[2])).fileName()};
+        expected.sort();
+        QCOMPARE(indexFiles(), expected);
+        QVERIFY(!cache.open(paths[0]).has_value());
+        QVERIFY(cache.open(paths[1]).has_value() && cache.open(paths[2]).has_value());
+    }
+
+    // A list reached through a link is the list it leads to: one file keeps its index.
+    void linkedListSharesTheFile() {
+        const QString link = QFileInfo(m_list).path() + QStringLiteral("/link.txt");
+        QVERIFY(QFile::link(m_list, link));
+        QVERIFY(!load().fromCache);
+        const WordIndexLoad throughLink = LoadWordIndex(link, options(m_cacheFolder));
+        QVERIFY(throughLink.ok);
+        QVERIFY(throughLink.fromCache);
+        QCOMPARE(indexFiles(), QStringList{QFileInfo(cacheFile()).fileName()});
+    }
+
+    // Temporary files of a write cut short long ago (by an earlier version, or where the
+    // folder has no unnamed files) go with the next write; a recent one may still be in
+    // use by another process and stays.
+    void staleTemporaryFilesGo() {
+        QVERIFY(QDir().mkpath(m_cacheFolder));
+        const QString stale =
+            m_cacheFolder + QStringLiteral("/words-0123456789abcdef.index.aB3xYz");
+        const QString recent =
+            m_cacheFolder + QStringLiteral("/words-0123456789abcdef.index.Q1w2E3");
+        const QString other = m_cacheFolder + QStringLiteral("/notes.index.aB3xYz");
+        for (const QString& path : {stale, recent, other}) {
+            writeAll(path, "half an index");
+            setModified(path, modified(path) - std::int64_t{3600} * 1'000'000'000);
+        }
+        setModified(recent, modified(m_list));
+        QVERIFY(!load().fromCache);
+        QVERIFY(!QFileInfo::exists(stale));
+        QVERIFY(QFileInfo::exists(recent));
+        QVERIFY(QFileInfo::exists(other));
     }
 
     // Nodes that a walk could leave the array by, or loop in, are turned away even when

@@ -143,6 +143,21 @@ private slots:
                                                 "\r\x1b[K"));
     }
 
+    // A file name could clear the screen or retitle the terminal: it is shown escaped, as
+    // in messages.
+    void terminalLineEscapesTheName() {
+        const Terminal terminal;
+        {
+            TerminalProgress progress(QString::fromUtf8("/tmp/evil\x1b[2J\x1b]0;TITLE\x07"
+                                                        "\u202Etxt.exe\r.txt"),
+                                      terminal.slave(), 0);
+            progress.report()(0.5);
+        }
+        QCOMPARE(terminal.written(),
+                 QByteArray("\rLoading the word list evil\\x1B[2J\\x1B]0;TITLE\\x07"
+                            "\\u{202E}txt.exe\\x0D.txt: 50%\r\x1b[K"));
+    }
+
     void terminalShowsNothingForAQuickLoad() {
         const Terminal terminal;
         {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -14,7 +15,9 @@
 
 #include <algorithm>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace lexitile;
 
@@ -106,6 +109,15 @@ private slots:
         QVERIFY(loaded.ok);
         QCOMPARE(loaded.index.entryCount(), 0);
         QCOMPARE(loaded.index.nodeCount(), std::size_t{1});
+    }
+
+    // Files of /proc tell a size of 0, yet have content: it is read to its end.
+    void fileWithoutASizeIsReadToItsEnd() {
+        QCOMPARE(QFileInfo(QStringLiteral("/proc/self/comm")).size(), 0);
+        const WordIndexLoad loaded = load(QStringLiteral("/proc/self/comm"));
+        QVERIFY2(loaded.ok, qPrintable(loaded.errorText));
+        QCOMPARE(loaded.index.entryCount(), 1);
+        QVERIFY(loaded.index.contains(u"TEST_WORD_LIST"));
     }
 
     void decodesUtf8AndFallsBackToLatin1() {
@@ -309,6 +321,37 @@ private slots:
             QCOMPARE(path, QCoreApplication::applicationDirPath() + "/Allwords.txt");
         else
             QCOMPARE(path, scratch.path() + u'/' + expected);
+    }
+
+    // Without an absolute HOME the folders are under the home folder the password file
+    // gives, never under the root of the file system.
+    void homeFromThePasswordFile_data() {
+        QTest::addColumn<QByteArray>("home"); // "-": unset
+        QTest::newRow("unset") << QByteArray("-");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("relative") << QByteArray("some/home");
+    }
+    void homeFromThePasswordFile() {
+        QFETCH(QByteArray, home);
+        const passwd* entry = ::getpwuid(::getuid());
+        QVERIFY(entry && entry->pw_dir && entry->pw_dir[0] == '/');
+        const QString passwordHome = QDir::cleanPath(QFile::decodeName(entry->pw_dir));
+        const QByteArray saved[] = {qgetenv("HOME"), qgetenv("XDG_DATA_HOME"),
+                                    qgetenv("XDG_CACHE_HOME")};
+        if (home == "-")
+            qunsetenv("HOME");
+        else
+            qputenv("HOME", home);
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_CACHE_HOME");
+        const QString data = UserWordListPath();
+        const QString cache = DefaultIndexCacheFolder();
+        qputenv("HOME", saved[0]);
+        qputenv("XDG_DATA_HOME", saved[1]);
+        qputenv("XDG_CACHE_HOME", saved[2]);
+        QCOMPARE(data, QDir::cleanPath(passwordHome + "/.local/share/lexitile/Allwords.txt"));
+        QCOMPARE(cache, QDir::cleanPath(passwordHome + "/.cache/lexitile"));
+        QVERIFY(!data.startsWith("//") && !cache.startsWith("//"));
     }
 
     void indexIgnoresCaseAndKeepsRepeats() {
