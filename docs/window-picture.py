@@ -30,7 +30,7 @@ import desk  # noqa: E402  (the desktop tests' harness: Xvfb, session bus, AT-SP
 # the number goes: on a corner, beside the part, or inside at its right end).
 PARTS = [
     (1, "General help", "text", "top right"),
-    (2, "Number of players", "panel", "inside right"),
+    (2, "Number of players", "filler", "inside right"),
     (3, "Player 1", "radio button", "right"),
     (4, "Turn clock", "label", "left"),
     (5, "Player help", "text", "top right"),
@@ -43,7 +43,7 @@ PARTS = [
     (12, "Search for words", "push button", "left"),
     (13, "Search results", "text", "left"),
     (14, "Results help", "text", "top right"),
-    (15, "Link", "label", "inside left"),
+    (15, "Lexitile Search - open the user guide", "link", "inside left"),
 ]
 MARK_RADIUS = 11
 

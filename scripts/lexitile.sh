@@ -19,6 +19,8 @@ test_packages+=("${virtual_screen_packages[@]}" xdotool x11-xserver-utils imagem
 test_packages+=(lintian)
 # The rack tests offer X selections and switch keyboard layouts as another program would.
 test_packages+=(xclip x11-xkb-utils)
+# A real screen reader on a desktop with a window manager, for the spoken-turn tests.
+test_packages+=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng metacity)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -1,10 +1,14 @@
 #include "app/form1.h"
 
+#include "app/accessible_roles.h"
+#include "app/announcer.h"
 #include "app/controls.h"
 #include "app/find_bar.h"
 #include "app/help_texts.h"
 #include "app/load_progress.h"
+#include "app/rack_accessible.h"
 #include "app/result_order_menu.h"
+#include "app/screen_fit.h"
 #include "app/seams.h"
 #include "build_settings.h"
 #include "game/letters.h"
@@ -17,8 +21,8 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +34,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <numeric>
 #include <system_error>
@@ -56,9 +61,9 @@ QColor colourFromNumber(int number) {
     return QColor(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF);
 }
 
-QFont arial(int points, bool bold = false) {
+QFont arial(qreal points, bool bold = false) {
     QFont font(QStringLiteral("Arial"));
-    font.setPointSize(points);
+    font.setPointSizeF(points);
     font.setBold(bold);
     font.setStyleHint(QFont::SansSerif);
     return font;
@@ -80,7 +85,7 @@ constexpr int PanelColour = 4431301;        // (197, 157, 67)
 const QColor LinkBackground(240, 240, 240); // the classic button face
 
 // What a screen reader says for a rack cell: the tile and its value, or an empty slot.
-QString describeRackCell(const QString& cellText) {
+QString describeRackCell(const QString& cellText, GridCell /*cell*/) {
     const QChar c = cellText.isEmpty() ? QChar() : cellText.at(0);
     if (c == QLatin1Char(' '))
         return QStringLiteral("blank, 0 points");
@@ -93,10 +98,14 @@ QString describeRackCell(const QString& cellText) {
         .arg(value == 1 ? QStringLiteral("point") : QStringLiteral("points"));
 }
 
-// The pool is face down: a cell tells only whether a tile is still there.
-QString describePoolCell(const QString& cellText) {
-    return !cellText.isEmpty() && IsTileChar(cellText.at(0)) ? QStringLiteral("tile")
-                                                             : QStringLiteral("taken");
+// The pool is face down: a cell tells only where it stands and whether a tile is still
+// there.
+QString describePoolCell(const QString& cellText, GridCell cell) {
+    return QStringLiteral("Row %1, column %2, %3")
+        .arg(cell.row + 1)
+        .arg(cell.col + 1)
+        .arg(!cellText.isEmpty() && IsTileChar(cellText.at(0)) ? QStringLiteral("tile")
+                                                               : QStringLiteral("taken"));
 }
 
 } // namespace
@@ -104,8 +113,7 @@ QString describePoolCell(const QString& cellText) {
 TForm1::TForm1(const QString& wordListPath, QWidget* parent) : QMainWindow(parent) {
     m_wordListPath = wordListPath;
     startLoadingWordList();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    m_scale = screen ? screen->logicalDotsPerInch() / DesignDpi : 1.0;
+    fitToScreen(QGuiApplication::primaryScreen());
     buildControls();
     applyHelpTexts();
     nameControls();
@@ -161,6 +169,39 @@ int TForm1::scaled(int designPixels) const {
     return qRound(designPixels * m_scale);
 }
 
+qreal TForm1::fontPoints(int designPoints) const {
+    if (m_fit >= 1.0)
+        return designPoints;
+    // Text does not shrink in proportion with its point size: glyphs and lines snap to
+    // whole pixels. The size taken is the largest whose lines are no taller and no wider
+    // than the design's shrunk by the same factor, so the help texts keep their line
+    // breaks and fit their boxes.
+    const QString sample = QStringLiteral("Here's a Lexitile \"helper\" program to search");
+    const QFontMetricsF design(arial(designPoints));
+    const qreal height = design.lineSpacing() * m_fit;
+    const qreal width = design.horizontalAdvance(sample) * m_fit;
+    qreal points = designPoints * m_fit;
+    for (; points > 1; points -= 0.125) {
+        const QFontMetricsF shrunk(arial(points));
+        if (shrunk.lineSpacing() <= height && shrunk.horizontalAdvance(sample) <= width)
+            break;
+    }
+    return points;
+}
+
+void TForm1::fitToScreen(const QScreen* screen) {
+    if (!screen)
+        return;
+    const qreal dpi = screen->logicalDotsPerInch();
+    const qreal density = dpi / DesignDpi;
+    m_frameAllowance = (QSizeF(FrameAllowanceAt96Dpi) * (dpi / 96)).toSize();
+    // Where the design at this density does not fit, the whole layout shrinks, fonts with
+    // it, just enough for the window and its frame to lie inside the screen's free area.
+    const QSize design = (QSizeF(DesignClientWidth, DesignClientHeight) * density).toSize();
+    m_fit = FitFactor(design, m_frameAllowance, screen->availableSize());
+    m_scale = density * m_fit;
+}
+
 QString TForm1::linkCaption() {
     return QStringLiteral(LEXITILE_LINK_CAPTION);
 }
@@ -175,7 +216,7 @@ QUrl TForm1::linkUrl() {
 
 void TForm1::buildControls() {
     setWindowTitle(QStringLiteral("Lexitile Search V2.0"));
-    setFont(arial(12));
+    setFont(arial(fontPoints(12)));
 
     auto* client = new QWidget(this);
     setCentralWidget(client);
@@ -186,7 +227,7 @@ void TForm1::buildControls() {
     };
     auto memo = [this](QWidget* parentWidget, int points, int colour) {
         auto* box = new TMemo(parentWidget);
-        box->setFont(arial(points));
+        box->setFont(arial(fontPoints(points)));
         box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         box->document()->setDocumentMargin(2);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -206,7 +247,8 @@ void TForm1::buildControls() {
 
     auto* link = new TLinkLabel(client);
     StaticText1 = link;
-    QFont linkFont = arial(10, true);
+    ExposeAsLink(StaticText1); // before anything asks for its accessible interface
+    QFont linkFont = arial(fontPoints(10), true);
     linkFont.setUnderline(true);
     StaticText1->setFont(linkFont);
     StaticText1->setAlignment(Qt::AlignCenter);
@@ -221,7 +263,7 @@ void TForm1::buildControls() {
 
     // Column 4: the search button and the result list.
     SearchBtn = new QPushButton(QStringLiteral("Search for words"), Panel1);
-    SearchBtn->setFont(arial(10, true));
+    SearchBtn->setFont(arial(fontPoints(10), true));
     place(SearchBtn, 976, 64, 153, 33);
     auto* results = memo(Panel1, 10, 0);
     Memo2 = results;
@@ -230,7 +272,7 @@ void TForm1::buildControls() {
 
     // Column 2: the player controls.
     GroupBox1 = new QGroupBox(QStringLiteral("Player Controls"), Panel1);
-    GroupBox1->setFont(arial(12));
+    GroupBox1->setFont(arial(fontPoints(12)));
     place(GroupBox1, 344, 120, 273, 601);
     auto radio = [&](const QString& caption, int tag, int y) {
         auto* button = new QRadioButton(caption, GroupBox1);
@@ -250,11 +292,12 @@ void TForm1::buildControls() {
     Memo5 = memo(GroupBox1, 10, HelpColour);
     place(Memo5, 8, 204, 257, 296);
 
+    InstallRackAccessible(); // before the box's interface is first asked for
     auto* rack = new TRackEdit(GroupBox1);
     MyLetters = rack;
     QFont rackFont(QStringLiteral("Courier New"));
     rackFont.setStyleHint(QFont::Monospace);
-    rackFont.setPointSize(14);
+    rackFont.setPointSizeF(fontPoints(14));
     rackFont.setBold(true);
     MyLetters->setFont(rackFont);
     MyLetters->setText(QStringLiteral("......."));
@@ -276,7 +319,7 @@ void TForm1::buildControls() {
 
     // Column 3: the search keys with their help, the tile pool and the reset button.
     GroupBox2 = new QGroupBox(QStringLiteral("Intersecting letter choices"), Panel1);
-    GroupBox2->setFont(arial(12));
+    GroupBox2->setFont(arial(fontPoints(12)));
     place(GroupBox2, 640, 32, 313, 417);
     Memo4 = memo(GroupBox2, 10, HelpColour);
     place(Memo4, 4, 28, 305, 236);
@@ -298,7 +341,7 @@ void TForm1::buildControls() {
     place(Memo6, 872, 464, 257, 242);
 
     // The player count, its four items side by side.
-    NbrPlayersGrp = new QGroupBox(QStringLiteral("Number of players"), Panel1);
+    NbrPlayersGrp = new TRadioSetBox(QStringLiteral("Number of players"), Panel1);
     place(NbrPlayersGrp, 344, 32, 273, 73);
     NbrPlayersItems = new QButtonGroup(NbrPlayersGrp);
     NbrPlayersItems->setExclusive(true);
@@ -307,6 +350,8 @@ void TForm1::buildControls() {
         place(choice, 12 + item * 64, 32, 60, 28);
         NbrPlayersItems->addButton(choice, item);
     }
+
+    Announcer = new TAnnouncer(this);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
@@ -322,10 +367,8 @@ void TForm1::buildControls() {
     const QSize designSize(scaled(DesignClientWidth), scaled(DesignClientHeight));
     resize(designSize);
     setMinimumSize(designSize.boundedTo(screen() ? screen()->availableSize() : designSize));
-    if (screen()) {
-        const QRect available = screen()->availableGeometry();
-        move(available.center() - rect().center());
-    }
+    if (screen())
+        move(PlaceOnArea(designSize, m_frameAllowance, screen()->availableGeometry()));
 }
 
 void TForm1::nameControls() {
@@ -335,11 +378,12 @@ void TForm1::nameControls() {
         const char* description;
     };
     const Naming namings[] = {
-        {StaticText1, "Link", "Opens the user guide"},
+        {StaticText1, "", "Opens the user guide"}, // named by its caption
         {Panel1, "Lexitile Search", ""},
         {Memo1, "General help", ""},
         {SearchBtn, "Search for words", "Lists the words the rack can form for each search key"},
-        {Memo2, "Search results", "Click a word to take its tiles off the rack"},
+        {Memo2, "Search results",
+         "Click a word, or move to its line and press Enter, to take its tiles off the rack"},
         {GroupBox1, "Player Controls", ""},
         {Label1, "Turn clock", "Time left in this turn"},
         {Player1Btn, "Player 1", ""},
@@ -349,7 +393,7 @@ void TForm1::nameControls() {
         {RadioButton5, "Select next player", "Hides the rack and hands the turn on"},
         {MyLetters, "Rack",
          "Your tiles: letters, a space for a blank, a dot for an empty slot. "
-         "Double-click to draw tiles up to seven"},
+         "Double-click or press Ctrl+D to draw tiles up to seven; Ctrl+T tells the time left"},
         {Memo5, "Player help", ""},
         {MyGrid, "Rack tiles", "Your tiles with their values"},
         {WaitBox, "Please wait", "The turn is being handed on"},
@@ -357,7 +401,9 @@ void TForm1::nameControls() {
         {GroupBox2, "Intersecting letter choices", ""},
         {Memo3, "Search keys", "One key per line, such as 2F3, or 000 for an opening word"},
         {Memo4, "Search key help", ""},
-        {TileGrid, "Tile pool", "Face-down tiles; click one to take it into the rack"},
+        {TileGrid, "Tile pool",
+         "Face-down tiles: click one, or move to it with the arrow keys and press Space, to "
+         "take it into the rack"},
         {ResetBtn, "Reset the board", "Deals a fresh pool and empties every rack"},
         {Memo6, "Results help", ""},
         {NbrPlayersGrp, "Number of players", ""},
@@ -420,6 +466,7 @@ void TForm1::connectHandlers() {
             NbrPlayersGrpClick();
     });
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connectSpokenKeys();
 }
 
 void TForm1::orderTabs() {
@@ -434,8 +481,13 @@ void TForm1::orderTabs() {
           << StaticText1;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
-    for (QAbstractButton* radio : countItems + playerRadios())
+    for (QAbstractButton* radio : countItems + playerRadios()) {
         radio->installEventFilter(this);
+        connect(radio, &QAbstractButton::toggled, this,
+                [this, radio] { updateRadioTabStop(radio); });
+    }
+    updateRadioTabStop(countItems.constFirst());
+    updateRadioTabStop(RadioButton5);
 }
 
 QList<QAbstractButton*> TForm1::playerRadios() const {
@@ -455,6 +507,21 @@ QAbstractButton* TForm1::checkedRadioBeside(QObject* button) const {
         if (radio->isChecked())
             return radio;
     return nullptr;
+}
+
+void TForm1::updateRadioTabStop(QObject* button) {
+    // Tab enters a set of radio buttons at its checked button, wherever that stands: the
+    // others take the focus by click and arrow keys only. The focus is never moved on after
+    // it came, for a screen reader names the control the focus came to first.
+    const QList<QAbstractButton*> set = radioSetOf(button);
+    QAbstractButton* stop = checkedRadioBeside(button);
+    if (!stop || !stop->isEnabled()) {
+        const auto enabled = std::find_if(set.begin(), set.end(),
+                                          [](const QAbstractButton* b) { return b->isEnabled(); });
+        stop = enabled == set.end() ? nullptr : *enabled;
+    }
+    for (QAbstractButton* radio : set)
+        radio->setFocusPolicy(radio == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 bool TForm1::moveAmongRadios(QObject* button, int key) {
@@ -499,17 +566,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
                 return true;
         }
     }
-    if (event->type() == QEvent::FocusIn) {
-        // Tab enters a set of radio buttons at its checked button, wherever that stands.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
-            QAbstractButton* checked = checkedRadioBeside(watched);
-            if (checked && checked != watched && checked->isEnabled()) {
-                checked->setFocus(reason);
-                return true;
-            }
-        }
-    }
+    if (event->type() == QEvent::EnabledChange && !radioSetOf(watched).isEmpty())
+        updateRadioTabStop(watched);
     if (event->type() == QEvent::Resize) {
         if (watched == centralWidget())
             layoutClient(centralWidget()->size());
@@ -524,6 +582,15 @@ bool TForm1::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && !m_activatedOnce && !m_startupAborted) {
         m_activatedOnce = true;
         FormActivate();
+        // Under a window manager that frames the window as it maps it (seen with metacity,
+        // no compositor), the top rows of the window stayed black until it was first moved:
+        // that part's first paint never reached the screen. A move by one pixel and back,
+        // once the window is up, has it painted whole.
+        QTimer::singleShot(0, this, [this] {
+            const QPoint placed = pos();
+            move(placed + QPoint(1, 0));
+            move(placed);
+        });
     }
     return handled;
 }

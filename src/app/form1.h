@@ -6,6 +6,7 @@
 // form1.cpp          building the window, start-up, the board reset, the link line
 // form1_search.cpp   the key box, "Search for words" and playing a found word
 // form1_players.cpp  the rack, the tile pool, players and hand-over, the turn clock
+// form1_speech.cpp   the keys that draw tiles and tell the time, and what screen readers hear
 
 #include "app/string_grid.h"
 #include "game/rack.h"
@@ -31,6 +32,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QScreen;
 class QTimer;
 class QWidget;
 
@@ -38,6 +40,7 @@ namespace lexitile {
 
 class FindBar;
 class ResultOrderMenu;
+class TAnnouncer;
 class TForm1Inspector; // tests' window onto the private game state
 
 class TForm1 : public QMainWindow {
@@ -53,6 +56,9 @@ public:
     bool startupAborted() const { return m_startupAborted; }
     // Design coordinates (120 pixels per inch) scaled to the screen's logical density.
     int scaled(int designPixels) const;
+    // A font size of the design, in points, shrunk with the layout where the window had to
+    // shrink to fit the screen.
+    qreal fontPoints(int designPoints) const;
 
     // Controls, in the order of the window's design.
     QLabel* StaticText1 = nullptr;
@@ -80,6 +86,8 @@ public:
     QPlainTextEdit* Memo6 = nullptr;
     QGroupBox* NbrPlayersGrp = nullptr;
     QTimer* Timer1 = nullptr;
+    // Speaks to screen readers what changes without the focus moving.
+    TAnnouncer* Announcer = nullptr;
 
     // The radio buttons of NbrPlayersGrp ("1".."4") and the group that numbers them 0..3.
     QButtonGroup* NbrPlayersItems = nullptr;
@@ -120,6 +128,7 @@ protected:
 
 private:
     // form1.cpp
+    void fitToScreen(const QScreen* screen);
     void buildControls();
     void applyHelpTexts();
     void nameControls();
@@ -130,6 +139,8 @@ private:
     QList<QAbstractButton*> radioSetOf(QObject* button) const;
     QList<QAbstractButton*> playerRadios() const; // "Select next player", then players 1..4
     QAbstractButton* checkedRadioBeside(QObject* button) const;
+    // Of button's set, only the checked button (or the first enabled one) is reached by Tab.
+    void updateRadioTabStop(QObject* button);
     // An arrow key on a radio button: the focus goes to the next enabled one that way.
     bool moveAmongRadios(QObject* button, int key);
     void layoutClient(QSize clientSize);
@@ -137,6 +148,13 @@ private:
     void startLoadingWordList();
     WordIndexLoad finishLoadingWordList(); // shows a slow load's progress while it waits
     void ResetBoard();
+
+    // form1_speech.cpp: the keys that draw tiles and tell the time, and what is spoken
+    void connectSpokenKeys();
+    void announce(const QString& text);
+    void announceClock();
+    // What just happened, if anything to say, then the rack's tiles.
+    void announceRack(const QString& what = QString());
 
     // form1_search.cpp
     void FindWordsForKey(const QString& key, int leftLimit, int rightLimit, QChar boardLetter,
@@ -175,16 +193,20 @@ private:
     QDateTime TurnEnd;
 
     QString m_wordListPath;
-    std::future<WordIndexLoad> m_pendingLoad;
-    std::future<void> m_keeping;         // a new index being written to the cache folder
     std::atomic<double> m_loadDone{0.0}; // how far the pending load has come
+    // Declared after what the load writes, so that a window closed while it still loads
+    // waits for it (in the future's end) before any of that is gone.
+    std::future<WordIndexLoad> m_pendingLoad;
+    std::future<void> m_keeping; // a new index being written to the cache folder
     bool m_startupAborted = false;
     bool m_activatedOnce = false;
     bool m_handingOver = false; // a hand-over is checking the next player's button
     static constexpr int HandOverSeconds = 10;
     int m_handOverSeconds = 0;               // seconds of the hand-over's wait gone by
     QList<QPointer<QWidget>> m_heldControls; // switched off for the wait
-    double m_scale = 1.0;
+    double m_scale = 1.0;                    // design pixels to screen pixels
+    double m_fit = 1.0;                      // how far the design shrank to fit the screen
+    QSize m_frameAllowance;                  // a window frame's size before the real one is known
 
     ResultOrderMenu* m_resultOrder = nullptr; // the result box's order, and the list as found
     FindBar* m_findBar = nullptr;             // finding text in the result box

@@ -45,9 +45,9 @@ void paintCellBackground(QPainter& canvas, const TStringGrid& grid, const QRect&
                       rect.top() + rect.height());
 }
 
-void setFontPointSize(QPainter& canvas, int points) {
+void setFontPointSize(QPainter& canvas, qreal points) {
     QFont font = canvas.font();
-    font.setPointSize(points);
+    font.setPointSizeF(points);
     canvas.setFont(font);
 }
 
@@ -117,10 +117,10 @@ void TForm1::MyGridDrawCell(QPainter& canvas, int col, int row, const QRect& rec
     canvas.setPen(Qt::yellow);
     canvas.setBackgroundMode(Qt::OpaqueMode);
     canvas.setBackground(Qt::black);
-    setFontPointSize(canvas, 12);
+    setFontPointSize(canvas, fontPoints(12));
     writeText(canvas, QPoint(left + scaled(6), top + scaled(8)), QString(tile));
 
-    setFontPointSize(canvas, 8);
+    setFontPointSize(canvas, fontPoints(8));
     const int value = RackTileValue(tile);
     writeText(canvas, QPoint(right - scaled(RackValueRightInset(value)), top + scaled(2)),
               QString::number(value));
@@ -150,16 +150,22 @@ void TForm1::TileGridCellActivated(int col, int row) {
 
 void TForm1::takePoolTile(GridCell cell) {
     const QString tile = TileGrid->cell(cell.col, cell.row);
-    if (!CellHoldsTile(tile))
-        return; // taken already
+    if (!CellHoldsTile(tile)) {
+        announce(QStringLiteral("Taken already"));
+        return;
+    }
     QString rack = MyLetters->text();
-    if (rack.size() >= RackSize)
-        return; // a full rack takes nothing, and says nothing
+    if (rack.size() >= RackSize) {
+        announceRack(QStringLiteral("Rack full, no tile taken")); // and nothing else is done
+        return;
+    }
     rack.append(tile.at(0));
     MyLetters->setText(rack);
     ShowRack(rack);
     TileGrid->setCell(cell.col, cell.row, QString(TakenCell));
     --TilesLeft;
+    announceRack(QStringLiteral("Took ") +
+                 (tile.at(0) == QLatin1Char(' ') ? QStringLiteral("a blank") : tile.left(1)));
 }
 
 void TForm1::RefillRack() {
@@ -168,6 +174,7 @@ void TForm1::RefillRack() {
         for (int row = 0; row < PoolRows; ++row)
             pool[static_cast<std::size_t>(PoolPosition(col, row))] = TileGrid->cell(col, row);
 
+    const int tilesBefore = TilesLeft;
     const QString rack = RefillFromPool(MyLetters->text(), pool, TilesLeft, RandomBelow);
 
     for (int col = 0; col < PoolColumns; ++col)
@@ -176,6 +183,9 @@ void TForm1::RefillRack() {
     MyLetters->setText(rack);
     ShowRack(MyLetters->text());
     focusRack();
+    const int drawn = tilesBefore - TilesLeft;
+    announceRack(drawn == 1 ? QStringLiteral("Drew 1 tile")
+                            : QStringLiteral("Drew %1 tiles").arg(drawn));
 }
 
 void TForm1::MyLettersDblClick() {
@@ -244,6 +254,8 @@ void TForm1::beginHandOver() {
         MyGrid->setCell(col, 0, QStringLiteral("."));
     holdInputDuringHandOver(true);
     WaitBox->show();
+    announce(QStringLiteral("Rack hidden. Please wait %1 seconds while the turn is handed on")
+                 .arg(HandOverSeconds));
     // Once, so the box and the hidden rack are painted before the first second counts.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_handOverSeconds = 0;
@@ -270,6 +282,7 @@ void TForm1::endHandOver() {
     m_handingOver = true;
     PlayerBtns[static_cast<std::size_t>(next)]->setChecked(true);
     m_handingOver = false;
+    announceRack(PlayerBtns[static_cast<std::size_t>(next)]->text()); // whose turn, and the rack
 }
 
 void TForm1::holdInputDuringHandOver(bool hold) {
@@ -283,6 +296,10 @@ void TForm1::holdInputDuringHandOver(bool hold) {
         m_heldControls.clear();
         return;
     }
+    // The focus goes first: switched off under it, it would hop from control to control,
+    // each read out by a screen reader, and come to rest on one that takes no keys.
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
     for (QWidget* box = WaitBox; box != this && box->parentWidget(); box = box->parentWidget()) {
         const QList<QWidget*> siblings =
             box->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -332,6 +349,7 @@ void TForm1::Timer1Timer() {
     }
     StopClock();
     seams().beep();
+    announce(QStringLiteral("Time is up"));
 }
 
 } // namespace lexitile

@@ -54,15 +54,26 @@ void TForm1::SearchBtnClick() {
         seams().showMessage(this, text, BoxIcon::None);
     };
     QStringList found;
+    QStringList perKey; // how many words each key found: what a screen reader is told
+    int total = 0;
     for (const QString& line : memoLines(Memo3)) {
         KeyLine parsed;
         if (!ParseKeyLine(line, parsed, showMessage))
             continue;
         found.append(HeaderLine(parsed.key));
+        const qsizetype before = found.size();
         FindWordsForKey(parsed.key, parsed.leftLimit, parsed.rightLimit, parsed.boardLetter, found);
+        const auto words = int(found.size() - before);
+        total += words;
+        perKey.append(QStringLiteral("%1 for %2").arg(words).arg(parsed.key));
     }
     // In the player's order, at the top.
     m_resultOrder->showFound(found);
+    // The player reads the list from its first line on.
+    Memo2->setFocus(Qt::OtherFocusReason);
+    announce(
+        QStringLiteral("Found %1 %2").arg(total).arg(total == 1 ? "word" : "words") +
+        (perKey.isEmpty() ? QString() : QStringLiteral(": ") + perKey.join(QStringLiteral(", "))));
 }
 
 void TForm1::FindWordsForKey(const QString& key, int leftLimit, int rightLimit, QChar boardLetter,
@@ -91,6 +102,7 @@ void TForm1::Memo2Click() {
     MyLetters->setCursorPosition(0);
     MyLetters->deselect();
     WordPlayed = true;
+    announceRack(QStringLiteral("Tiles taken off"));
 }
 
 } // namespace lexitile

@@ -58,15 +58,14 @@ void LoadProgressWindow::build() {
 void LoadProgressWindow::show(double done) {
     if (!m_window && m_clock.elapsed() < m_delayMs)
         return;
-    const int percent = static_cast<int>(done * 100.0);
-    if (m_window && m_bar->value() == percent)
-        return;
     if (!m_window)
         build();
-    m_bar->setValue(percent);
+    m_bar->setValue(static_cast<int>(done * 100.0));
     // The load runs on a thread of its own while the window's thread waits for it, calling
-    // this between waits: without this nothing would be painted until the load ended.
-    // Input waits, so no handler can run in the middle of start-up.
+    // this between waits: without this nothing would be painted until the load ended. At
+    // every report, not only when the bar moves: a window manager's framing and the first
+    // expose come while the bar still stands, and the window would stay black until it
+    // moved on. Input waits, so no handler can run in the middle of start-up.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -139,7 +139,7 @@ TStringGrid::TStringGrid(int colCount, int rowCount, QWidget* parent)
 }
 
 QString TStringGrid::accessibleCellText(int col, int row) const {
-    return m_describeCell ? m_describeCell(cell(col, row)) : QString();
+    return m_describeCell ? m_describeCell(cell(col, row), GridCell{col, row}) : QString();
 }
 
 QString TStringGrid::cell(int col, int row) const {

@@ -53,7 +53,7 @@ public:
 
     // What assistive technology reads for a cell. The grid itself exposes no cell text:
     // without a describer a cell reads as empty, so a face-down grid stays face down.
-    using CellDescriber = std::function<QString(const QString& cellText)>;
+    using CellDescriber = std::function<QString(const QString& cellText, GridCell cell)>;
     void setCellDescriber(CellDescriber describer) { m_describeCell = std::move(describer); }
     QString accessibleCellText(int col, int row) const;
 

@@ -79,15 +79,63 @@ private slots:
         QCOMPARE(grid->indexOfChild(grid->child(4)), 4);
     }
 
+    // Read whole: one run of text attributes spans the rack's text from every offset, so a
+    // screen reader reading it run by run loses no letter; its tiles and selection as shown.
+    void rackIsReadWhole() {
+        FakeSeams fake;
+        TForm1 form(smallWordList());
+        form.MyLetters->setText(QStringLiteral("RETAINS"));
+        form.MyLetters->setSelection(2, 3);
+        QAccessibleInterface* rack = QAccessible::queryAccessibleInterface(form.MyLetters);
+        QVERIFY(rack);
+        QAccessibleTextInterface* text = rack->textInterface();
+        QVERIFY(text);
+        QCOMPARE(rack->role(), QAccessible::EditableText);
+        QCOMPARE(text->characterCount(), 7);
+        QCOMPARE(text->text(0, 7), QStringLiteral("RETAINS"));
+        for (int offset : {0, 3, 6, 7}) {
+            int start = -1, end = -1;
+            text->attributes(offset, &start, &end);
+            QCOMPARE(start, 0);
+            QCOMPARE(end, 7);
+        }
+        int start = -1, end = -1;
+        QCOMPARE(text->selectionCount(), 1);
+        text->selection(0, &start, &end);
+        QCOMPARE(start, 2);
+        QCOMPARE(end, 5);
+        QCOMPARE(text->cursorPosition(), 5);
+    }
+
+    // Said once and said for what it is: the player-count box is a filler, since a screen
+    // reader names the radio set from it as it enters the set; the link line is a link
+    // named by its caption.
+    void sayOnceWhatItIs() {
+        FakeSeams fake;
+        TForm1 form(smallWordList());
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(form.NbrPlayersGrp);
+        QCOMPARE(box->role(), QAccessible::Client);
+        QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Number of players"));
+        QAccessibleInterface* link = QAccessible::queryAccessibleInterface(form.StaticText1);
+        QCOMPARE(link->role(), QAccessible::Link);
+        QCOMPARE(link->text(QAccessible::Name),
+                 QStringLiteral("Lexitile Search - open the user guide"));
+        QCOMPARE(link->text(QAccessible::Description), QStringLiteral("Opens the user guide"));
+    }
+
     void poolNeverReadsItsLetters() {
         FakeSeams fake;
         TForm1 form(smallWordList());
         form.TileGrid->setCell(3, 4, QStringLiteral("0"));
         const QStringList names = cellNames(form.TileGrid);
         QCOMPARE(names.size(), 100);
-        QCOMPARE(names.count(QStringLiteral("taken")), 1);
-        QCOMPARE(names.count(QStringLiteral("tile")), 99);
-        QCOMPARE(names.at(4 * 10 + 3), QStringLiteral("taken")); // read row by row
+        QCOMPARE(names.filter(QStringLiteral(", taken")).size(), 1);
+        QCOMPARE(names.filter(QStringLiteral(", tile")).size(), 99);
+        // Read row by row, each cell named by its row and column, counted from 1.
+        QCOMPARE(names.at(0), QStringLiteral("Row 1, column 1, tile"));
+        QCOMPARE(names.at(9), QStringLiteral("Row 1, column 10, tile"));
+        QCOMPARE(names.at(4 * 10 + 3), QStringLiteral("Row 5, column 4, taken"));
+        QCOMPARE(names.at(99), QStringLiteral("Row 10, column 10, tile"));
 
         // Nothing else the pool offers holds a letter either.
         QAccessibleInterface* pool = QAccessible::queryAccessibleInterface(form.TileGrid);
@@ -99,8 +147,8 @@ private slots:
                      qPrintable(text));
             for (int i = 0; i < pool->childCount(); ++i) {
                 const QString cellText = pool->child(i)->text(role);
-                QVERIFY2(cellText.isEmpty() || cellText == QStringLiteral("tile") ||
-                             cellText == QStringLiteral("taken"),
+                // The name read above; nothing in any other text.
+                QVERIFY2(role == QAccessible::Name ? cellText == names.at(i) : cellText.isEmpty(),
                          qPrintable(cellText));
             }
         }

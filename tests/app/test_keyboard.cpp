@@ -4,6 +4,7 @@
 
 #include "test_players_window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QPlainTextEdit>
@@ -16,7 +17,8 @@ namespace {
 
 QString focusName() {
     QWidget* focused = QApplication::focusWidget();
-    return focused ? focused->accessibleName() : QStringLiteral("(none)");
+    QAccessibleInterface* face = focused ? QAccessible::queryAccessibleInterface(focused) : nullptr;
+    return face ? face->text(QAccessible::Name) : QStringLiteral("(none)");
 }
 
 // The names the focus passes through, pressing the key count times from where it is.
@@ -62,11 +64,12 @@ void TestKeyboard::tabWalksTheWindowInReadingOrder() {
     StartedWindow w;
     w.form.Memo1->setFocus();
     // Column by column, top to bottom; of each set of radio buttons the checked one.
-    const QStringList reading{"2 players",      "Player 1",        "Player help",
-                              "Rack",           "Search key help", "Search keys",
-                              "Tile pool",      "Reset the board", "Search for words",
-                              "Search results", "Results help",    "Link",
-                              "General help"};
+    const QStringList reading{
+        "2 players",      "Player 1",        "Player help",
+        "Rack",           "Search key help", "Search keys",
+        "Tile pool",      "Reset the board", "Search for words",
+        "Search results", "Results help",    "Lexitile Search - open the user guide",
+        "General help"};
     QCOMPARE(walkFocus(Qt::Key_Tab, Qt::NoModifier, 13), reading);
     QStringList backwards = reading;
     std::reverse(backwards.begin(), backwards.end());

@@ -97,7 +97,7 @@ void TestPool::poolLeaksNoLetters() {
     QVERIFY(grid.whatsThis().isEmpty());
     QVERIFY(grid.statusTip().isEmpty());
 
-    // Assistive technology hears "tile" or "taken", never the letter.
+    // Assistive technology hears where a cell stands and "tile" or "taken", never the letter.
     QAccessibleInterface* pool = QAccessible::queryAccessibleInterface(&grid);
     QVERIFY(pool);
     const auto noLetter = [](const QString& text) {
@@ -111,7 +111,10 @@ void TestPool::poolLeaksNoLetters() {
             QAccessibleInterface* cell = pool->child(i);
             QVERIFY(cell);
             const QString said = cell->text(kind);
-            QVERIFY2(said.isEmpty() || said == "tile" || said == "taken", qPrintable(said));
+            static const QRegularExpression cellName(
+                "^Row ([1-9]|10), column ([1-9]|10), (tile|taken)$");
+            QVERIFY2(kind != QAccessible::Name ? said.isEmpty() : cellName.match(said).hasMatch(),
+                     qPrintable(said));
         }
     }
 

@@ -166,9 +166,9 @@ private slots:
                                      "&Highest score first Ctrl+2", "A to &Z Ctrl+3"}));
         QCOMPARE(w.form->Memo2->contextMenuPolicy(), Qt::CustomContextMenu);
         QCOMPARE(w.description(),
-                 QString("Listed as found. Click a word to take its tiles off the rack. Order: "
-                         "Ctrl+1 as found, Ctrl+2 highest score first, Ctrl+3 A to Z. Ctrl+F "
-                         "finds text in the list."));
+                 QString("Listed as found. Click a word, or move to its line and press Enter, "
+                         "to take its tiles off the rack. Order: Ctrl+1 as found, Ctrl+2 highest "
+                         "score first, Ctrl+3 A to Z. Ctrl+F finds text in the list."));
     }
 
     void theOrderIsKeptAcrossARestart() {

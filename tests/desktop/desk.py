@@ -34,7 +34,7 @@ CASE_SECONDS = 60
 REPEAT_DELAY_MS = 250
 REPEAT_RATE = 25
 SKIP_RETURN_CODE = 77
-TOOLS = ("Xvfb", "xdotool", "xset", "import", "dbus-daemon")
+TOOLS = ("Xvfb", "xdotool", "xset", "xrdb", "import", "dbus-daemon")
 AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 AT_SPI_REGISTRY = "/usr/libexec/at-spi2-registryd"
 WINDOW_TITLE = "Lexitile Search V2.0"
@@ -175,20 +175,36 @@ def _read_line_from_fd(fd, timeout):
     return data.decode().strip()
 
 
+class Screen:
+    """The size and density of a desktop's one screen."""
+
+    def __init__(self, width=1280, height=900, dpi=96):
+        self.width, self.height, self.dpi = width, height, dpi
+
+    def __eq__(self, other):
+        return vars(self) == vars(other)
+
+    def __repr__(self):
+        return f"{self.width}x{self.height} at {self.dpi} dpi"
+
+
 class Desktop:
     """A private X server with a session bus and the accessibility services on it."""
 
-    def __init__(self, root):
+    def __init__(self, root, screen=None):
         self.root = root
         self.processes = Processes(root)
         self.env = {}
+        # The screen the cases of a test run see.
+        self.screen = screen or Screen()
 
     def start(self):
         runtime = os.path.join(self.root, "runtime")
         os.makedirs(runtime, mode=0o700)
         read_fd, write_fd = os.pipe()
         self.processes.start(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x900x24", "-dpi", "96",
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+             f"{self.screen.width}x{self.screen.height}x24", "-dpi", "96",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
@@ -231,6 +247,10 @@ class Desktop:
         # 25 times a second. Every tap the cases make is far shorter than that.
         subprocess.run(["xset", "r", "rate", str(REPEAT_DELAY_MS), str(REPEAT_RATE)],
                        env=self.env, check=True, timeout=10)
+        if self.screen.dpi != 96:
+            # Qt takes its logical density from Xft.dpi, as a desktop's scaling setting sets it.
+            subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.screen.dpi}\n", text=True,
+                           env=self.env, check=True, timeout=10)
 
     def stop(self):
         self.processes.stop_all()
@@ -680,8 +700,17 @@ def main(namespace):
             sys.exit(2)
         cases = [(n, f) for n, f in cases if n[len("case_"):] in wanted]
 
+    screens = [getattr(fn, "screen", Screen()) for _, fn in cases]
+    if any(screen != screens[0] for screen in screens):
+        # One desktop per run: cases on screens of their own each run in a run of their own.
+        status = 0
+        for name, _ in cases:
+            status |= subprocess.run([sys.executable, "-B", sys.argv[0], executable, out_dir,
+                                      name[len("case_"):]]).returncode
+        sys.exit(1 if status else 0)
+
     root = tempfile.mkdtemp(prefix="lexitile-desk-")
-    desktop = Desktop(root)
+    desktop = Desktop(root, screens[0] if screens else None)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     signal.signal(signal.SIGALRM, _on_alarm)
     failures = []
@@ -712,6 +741,14 @@ def main(namespace):
     print(f"{len(cases) - len(failures)} passed, {len(failures)} failed "
           f"in {time.monotonic() - started:.1f} s; pictures in {out_dir}")
     sys.exit(1 if failures else 0)
+
+
+def on_screen(width, height, dpi):
+    """Runs a case on a desktop whose screen has this size and density."""
+    def mark(fn):
+        fn.screen = Screen(width, height, dpi)
+        return fn
+    return mark
 
 
 def seconds(limit):

@@ -28,7 +28,7 @@ def case_clock_counts_from_2_59_a_second_after_it_starts(run):
 
 def case_player_count_items_are_named_for_a_screen_reader(run):
     program = run.program().start()
-    group = program.control("Number of players", "panel")
+    group = program.control("Number of players", "filler")
     names = [program.name_of(group.get_child_at_index(i))
              for i in range(group.get_child_count())]
     check_equal(names, ["1 player", "2 players", "3 players", "4 players"],

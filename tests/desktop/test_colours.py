@@ -50,7 +50,7 @@ def case_dark_theme_keeps_colours_readable(run):
     pool = program.control("Tile pool", "table")
     taken = pool.get_child_at_index(0)
     program.click(taken)
-    desk.wait_until(lambda: program.name_of(taken) == "taken", 2, 0.05, "a taken pool cell")
+    desk.wait_until(lambda: program.name_of(taken).endswith(", taken"), 2, 0.05, "a taken pool cell")
     program.click(program.control("Search keys", "text"))
     program.settle(0.3)
     shot = program.screenshot()
@@ -74,7 +74,7 @@ def case_dark_theme_keeps_colours_readable(run):
     for name, background in [("General help", GENERAL_HELP), ("Player help", HELP),
                              ("Search key help", HELP), ("Results help", HELP)]:
         readable(name, inset(program.extents(program.control(name, "text")), 4), background)
-    count = program.control("Number of players", "panel")
+    count = program.control("Number of players", "filler")
     radios = [program.control(name, "radio button")
               for name in ["Select next player", "Player 1", "Player 2"]]
     radios += [count.get_child_at_index(i) for i in range(count.get_child_count())]
@@ -82,12 +82,13 @@ def case_dark_theme_keeps_colours_readable(run):
         x, y, w, h = program.extents(radio)
         readable(f"the label of {program.name_of(radio)}", (x + 20, y + 2, w - 20, h - 4), PANEL)
     # A group's title sits in the top rows of the group, above its frame.
-    for name in ["Number of players", "Player Controls", "Intersecting letter choices"]:
-        x, y, w, h = program.extents(program.control(name, "panel"))
+    for name, role in [("Number of players", "filler"), ("Player Controls", "panel"),
+                       ("Intersecting letter choices", "panel")]:
+        x, y, w, h = program.extents(program.control(name, role))
         readable(f"the title {name}", (x, y + 1, min(w, 150), 17), PANEL)
     x, y, w, h = program.extents(program.control("Turn clock", "label", prefix=True))
     readable("the clock", (x, y, w, h), PANEL)
-    readable("the link line", program.extents(program.control("Link", "label")), None)
+    readable("the link line", program.extents(program.control("Lexitile Search - open the user guide", "link")), None)
     check(not problems, "; ".join(problems))
 
     rack = program.control("Rack tiles", "table")

@@ -19,7 +19,7 @@ READING_ORDER = [
     "Search for words",
     "Search results",
     "Results help",
-    "Link",
+    "Lexitile Search - open the user guide",
 ]
 
 TEXT_BOXES = ["General help", "Player help", "Rack", "Search key help", "Search keys",

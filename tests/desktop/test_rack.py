@@ -154,14 +154,15 @@ def case_pool_click_shows_in_rack_grid(run):
     fill_rack(program, "AB")
     pool = program.control("Tile pool", "table")
     first = pool.get_child_at_index(0)
-    check_equal(program.name_of(first), "tile", "the first pool cell before the click")
+    check_equal(program.name_of(first), "Row 1, column 1, tile",
+                "the first pool cell before the click")
     program.click(first)
     desk.wait_until(lambda: len(program.text("Rack")) == 3, 2, 0.05, "a third tile")
     rack = program.text("Rack")
     check(rack.startswith("AB") and (rack[2] == " " or rack[2].isupper()),
           f"the rack after taking a tile: {rack!r}")
     check_rack(program, rack, "the rack grid after taking a tile")
-    check_equal(program.name_of(first), "taken", "the pool cell after the click")
+    check_equal(program.name_of(first), "Row 1, column 1, taken", "the pool cell after the click")
 
 
 if __name__ == "__main__":

@@ -418,7 +418,7 @@ def case_menu_paste_survives_a_hand_over(run):
 
 
 def pool_taken(program):
-    return program.cell_names("Tile pool").count("taken")
+    return sum(name.endswith(", taken") for name in program.cell_names("Tile pool"))
 
 
 def case_only_a_left_double_click_refills(run):

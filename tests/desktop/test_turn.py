@@ -21,7 +21,8 @@ def checked(program, name):
 
 
 def pool_names(program):
-    return program.cell_names("Tile pool")
+    """Whether each pool cell holds a tile: "tile" or "taken", after its row and column."""
+    return [name.rsplit(", ", 1)[-1] for name in program.cell_names("Tile pool")]
 
 
 @desk.seconds(90)
@@ -92,7 +93,9 @@ def case_keyboard_only_turn(run):
     lines = results.split("\n")
     check_equal(lines[0], "== 000 ==", "the header line")
     check("CAT (5)" in lines, f"CAT is not among the results: {lines}")
-    focus_to(program, "Tab", "Search results")
+    # The search hands the focus to the results, to be read from their first line.
+    desk.wait_until(lambda: program.focused_name() == "Search results", 1.5, 0.05,
+                    "the results' focus after the search")
     program.key("ctrl+Home")
     for _ in range(lines.index("CAT (5)")):
         program.key("Down")

@@ -1,0 +1,148 @@
+// What the window tells a screen reader without moving the focus.
+
+#include "app/announcer.h"
+#include "test_players_window.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTest>
+
+using lexitile::SpokenRack;
+using lexitile::TAnnouncer;
+using lexitile::testing::StartedWindow;
+
+namespace {
+QString told(const StartedWindow& w) {
+    return w.form.Announcer->lastAnnouncement();
+}
+} // namespace
+
+class TestAnnouncer : public QObject {
+    Q_OBJECT
+private slots:
+    void spokenRack_data() {
+        QTest::addColumn<QString>("rack");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("full") << "RETAINS"
+                              << "Rack: R E T A I N S";
+        QTest::newRow("dots counted") << "CAT...."
+                                      << "Rack: C A T, 4 empty slots";
+        QTest::newRow("short rack") << "CATE"
+                                    << "Rack: C A T E, 3 empty slots";
+        QTest::newRow("a blank among letters") << "CATE XY"
+                                               << "Rack: C A T E blank X Y";
+        QTest::newRow("blank and a slot") << " AT.IN"
+                                          << "Rack: blank A T I N, 2 empty slots";
+        QTest::newRow("six and one empty") << "ABCDEF"
+                                           << "Rack: A B C D E F, 1 empty slot";
+        QTest::newRow("empty") << "......."
+                               << "Rack empty";
+        QTest::newRow("nothing") << ""
+                                 << "Rack empty";
+    }
+    void spokenRack() {
+        QFETCH(QString, rack);
+        QFETCH(QString, spoken);
+        QCOMPARE(SpokenRack(rack), spoken);
+    }
+
+    // A notification that shows anew for every notice, the same notice twice too.
+    void announcementIsANotificationThatShows() {
+        QWidget window;
+        auto* announcer = new TAnnouncer(&window);
+        window.show();
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(announcer);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::Notification);
+        QVERIFY(!face->state().focusable);
+        int shown = 0;
+        struct Counter : QObject {
+            int* shown;
+            explicit Counter(int* s) : shown(s) {}
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Show)
+                    ++*shown;
+                return false;
+            }
+        } counter(&shown);
+        announcer->installEventFilter(&counter);
+        announcer->announce(QStringLiteral("Took E. Rack: C A T E"));
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Took E. Rack: C A T E"));
+        announcer->announce(QStringLiteral("Took E. Rack: C A T E"));
+        QCOMPARE(shown, 2);
+        QVERIFY(announcer->isVisible());
+    }
+
+    // What the window tells beyond the focused control, each from a fixed state.
+    void poolTileTakenIsTold() {
+        StartedWindow w;
+        w.setRack(QStringLiteral("CATE"));
+        w.form.TileGrid->setCell(2, 3, QStringLiteral("Q"));
+        w.form.TileGridCellActivated(2, 3);
+        QCOMPARE(told(w), QStringLiteral("Took Q. Rack: C A T E Q, 2 empty slots"));
+        w.form.TileGridCellActivated(2, 3);
+        QCOMPARE(told(w), QStringLiteral("Taken already"));
+        w.setRack(QStringLiteral("RETAINS"));
+        w.form.TileGrid->setCell(0, 0, QStringLiteral(" "));
+        w.form.TileGridCellActivated(0, 0);
+        QCOMPARE(told(w), QStringLiteral("Rack full, no tile taken. Rack: R E T A I N S"));
+        w.setRack(QStringLiteral("CAT"));
+        w.form.TileGridCellActivated(0, 0);
+        QCOMPARE(told(w), QStringLiteral("Took a blank. Rack: C A T blank, 3 empty slots"));
+    }
+
+    void ctrlDRefillsAndTellsTheRack() {
+        StartedWindow w;
+        w.setRack(QStringLiteral("CAT"));
+        QTest::keyClick(w.form.Memo1, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(w.form.MyLetters->text().size(), 7);
+        QVERIFY(w.form.MyLetters->text().startsWith(QStringLiteral("CAT")));
+        QVERIFY(w.form.MyLetters->hasFocus());
+        QVERIFY(w.clockRunning()); // as a double-click on the rack does
+        QCOMPARE(told(w), QStringLiteral("Drew 4 tiles. ") + SpokenRack(w.form.MyLetters->text()));
+    }
+
+    void ctrlTTellsTheTimeAndTheEndIsTold() {
+        StartedWindow w;
+        QTest::keyClick(w.form.MyLetters, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(told(w), QStringLiteral("The turn clock is not running"));
+        QTest::keyClick(w.form.MyLetters, Qt::Key_A);
+        w.fake.now = w.fake.now.addSecs(61);
+        w.form.Timer1Timer();
+        QTest::keyClick(w.form.MyLetters, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(told(w), QStringLiteral("1:59 left in this turn"));
+        w.fake.now = w.fake.now.addSecs(120);
+        w.form.Timer1Timer();
+        QCOMPARE(told(w), QStringLiteral("Time is up"));
+    }
+
+    void handOverTellsTheWaitThenWhoseTurn() {
+        StartedWindow w;
+        w.setRack(QStringLiteral("CAT"));
+        QStringList during;
+        w.fake.onWait = [&] { during.append(told(w)); };
+        w.form.RadioButton5->click();
+        QCOMPARE(during.size(), 10);
+        QCOMPARE(during.constFirst(),
+                 QStringLiteral("Rack hidden. Please wait 10 seconds while the turn is handed on"));
+        QCOMPARE(told(w), QStringLiteral("Player 2. Rack empty"));
+        w.form.RadioButton5->click(); // and back to player 1, whose rack was kept
+        QCOMPARE(told(w), QStringLiteral("Player 1. Rack: C A T, 4 empty slots"));
+    }
+
+    void searchTellsTheWordsFoundPerKey() {
+        StartedWindow w;
+        w.setRack(QStringLiteral("CATE"));
+        w.form.Memo3->setPlainText(QStringLiteral("000\n2Q2"));
+        w.form.SearchBtn->click();
+        QVERIFY(told(w).startsWith(QStringLiteral("Found ")));
+        QVERIFY2(told(w).endsWith(QStringLiteral(" for 000, 0 for 2Q2")), qPrintable(told(w)));
+        QVERIFY(w.form.Memo2->hasFocus());
+    }
+};
+
+QTEST_MAIN(TestAnnouncer)
+#include "test_announcer.moc"

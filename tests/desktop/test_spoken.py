@@ -1,0 +1,175 @@
+"""A whole turn played by keys alone under a real screen reader, Orca, on a private desktop
+with a window manager: at every step the player hears what a sighted player sees.
+
+Usage: test_spoken.py LEXITILE_EXECUTABLE OUTPUT_FOLDER [CASE ...] | --list
+What Orca said in each step is written to OUTPUT_FOLDER/<case>-transcript.txt.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import desk
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPT = os.path.join(HERE, "orca_desktop.sh")
+NEEDED = ("orca", "metacity", "speech-dispatcher", "Xvfb", "xdotool", "dbus-daemon")
+
+
+class Orca:
+    """Orca, the program and their desktop, brought up by orca_desktop.sh."""
+
+    def __init__(self, executable, folder):
+        self.folder = folder
+        words = os.path.join(os.path.dirname(folder), "words.txt")
+        with open(words, "w") as out:
+            out.write("".join(w + "\n" for w in desk.FIXTURE_WORDS))
+        env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+        started = subprocess.run(["bash", SCRIPT, "start", folder, executable, "--words", words],
+                                 env=env, capture_output=True, text=True, timeout=90)
+        found = re.search(r"DISPLAY=(:\d+)", started.stdout)
+        desk.check(started.returncode == 0 and found,
+                   f"the desktop did not come up: {started.stdout} {started.stderr}")
+        self.display = found.group(1)
+        self.log = os.path.join(folder, "orca.orcadebug")
+        self.heard = 0  # the start is a step too: what Orca said as the window came up
+
+    def stop(self):
+        subprocess.run(["bash", SCRIPT, "stop", self.folder], capture_output=True, timeout=60)
+
+    def spoken(self):
+        with open(self.log, errors="replace") as log:
+            return re.findall(r"SPEECH OUTPUT: '(.*)'\{", log.read())
+
+    def press(self, keys):
+        for key in keys.split():
+            if key.startswith("type:"):
+                for c in key[5:]:
+                    self._xdotool("key", c)
+                    time.sleep(0.15)
+            else:
+                self._xdotool("key", key)
+            time.sleep(0.35)
+
+    def _xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.display),
+                       capture_output=True, timeout=10)
+
+    def step(self, keys, expected, settle=1.0, timeout=4.0):
+        """Presses the keys, then waits until Orca has said every expected pattern (in any
+        order), and a little longer for the rest; returns what it said."""
+        self.press(keys)
+        deadline = time.monotonic() + timeout
+        while True:
+            said = self.spoken()[self.heard:]
+            text = " | ".join(said)
+            if all(re.search(p, text) for p in expected) or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
+        time.sleep(settle)
+        said = self.spoken()[self.heard:]
+        self.heard += len(said)
+        return said
+
+
+def run_steps(orca, steps, transcript):
+    problems = desk.Problems()
+    for number, (keys, expected, unwanted, *wait) in enumerate(steps):
+        said = orca.step(keys, expected, timeout=wait[0] if wait else 4.0)
+        text = " | ".join(said)
+        keys = keys or ("(start)" if number == 0 else "(waiting)")
+        transcript.append(f"{keys}\n    " + "\n    ".join(said or ["(silence)"]))
+
+        def judge():
+            missing = [p for p in expected if not re.search(p, text)]
+            heard_unwanted = [p for p in unwanted if re.search(p, text)]
+            desk.check(not missing and not heard_unwanted,
+                       f"missing {missing}, unwanted {heard_unwanted}; Orca said {said}")
+        problems.row(keys, judge)
+    return problems
+
+
+# (keys, what Orca must say, what it must not say). The player starts in the rack, player 1
+# checked, two players.
+TURN = [
+    ("", [r"Rack text", r"^| 7 dot characters"], [r"6 dot"]),
+    ("shift+Tab", [r"Player help"], []),
+    ("shift+Tab", [r"Player 1\. \| selected radio button"], [r"not selected", r"Player 2"]),
+    ("shift+Tab", [r"2 players\. \| selected radio button"],
+     [r"not selected", r"4 players", r"1 player\b", r"Number of players.*Number of players"]),
+    ("shift+Tab", [r"General help"], []),
+    ("shift+Tab", [r"Lexitile Search - open the user guide.*link"], [r"Link label"]),
+    ("Tab", [r"General help"], []),
+    ("Tab", [r"2 players\. \| selected radio button"],
+     [r"not selected", r"Number of players.*Number of players"]),
+    ("Tab Tab", [r"Player help"], []),
+    ("Tab", [r" 7 dot characters selected"], [r"6 dot"]),
+    ("type:cate", [], []),
+    ("shift+Tab Tab", [r"Rack text", r"\| CATE\."], [r"\| CAT\."]),
+    ("Tab Tab Tab", [r"Tile pool"], []),
+    ("Right", [r"Row 1, column 2, tile"], []),
+    ("space", [r"Took ([A-Z]|a blank)\. Rack: C A T E [A-Z ]*(blank)?[A-Z ]*, 2 empty slots"],
+     []),
+    ("ctrl+t", [r"\d:\d\d left in this turn"], []),
+    ("ctrl+d", [r"Drew 2 tiles\. Rack: C A T E( ([A-Z]|blank)){3}\b"], []),
+    ("Tab Tab Tab Tab Tab", [r"Search for words push button"], []),
+    ("space", [r"Found \d+ words?: \d+ for 2F3, \d+ for 0T7, \d+ for 000"], []),
+    ("ctrl+End Up Return", [r"Tiles taken off\. Rack: "], []),
+    # The hand-over: the hidden rack and the wait are told, and then whose turn it is, with
+    # the rack; the ten seconds pass without Orca losing the program.
+    ("shift+Tab shift+Tab", [r"Player 1\. \| selected radio button"], []),
+    ("Up", [r"Select next player"], []),
+    # No control has the focus while none takes input: nothing else is read meanwhile.
+    ("space", [r"Rack hidden\. Please wait 10 seconds while the turn is handed on"],
+     [r"Search key help", r"help text"]),
+    ("", [r"Player 2\. Rack empty"], [r"Selection deleted"], 14.0),
+]
+
+
+def case_keyboard_turn(run_dir, executable):
+    root = tempfile.mkdtemp(prefix="lexitile-orca-")
+    transcript = []
+    orca = Orca(executable, os.path.join(root, "desk"))
+    try:
+        problems = run_steps(orca, TURN, transcript)
+    finally:
+        orca.stop()
+        with open(os.path.join(run_dir, "keyboard_turn-transcript.txt"), "w") as out:
+            out.write("\n".join(transcript) + "\n")
+        shutil.rmtree(root, ignore_errors=True)
+    problems.raise_any()
+
+
+CASES = {"keyboard_turn": case_keyboard_turn}
+
+
+def main():
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(CASES))
+        return 0
+    executable, out_dir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    missing = [tool for tool in NEEDED if shutil.which(tool) is None]
+    if missing:
+        print("the spoken-turn tests need: " + ", ".join(missing) +
+              " (scripts/lexitile.sh test installs them)")
+        return 1 if os.environ.get("CI") else desk.SKIP_RETURN_CODE
+    os.makedirs(out_dir, exist_ok=True)
+    failed = 0
+    for name in sys.argv[3:] or list(CASES):
+        started = time.monotonic()
+        try:
+            CASES[name](out_dir, executable)
+            print(f"PASS {name} ({time.monotonic() - started:.1f} s)", flush=True)
+        except desk.CaseFailure as failure:
+            failed += 1
+            print(f"FAIL {name} ({time.monotonic() - started:.1f} s): {failure}", flush=True)
+    print(f"transcripts in {out_dir}")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
