@@ -5,6 +5,7 @@
 #include "oracle.h"
 
 #include "search/search_engine.h"
+#include "words/word_automaton.h"
 #include "words/word_index.h"
 #include "words/word_list.h"
 #include "words/word_list_loader.h"
@@ -156,6 +157,39 @@ void BM_LoadAndIndexText(benchmark::State& state) {
     state.counters["bytes_per_node"] = static_cast<double>(bytes) / static_cast<double>(nodes);
 }
 
+// The minimal automaton of the default list, from its folded entries sorted: its build
+// time, and its size stored and in memory, in bytes a word.
+void BM_WordAutomaton(benchmark::State& state) {
+    std::vector<std::u16string> folded;
+    for (const QString& entry : defaultLists().entries) {
+        const QString f = FoldForLookup(entry);
+        folded.emplace_back(reinterpret_cast<const char16_t*>(f.utf16()),
+                            static_cast<std::size_t>(f.size()));
+    }
+    std::sort(folded.begin(), folded.end());
+    folded.erase(std::unique(folded.begin(), folded.end()), folded.end());
+    const std::vector<std::u16string_view> words(folded.begin(), folded.end());
+    WordAutomaton automaton;
+    for (auto _ : state) {
+        automaton = WordAutomaton::fromSortedWords(words);
+        benchmark::DoNotOptimize(automaton);
+    }
+    const auto perWord = [&words](std::size_t bytes) {
+        return static_cast<double>(bytes) / static_cast<double>(words.size());
+    };
+    state.counters["words"] = static_cast<double>(words.size());
+    state.counters["states"] = static_cast<double>(automaton.stateCount());
+    state.counters["edges"] = static_cast<double>(automaton.edgeCount());
+    state.counters["stored_bytes_a_word"] = perWord(automaton.storedBytes().size());
+    state.counters["memory_bytes_a_word"] = perWord(automaton.memoryBytes());
+    // Reading the stored form back works every state and edge out again.
+    const std::vector<std::byte> stored = automaton.storedBytes();
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<WordAutomaton> read = WordAutomaton::fromStoredBytes(stored);
+    state.counters["read_ms"] = millisecondsSince(start);
+    state.counters["read_ok"] = read && read->wordCount() == words.size() ? 1 : 0;
+}
+
 void BM_PlainListSort(benchmark::State& state) {
     const QStringList& entries = defaultLists().entries;
     for (auto _ : state) {
@@ -224,6 +258,8 @@ void registerAll() {
             }
         }
     }
+    benchmark::RegisterBenchmark("LoadAndIndex/automaton", BM_WordAutomaton)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LoadAndIndex/text", BM_LoadAndIndexText)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PlainSearch/sort list", BM_PlainListSort)
