@@ -5,15 +5,18 @@
 #include "oracle.h"
 
 #include "search/search_engine.h"
+#include "words/word_automaton.h"
 #include "words/word_index.h"
 #include "words/word_list.h"
 #include "words/word_list_loader.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <utility>
 
 using namespace lexitile;
@@ -119,6 +122,23 @@ void BM_EngineOnly(benchmark::State& state, const char* rack, int keys) {
     state.counters["lines"] = static_cast<double>(lines);
 }
 
+// One key's search through the walk chosen, so that the two walks are timed on the same
+// racks and the switch-over between them can be read off.
+void BM_Walk(benchmark::State& state, const char* rack, const char* key, SelectionWalk walk) {
+    const QString rackText = QString::fromLatin1(rack);
+    const QStringList keys{QString::fromLatin1(key)};
+    const WordIndex& index = defaultLists().index;
+    qsizetype lines = 0;
+    for (auto _ : state) {
+        FoundWordSet found;
+        const QStringList out = SearchKeys(index, found, rackText, keys, {}, walk);
+        lines = out.size();
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["rack_length"] = static_cast<double>(rackText.size());
+    state.counters["lines"] = static_cast<double>(lines);
+}
+
 // Both programs' way when no index is kept: the file read, decoded and indexed straight
 // away.
 void BM_LoadAndIndexText(benchmark::State& state) {
@@ -135,6 +155,39 @@ void BM_LoadAndIndexText(benchmark::State& state) {
     state.counters["index_bytes"] = static_cast<double>(bytes);
     state.counters["nodes"] = static_cast<double>(nodes);
     state.counters["bytes_per_node"] = static_cast<double>(bytes) / static_cast<double>(nodes);
+}
+
+// The minimal automaton of the default list, from its folded entries sorted: its build
+// time, and its size stored and in memory, in bytes a word.
+void BM_WordAutomaton(benchmark::State& state) {
+    std::vector<std::u16string> folded;
+    for (const QString& entry : defaultLists().entries) {
+        const QString f = FoldForLookup(entry);
+        folded.emplace_back(reinterpret_cast<const char16_t*>(f.utf16()),
+                            static_cast<std::size_t>(f.size()));
+    }
+    std::sort(folded.begin(), folded.end());
+    folded.erase(std::unique(folded.begin(), folded.end()), folded.end());
+    const std::vector<std::u16string_view> words(folded.begin(), folded.end());
+    WordAutomaton automaton;
+    for (auto _ : state) {
+        automaton = WordAutomaton::fromSortedWords(words);
+        benchmark::DoNotOptimize(automaton);
+    }
+    const auto perWord = [&words](std::size_t bytes) {
+        return static_cast<double>(bytes) / static_cast<double>(words.size());
+    };
+    state.counters["words"] = static_cast<double>(words.size());
+    state.counters["states"] = static_cast<double>(automaton.stateCount());
+    state.counters["edges"] = static_cast<double>(automaton.edgeCount());
+    state.counters["stored_bytes_a_word"] = perWord(automaton.storedBytes().size());
+    state.counters["memory_bytes_a_word"] = perWord(automaton.memoryBytes());
+    // Reading the stored form back works every state and edge out again.
+    const std::vector<std::byte> stored = automaton.storedBytes();
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<WordAutomaton> read = WordAutomaton::fromStoredBytes(stored);
+    state.counters["read_ms"] = millisecondsSince(start);
+    state.counters["read_ok"] = read && read->wordCount() == words.size() ? 1 : 0;
 }
 
 void BM_PlainListSort(benchmark::State& state) {
@@ -186,6 +239,27 @@ void registerAll() {
                 ->Unit(benchmark::kMillisecond);
         }
     }
+    // Pasted racks of 10 to 15 characters through each walk, under the keys whose
+    // switch-over differs most: the opening (rack tiles alone) and a board letter.
+    const char* pastedRacks[] = {
+        "RETAINSL  ",      "RETAINSLO  ",    "RETAINSLOD  ",  "RETAINSLODE  ", "RETAINSLODEU  ",
+        "RETAINSLODEUM  ", "RETAINSLODEUMC", "RETAINSLODEU ", "RETAINSLOD ",   "QZXJKVWRETAIN",
+        "QZXJKVWRETAI ",   "QZXJKVWRETA  ",  "QZXJKVWXYRET  "};
+    const std::pair<SelectionWalk, const char*> walks[] = {{SelectionWalk::Generator, "generator"},
+                                                           {SelectionWalk::Direct, "direct"},
+                                                           {SelectionWalk::Automatic, "automatic"}};
+    for (const char* rack : pastedRacks) {
+        for (const char* key : {"000", "2F3"}) {
+            for (const auto& [walk, walkName] : walks) {
+                const std::string name =
+                    std::string("Walk/\"") + rack + "\"/" + key + "/" + walkName;
+                benchmark::RegisterBenchmark(name.c_str(), BM_Walk, rack, key, walk)
+                    ->Unit(benchmark::kMillisecond);
+            }
+        }
+    }
+    benchmark::RegisterBenchmark("LoadAndIndex/automaton", BM_WordAutomaton)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LoadAndIndex/text", BM_LoadAndIndexText)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PlainSearch/sort list", BM_PlainListSort)

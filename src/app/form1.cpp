@@ -38,6 +38,7 @@
 #include <chrono>
 #include <numeric>
 #include <system_error>
+#include <utility>
 
 namespace lexitile {
 namespace {
@@ -130,6 +131,7 @@ void TForm1::startLoadingWordList() {
     const auto load = [this] {
         WordIndexOptions options;
         options.progress = [this](double done) { m_loadDone.store(done); };
+        options.keepLater = true;
         return LoadWordIndex(m_wordListPath, options);
     };
     try {
@@ -144,7 +146,16 @@ WordIndexLoad TForm1::finishLoadingWordList() {
     const ProgressReport show = progress.report();
     while (m_pendingLoad.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout)
         show(m_loadDone.load());
-    return m_pendingLoad.get();
+    WordIndexLoad load = m_pendingLoad.get();
+    // A new index is written to the cache folder while the window shows; the window
+    // waits for the write only as it closes.
+    const std::function<void()> keep = std::exchange(load.keep, [] {});
+    try {
+        m_keeping = std::async(std::launch::async, keep);
+    } catch (const std::system_error&) {
+        keep(); // no thread to be had
+    }
+    return load;
 }
 
 TForm1::~TForm1() {

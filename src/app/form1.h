@@ -197,6 +197,7 @@ private:
     // Declared after what the load writes, so that a window closed while it still loads
     // waits for it (in the future's end) before any of that is gone.
     std::future<WordIndexLoad> m_pendingLoad;
+    std::future<void> m_keeping; // a new index being written to the cache folder
     bool m_startupAborted = false;
     bool m_activatedOnce = false;
     bool m_handingOver = false; // a hand-over is checking the next player's button

@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -287,13 +288,28 @@ public:
             fail(errno);
     }
 
+    // The lines in UTF-8, through one buffer kept from list to list: a batch of racks
+    // prints millions of lines, nearly all of them ASCII.
     void writeLines(const QStringList& lines) {
-        QByteArray bytes;
+        m_bytes.resize(0);
         for (const QString& line : lines) {
-            bytes += line.toUtf8();
-            bytes += '\n';
+            const qsizetype start = m_bytes.size();
+            m_bytes.resize(start + line.size() + 1);
+            char* out = m_bytes.data() + start;
+            bool ascii = true;
+            for (const QChar c : line) {
+                ascii = ascii && c.unicode() < 0x80;
+                *out++ = static_cast<char>(c.unicode());
+            }
+            if (!ascii) {
+                m_bytes.resize(start);
+                m_bytes += line.toUtf8();
+                m_bytes += '\n';
+            } else {
+                *out = '\n';
+            }
         }
-        write(bytes);
+        write(m_bytes);
     }
 
     // A full disk often shows only when the last buffer is flushed, and a write to a file
@@ -314,6 +330,7 @@ private:
 
     bool m_failed = false;
     QString m_failure;
+    QByteArray m_bytes; // the buffer of writeLines
 };
 
 // Standard input split into lines ending in LF or CR LF, read straight from descriptor 0.
@@ -626,10 +643,14 @@ int main(int argc, char* argv[]) {
     const QString wordsPath =
         options->wordsPath.isEmpty() ? lexitile::DefaultWordListPath() : options->wordsPath;
     lexitile::WordIndex words;
+    // The index of a list read for the first time is kept once the answer is out and
+    // standard output closed, so that a reader of the answer does not wait for it.
+    std::function<void()> keepIndex;
     {
         lexitile::TerminalProgress progress(wordsPath);
         lexitile::WordIndexOptions loadOptions;
         loadOptions.progress = progress.report();
+        loadOptions.keepLater = true;
         lexitile::WordIndexLoad list = lexitile::LoadWordIndex(wordsPath, loadOptions);
         progress.finish();
         if (!list.ok) {
@@ -637,10 +658,14 @@ int main(int argc, char* argv[]) {
             return UsageError;
         }
         words = std::move(list.index);
+        keepIndex = std::move(list.keep);
     }
 
-    if (options->check)
-        return checkWords(words, *options, output);
+    if (options->check) {
+        const int code = checkWords(words, *options, output);
+        keepIndex();
+        return code;
+    }
 
     const JudgedKeys keys = judgeKeys(options->keys);
     bool someRefused = !keys.refused.isEmpty();
@@ -659,7 +684,9 @@ int main(int argc, char* argv[]) {
     if (!batch) {
         search(options->rack, 0);
         report.end();
-        return finish(output, status());
+        const int code = finish(output, status());
+        keepIndex();
+        return code;
     }
     const bool read =
         readInputLines(output, search, [&](qint64 lineNumber, const QString& message) {
@@ -671,5 +698,7 @@ int main(int argc, char* argv[]) {
         finish(output, UsageError);
         return UsageError;
     }
-    return finish(output, status());
+    const int code = finish(output, status());
+    keepIndex();
+    return code;
 }

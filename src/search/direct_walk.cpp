@@ -112,8 +112,9 @@ void DirectWalk::walkFrom(int k) {
 
 } // namespace
 
-void WalkDirectly(WalkState& walk, int smallest, int largest) {
-    walk.skipListedWords(smallest, largest);
+void WalkDirectly(WalkState& walk, int smallest, int largest, bool skipListed) {
+    if (skipListed)
+        walk.skipListedWords(smallest, largest);
     if (!walk.startSelectionSizes(smallest, largest))
         return;
     DirectWalk(walk).walkFrom(1);

@@ -8,7 +8,9 @@ namespace lexitile {
 class WalkState;
 
 // Walks the selections of `smallest` up to `largest` positions. The words already listed
-// in the walk's found set count as listed.
-void WalkDirectly(WalkState& walk, int smallest, int largest);
+// in the walk's found set count as listed. With skipListed, spellings below which every
+// word of the lengths searched is listed are dropped (WalkState::skipListedWords), which
+// repays its set-up on long racks only.
+void WalkDirectly(WalkState& walk, int smallest, int largest, bool skipListed = true);
 
 } // namespace lexitile

@@ -20,8 +20,8 @@ void FoundWordSet::keepAsText() const {
     if (m_boundIndex == 0)
         return;
     m_folded.reserve(m_folded.size() + static_cast<qsizetype>(m_nodeWords.size()));
-    for (const QString& word : m_nodeWords)
-        m_folded.insert(FoldForLookup(word));
+    for (const Spelt& word : m_nodeWords)
+        m_folded.insert(FoldForLookup(QStringView(word.text).first(word.length)));
     m_boundIndex = 0;
     m_nodeBits = {};
     m_nodes = {};
@@ -68,14 +68,14 @@ void FoundWordSet::bindTo(const WordIndex& index) {
     }
 }
 
-bool FoundWordSet::insertNodeIfNew(WordIndex::NodeId word, const QString& text) {
+bool FoundWordSet::insertNodeIfNew(WordIndex::NodeId word, const QString& text, qsizetype length) {
     std::uint64_t& bits = m_nodeBits[word / 64];
     const std::uint64_t bit = std::uint64_t{1} << (word % 64);
     if ((bits & bit) != 0)
         return false;
     bits |= bit;
     m_nodes.push_back(word);
-    m_nodeWords.push_back(text);
+    m_nodeWords.push_back({text, length < 0 ? text.size() : std::min(length, text.size())});
     return true;
 }
 

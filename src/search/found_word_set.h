@@ -30,8 +30,9 @@ public:
     bool containsNode(WordIndex::NodeId word) const {
         return (m_nodeBits[word / 64] >> (word % 64) & 1u) != 0;
     }
-    // Marks the word ending at node word, spelt as text; true when it was new.
-    bool insertNodeIfNew(WordIndex::NodeId word, const QString& text);
+    // Marks the word ending at node word, spelt as the first `length` units of text (all
+    // of it for -1; a word's line, say, which is kept without a copy); true when it was new.
+    bool insertNodeIfNew(WordIndex::NodeId word, const QString& text, qsizetype length = -1);
     const std::vector<WordIndex::NodeId>& markedNodes() const { return m_nodes; }
 
 private:
@@ -43,7 +44,11 @@ private:
     mutable std::uint64_t m_boundIndex = 0;         // the bound index's identity, or 0
     mutable std::vector<std::uint64_t> m_nodeBits;  // one bit for each node
     mutable std::vector<WordIndex::NodeId> m_nodes; // the marked nodes, in marking order
-    mutable std::vector<QString> m_nodeWords;       // each one's text
+    struct Spelt {
+        QString text;
+        qsizetype length; // the word's units at the start of text
+    };
+    mutable std::vector<Spelt> m_nodeWords; // each one's text
 };
 
 } // namespace lexitile

@@ -31,17 +31,17 @@ void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString&
     const RackTiles tiles(searched);
     const SearchedKey searchedKey{key == QLatin1String("000"), leftLimit, rightLimit, boardLetter};
     WalkState state(words, found, tiles, searchedKey, out);
-    const bool useGenerator =
-        walk == SelectionWalk::Generator ||
-        (walk == SelectionWalk::Automatic && searched.size() <= GeneratorRackLimit);
     // No selection whose candidates are longer than every entry.
     int largest = static_cast<int>(searched.size());
     while (largest >= 2 && state.candidateLength(largest) > words.longestEntry())
         --largest;
-    if (useGenerator)
+    const qsizetype length = searched.size();
+    if (walk == SelectionWalk::Generator ||
+        (walk == SelectionWalk::Automatic && length <= GeneratorRackLimit))
         WalkWithGenerator(state, 2, largest);
     else
-        WalkDirectly(state, 2, largest);
+        WalkDirectly(state, 2, largest,
+                     walk == SelectionWalk::Direct || length >= CountUnlistedFrom);
 }
 
 QStringList SearchKeys(const WordIndex& words, FoundWordSet& found, const QString& rack,

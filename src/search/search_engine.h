@@ -17,11 +17,18 @@
 namespace lexitile {
 
 // How the selections of rack positions are walked. The shared generator Combos serves
-// racks of up to GeneratorRackLimit characters; a longer (pasted) rack is walked directly,
-// in the same order, visiting only positions that can still lead to a word. The result
-// is the same either way; tests choose one.
+// the racks that the rack box holds, of up to GeneratorRackLimit characters; a longer
+// (pasted) rack is walked directly, in the same order, visiting only positions that can
+// still lead to a word, where the generator would step through every dead position of
+// every prefix. From CountUnlistedFrom characters on, the direct walk also counts the
+// words below each spelling not listed yet and drops the spellings with none (see
+// UnfoundWords): a long rack spells each word in a great many ways, while on a shorter one
+// setting the counts up (some 10 ms on a large list) costs more than they save. The
+// result is the same either way; tests choose one, and Direct counts. bench_search's
+// Walk/ figures show the switch-overs.
 enum class SelectionWalk { Automatic, Generator, Direct };
-inline constexpr int GeneratorRackLimit = 15;
+inline constexpr int GeneratorRackLimit = 7;
+inline constexpr int CountUnlistedFrom = 16;
 
 // Appends to out the word lines of one valid key (not its header line), recording each
 // word listed in found.

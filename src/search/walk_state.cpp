@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 namespace lexitile {
 
@@ -108,11 +109,7 @@ inline bool WalkState::reachesWordAfter(const Spelling& spelling, int k, bool un
     if (!m_key.opening)
         last = std::min(last, largestSizeFor(unplaced ? m_key.leftLimit + 1 : spelling.place));
     const int extra = (unplaced && !m_key.opening ? 1 : 0) + (spelling.pendingHigh != 0 ? 1 : 0);
-    bool reaches = false;
-    for (int remaining = std::max(m_smallest, k) - k + extra; remaining <= last - k + extra;
-         ++remaining)
-        reaches |= m_words.reaches(spelling.node, remaining);
-    return reaches;
+    return m_words.reachesAny(spelling.node, std::max(m_smallest, k) - k + extra, last - k + extra);
 }
 
 // Appends to `into` the spellings of `stepped`, just moved on to depth k, that can still
@@ -270,10 +267,10 @@ void WalkState::dropUnplacedWithoutBoardLetter(int k) {
                    unplaced.end());
 }
 
-QString WalkState::candidateOf(const Spelling& spelling, int size) const {
+QStringView WalkState::candidateOf(const Spelling& spelling, int size) {
     const bool crossing = spelling.place != 0;
-    QString candidate(size + (crossing ? 1 : 0), Qt::Uninitialized);
-    QChar* out = candidate.data();
+    m_candidate.resize(static_cast<std::size_t>(size + (crossing ? 1 : 0)));
+    QChar* out = m_candidate.data();
     int blanks = 0;
     for (int k = 1; k <= size; ++k) {
         if (spelling.place == k)
@@ -290,7 +287,7 @@ QString WalkState::candidateOf(const Spelling& spelling, int size) const {
     }
     if (spelling.place == size + 1)
         *out = m_key.boardLetter;
-    return candidate;
+    return {m_candidate.data(), static_cast<qsizetype>(m_candidate.size())};
 }
 
 void WalkState::listWords(int k) {
@@ -306,9 +303,11 @@ void WalkState::listWords(int k) {
             continue;
         if (!m_words.isWord(end.node) || m_found.containsNode(end.node))
             continue;
-        const QString candidate = candidateOf(spelling, k);
-        m_found.insertNodeIfNew(end.node, candidate);
-        lines.append(WordLine(candidate));
+        // The line is the one string made for the word: the found set keeps it too.
+        const QStringView candidate = candidateOf(spelling, k);
+        QString line = WordLine(candidate);
+        m_found.insertNodeIfNew(end.node, line, candidate.size());
+        lines.append(std::move(line));
         if (m_unfound)
             m_unfound->markFound(end.node);
     }

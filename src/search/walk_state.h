@@ -56,6 +56,7 @@
 
 #include <QChar>
 #include <QStringList>
+#include <QStringView>
 
 #include <cstdint>
 #include <optional>
@@ -157,7 +158,8 @@ private:
     void placeBoardLetter(int k);
     bool boardLetterRepeatsItsTwin(const Spelling& unplaced, int k) const;
     void dropUnplacedWithoutBoardLetter(int k);
-    QString candidateOf(const Spelling& spelling, int size) const;
+    // The candidate's characters, in a buffer that the next call overwrites.
+    QStringView candidateOf(const Spelling& spelling, int size);
 
     const WordIndex& m_words;
     FoundWordSet& m_found;
@@ -185,6 +187,7 @@ private:
     std::vector<int> m_depthOf;          // by rack position: the depth that last chose it
     std::vector<Spelling> m_stepped;     // spellings moved on, not yet checked
     std::vector<std::uint8_t> m_reaches; // for each of them: can it still end a word
+    std::vector<QChar> m_candidate;      // the buffer of candidateOf
 };
 
 } // namespace lexitile

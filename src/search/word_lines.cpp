@@ -32,7 +32,7 @@ int WordScore(QStringView word) {
     return score;
 }
 
-QString WordLine(const QString& word) {
+QString WordLine(QStringView word) {
     char16_t digits[12];
     char16_t* const digitsEnd = digits + std::size(digits);
     const char16_t* const first = writeNumberBefore(digitsEnd, WordScore(word));
@@ -40,7 +40,7 @@ QString WordLine(const QString& word) {
     // One string of the final size: lines are made by the thousand.
     QString line(word.size() + 3 + digitCount, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(line.data());
-    out = std::copy_n(reinterpret_cast<const char16_t*>(word.constData()), word.size(), out);
+    out = std::copy_n(word.utf16(), word.size(), out);
     *out++ = u' ';
     *out++ = u'(';
     out = std::copy(first, static_cast<const char16_t*>(digitsEnd), out);

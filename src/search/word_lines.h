@@ -8,6 +8,6 @@ namespace lexitile {
 
 QString HeaderLine(const QString& key); // "== " + key + " =="
 int WordScore(QStringView word);        // sum of letter values; other characters 0
-QString WordLine(const QString& word);  // "%s (%d)" with the word and its score
+QString WordLine(QStringView word);     // "%s (%d)" with the word and its score
 
 } // namespace lexitile

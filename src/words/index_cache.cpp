@@ -72,7 +72,7 @@ bool headerFits(const Header& header, qint64 fileSize) {
         header.nodeBytes != WordIndex::StoredNodeBytes ||
         header.headerHash != IndexFileHeaderHash(header) ||
         (header.flags & ~IndexFileHoldsSpace) != 0 || header.listSize > (std::uint64_t{1} << 62) ||
-        header.reserved != 0 || header.listPathBytes > MaxIndexFileListPathBytes)
+        header.listPathBytes > MaxIndexFileListPathBytes)
         return false;
     // Checked before multiplying, so that no count can wrap the size around.
     const std::uint64_t maxNodes =
@@ -201,6 +201,13 @@ std::uint64_t HashBytes(const void* data, std::size_t size) {
     return XXH3_64bits(data, size);
 }
 
+std::uint32_t ListFileStamp(std::int64_t changed, std::uint64_t inode, std::uint64_t device) {
+    const std::uint64_t fields[] = {static_cast<std::uint64_t>(changed), inode, device};
+    const std::uint64_t hash = HashBytes(fields, sizeof fields);
+    const auto stamp = static_cast<std::uint32_t>(hash ^ hash >> 32);
+    return stamp != 0 ? stamp : 1;
+}
+
 std::uint64_t IndexFileHeaderHash(const IndexFileHeader& header) {
     return HashBytes(&header, offsetof(IndexFileHeader, headerHash));
 }
@@ -286,7 +293,8 @@ std::optional<IndexCache::Kept> IndexCache::open(const QString& listPath) const 
         return std::nullopt;
     // Its time tells the tidying of the folder which lists were used last.
     ::futimens(fd.get(), nullptr);
-    return Kept{{static_cast<qint64>(header.listSize), header.listModified, header.listHash},
+    return Kept{{static_cast<qint64>(header.listSize), header.listModified, header.listHash,
+                 header.listStamp},
                 std::move(*index)};
 }
 
@@ -342,6 +350,7 @@ bool IndexCache::writeFile(const QString& listPath, const ListIdentity& list,
     header.longestEntry = summary.longestEntry;
     header.nodesHash = HashContent(nodes.data(), nodes.size());
     header.listPathBytes = static_cast<std::uint32_t>(path.size());
+    header.listStamp = list.stamp;
     header.headerHash = IndexFileHeaderHash(header);
     static_assert(NodesOffset == sizeof(Header));
     return writeInPlace(m_folder, finalPath, [&](int fd) {

@@ -22,13 +22,28 @@ std::uint64_t HashBytes(const void* data, std::size_t size);
 // MiB of the bytes, so that the pieces are hashed side by side.
 std::uint64_t HashContent(const void* data, std::size_t size);
 
-// What ties an index file to one version of one list.
+// What ties an index file to one version of one list: its size, times and content, and
+// a stamp of the file it was read from.
 struct ListIdentity {
     qint64 size = 0;
     std::int64_t modified = 0; // nanoseconds since 1970
     std::uint64_t contentHash = 0;
-    bool operator==(const ListIdentity&) const = default;
+    std::uint32_t stamp = 0; // ListFileStamp of the file read, 0 for none
+    // The same version of the list: size, modification time and content.
+    bool operator==(const ListIdentity& other) const {
+        return size == other.size && modified == other.modified && contentHash == other.contentHash;
+    }
+    // Read from the very file that is there now, unchanged since: the file's size and
+    // modification time are the same, and so are its inode, device and status change
+    // time, which the system moves at every write and every change of the times, and
+    // which no program can set back. The list then need not be read to know it.
+    bool sameFileAs(qint64 fileSize, std::int64_t fileModified, std::uint32_t fileStamp) const {
+        return stamp != 0 && stamp == fileStamp && size == fileSize && modified == fileModified;
+    }
 };
+// A stamp of a file's status change time (nanoseconds since 1970), inode and device;
+// never 0.
+std::uint32_t ListFileStamp(std::int64_t changed, std::uint64_t inode, std::uint64_t device);
 
 // The layout of an index file: this header, then the nodes from IndexFileNodesOffset on,
 // as WordIndex::nodeBytes() gives them, then the list's path (listPathBytes bytes of
@@ -47,13 +62,14 @@ struct IndexFileHeader {
     std::uint64_t longestEntry;
     std::uint64_t nodesHash;     // HashContent of the nodes
     std::uint32_t listPathBytes; // the path that follows the nodes
-    std::uint32_t reserved;      // 0
+    std::uint32_t listStamp;     // the list's ListIdentity::stamp
     std::uint64_t headerHash;    // IndexFileHeaderHash
 };
 static_assert(sizeof(IndexFileHeader) == 96);
 inline constexpr char IndexFileMagic[8] = {'L', 'X', 'T', 'I', 'N', 'D', 'E', 'X'};
 inline constexpr std::uint32_t IndexFileByteOrder = 0x01020304u;
-// 2: the hashes are XXH3's. 3: the list's path follows the nodes.
+// 2: the hashes are XXH3's. 3: the list's path follows the nodes, and the header keeps
+// the list file's stamp.
 inline constexpr std::uint32_t IndexFileVersion = 3;
 inline constexpr std::uint32_t IndexFileHoldsSpace = 1u;
 // The nodes start on a boundary of their own size.

@@ -5,19 +5,33 @@
 #include <algorithm>
 #include <cstddef>
 #include <new>
+#include <sched.h>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 namespace lexitile {
 
+// The cores this process may run on: those of its affinity mask (taskset, a container's
+// cpuset), which std::thread::hardware_concurrency() ignores, so that a process held to
+// one core does not start threads that only take turns on it.
+inline std::size_t UsableCores() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        if (const int count = CPU_COUNT(&allowed); count > 0)
+            return static_cast<std::size_t>(count);
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // Calls part(begin, end) for consecutive parts of [0, count), side by side on up to four
-// threads, and returns once all are done. Parts are no shorter than minimum, so short
-// work stays on the calling thread. part must be safe to run on several threads at once.
-// A thread that cannot be started (a process or memory limit) costs only the speed: its
+// threads (no more than UsableCores()), and returns once all are done. Parts are no shorter than
+// minimum, so short work stays on the calling thread. part must be safe to run on several threads
+// at once. A thread that cannot be started (a process or memory limit) costs only the speed: its
 // part runs on the calling thread.
 template <typename Part> void RunInParts(std::size_t count, std::size_t minimum, Part&& part) {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t cores = UsableCores();
     const std::size_t parts = std::clamp<std::size_t>(count / std::max<std::size_t>(minimum, 1), 1,
                                                       std::min<std::size_t>(cores, 4));
     const std::size_t step = (count + parts - 1) / parts;

@@ -140,6 +140,16 @@ public:
         const int bit = remaining < LongLength ? remaining : LongLength;
         return (m_nodes[node].lengthMask() >> bit & 1u) != 0;
     }
+    // True when reaches(node, remaining) for some remaining from fewest to most (0 or
+    // more): one test of the length mask.
+    bool reachesAny(NodeId node, int fewest, int most) const {
+        if (fewest > most)
+            return false;
+        const int low = fewest < LongLength ? fewest : LongLength;
+        const int high = most < LongLength ? most : LongLength;
+        const std::uint32_t lengths = ((2u << high) - 1u) & ~((1u << low) - 1u);
+        return (m_nodes[node].lengthMask() & lengths) != 0;
+    }
 
 private:
     // 16 bytes. The children of a node whose children are all letters are told by a mask

@@ -171,6 +171,9 @@ WordListBytes ReadWordListFile(const QString& path, const ProgressStretch& progr
     read.fullPath = fullPath;
     read.size = size;
     read.modified = std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec;
+    read.changed = std::int64_t{status.st_ctim.tv_sec} * 1'000'000'000 + status.st_ctim.tv_nsec;
+    read.inode = static_cast<std::uint64_t>(status.st_ino);
+    read.device = static_cast<std::uint64_t>(status.st_dev);
     if (size == 0) {
         // Files such as those of /proc tell no size, yet have content.
         bool tooLong = false;

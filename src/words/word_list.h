@@ -57,7 +57,12 @@ struct WordListBytes {
     QString fullPath;          // the absolute path read
     qint64 size = 0;           // the size the file had when it was opened
     std::int64_t modified = 0; // its modification time, in nanoseconds since 1970
-    QString errorText;         // names the full path and the system's reason when !ok
+    // Its status change time (nanoseconds since 1970), inode and device, as it was opened:
+    // every write, rename over it or change of its times moves one of them.
+    std::int64_t changed = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t device = 0;
+    QString errorText; // names the full path and the system's reason when !ok
 };
 
 // Reads the file at path as it was when opened: at most the size it had then, however it

@@ -2,30 +2,63 @@
 
 #include "words/word_list.h"
 
+#include <QFile>
 #include <QFileInfo>
 
-#include <future>
 #include <malloc.h>
 #include <new>
 #include <optional>
+#include <sys/stat.h>
 #include <system_error>
 #include <utility>
 
 namespace lexitile {
 namespace {
 
-// What the check of the kept index found, once it is done; nothing when it ran out of
-// memory too, since the list is then indexed afresh, or fails as it does.
-std::optional<IndexCache::Kept> keptIndex(std::future<std::optional<IndexCache::Kept>>& kept) {
-    if (!kept.valid())
-        return std::nullopt;
+// The kept index for the list at path; nothing when there is none or no memory for it,
+// since the list is then indexed afresh, or fails as it does.
+std::optional<IndexCache::Kept> keptIndex(const IndexCache& cache, const QString& path) {
     try {
-        return kept.get();
+        return cache.open(path);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     } catch (const std::system_error&) {
         return std::nullopt;
     }
+}
+
+// The list file's size, modification time and stamp as it is now, without opening it.
+struct ListFileStatus {
+    qint64 size = 0;
+    std::int64_t modified = 0;
+    std::uint32_t stamp = 0;
+};
+std::optional<ListFileStatus> statusOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    const auto nanoseconds = [](const timespec& time) {
+        return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+    };
+    return ListFileStatus{status.st_size, nanoseconds(status.st_mtim),
+                          ListFileStamp(nanoseconds(status.st_ctim),
+                                        static_cast<std::uint64_t>(status.st_ino),
+                                        static_cast<std::uint64_t>(status.st_dev))};
+}
+
+// Keeps load's index as the one of the list at listPath, now or, with keepLater, when the
+// caller asks.
+void keepIndex(WordIndexLoad& load, const WordIndexOptions& options, const QString& listPath,
+               const ListIdentity& list) {
+    load.keep = [cache = IndexCache(options.cacheFolder), listPath, list, index = load.index] {
+        try {
+            cache.write(listPath, list, index);
+        } catch (const std::bad_alloc&) {
+            // Keeping the index only saves later starts the build.
+        }
+    };
+    if (!options.keepLater)
+        std::exchange(load.keep, [] {})();
 }
 
 } // namespace
@@ -35,22 +68,25 @@ WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options
     // large list costs on each step.
     const ProgressStretch whole(&options.progress, 0.0, 1.0);
     WordIndexLoad load;
-    // The kept index is read and checked while the list is read: the two take about
-    // as long, and only comparing the list with it needs both.
     const IndexCache cache(options.cacheFolder);
     const QString key = options.cacheFolder.isEmpty() ? QString() : KeyListPath(path);
-    std::future<std::optional<IndexCache::Kept>> kept;
-    if (!key.isEmpty() && QFileInfo(key).size() >= options.cacheFrom) {
-        const auto open = [&cache, &key] { return cache.open(key); };
-        try {
-            kept = std::async(std::launch::async, open);
-        } catch (const std::system_error&) {
-            kept = std::async(std::launch::deferred, open); // no thread to be had
-        } catch (const std::bad_alloc&) {
+    std::optional<IndexCache::Kept> ready;
+    if (!key.isEmpty()) {
+        const std::optional<ListFileStatus> now = statusOf(key);
+        if (now && now->size >= options.cacheFrom) {
+            ready = keptIndex(cache, key);
+            // The list is the very file the kept index was made from, untouched since: it
+            // is not read, nor hashed.
+            if (ready && ready->list.sameFileAs(now->size, now->modified, now->stamp)) {
+                load.ok = true;
+                load.index = std::move(ready->index);
+                load.fromCache = true;
+                whole.tell(1.0);
+                return load;
+            }
         }
     }
     WordListBytes read = ReadWordListFile(path, whole.part(0.0, 0.05));
-    std::optional<IndexCache::Kept> ready = keptIndex(kept);
     if (!read.ok) {
         load.errorText = std::move(read.errorText);
         return load;
@@ -62,11 +98,16 @@ WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options
         if (cached) {
             identity = {
                 read.size, read.modified,
-                HashContent(read.bytes.constData(), static_cast<std::size_t>(read.bytes.size()))};
+                HashContent(read.bytes.constData(), static_cast<std::size_t>(read.bytes.size())),
+                ListFileStamp(read.changed, read.inode, read.device)};
             if (ready && ready->list == identity) {
                 load.ok = true;
                 load.index = std::move(ready->index);
                 load.fromCache = true;
+                // The same list in another file (copied with its times, say): kept again
+                // under this file's stamp, so that the next start need not read it.
+                if (ready->list.stamp != identity.stamp)
+                    keepIndex(load, options, key, identity);
                 whole.tell(1.0);
                 return load;
             }
@@ -83,7 +124,7 @@ WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options
     // Keeping the index is only a saving for later starts: a write that runs out of
     // memory leaves the load as good as it is.
     if (cached)
-        cache.write(key, identity, load.index);
+        keepIndex(load, options, key, identity);
     // The text and the builder's buffers are gone; what they held goes back to the system
     // rather than staying with a program that will not need that much again.
     ::malloc_trim(0);

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace lexitile {
 
 struct WordIndexOptions {
@@ -16,6 +18,9 @@ struct WordIndexOptions {
     // Shorter lists are built in less time than a kept index takes to check, and leave no
     // file behind.
     qint64 cacheFrom = qint64{256} << 10;
+    // The index is kept only when the caller calls WordIndexLoad::keep, once its answer
+    // is out: writing the file is a good part of a first start.
+    bool keepLater = false;
 };
 
 struct WordIndexLoad {
@@ -23,6 +28,9 @@ struct WordIndexLoad {
     WordIndex index;   // an empty list when !ok, so that every search finds nothing
     QString errorText; // names the full path and the reason when !ok (see ReadWordListFile)
     bool fromCache = false;
+    // With WordIndexOptions::keepLater: keeps the index in the cache folder, or does
+    // nothing when there is nothing to keep. Safe to call from another thread, once.
+    std::function<void()> keep = [] {};
 };
 
 // Loads the list at path into an index. The file is read as ReadWordListFile reads it and

@@ -11,6 +11,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <poll.h>
 #include <sys/inotify.h>
@@ -163,8 +164,15 @@ inline QString windowReadsAndRuns(const QString& program, const QStringList& arg
     FolderWatch watch(folder);
     if (!watch.ok())
         return QStringLiteral("cannot watch ") + folder;
+    // A window that finds the list's index kept, for the very file unchanged, need not
+    // read the list: with a cache folder of its own it has to.
+    const QTemporaryDir cache;
+    if (!cache.isValid())
+        return QStringLiteral("cannot make a cache folder");
+    QProcessEnvironment fresh = env;
+    fresh.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
     QProcess window;
-    window.setProcessEnvironment(env);
+    window.setProcessEnvironment(fresh);
     window.setWorkingDirectory(workDir);
     window.start(program, args);
     if (!window.waitForStarted())

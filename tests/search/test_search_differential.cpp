@@ -205,8 +205,10 @@ private slots:
         const WordIndex index(entries);
         const QString context = QStringLiteral("rack \"%1\" keys %2 list %3")
                                     .arg(rack, keys.join('|'), entries.join('|'));
-        // Both ways of walking the selections, whatever the rack's length.
-        for (const SelectionWalk walk : {SelectionWalk::Generator, SelectionWalk::Direct}) {
+        // Both ways of walking the selections, whatever the rack's length, and the way the
+        // engine picks by the rack.
+        for (const SelectionWalk walk :
+             {SelectionWalk::Generator, SelectionWalk::Direct, SelectionWalk::Automatic}) {
             QStringList engineMessages;
             FoundWordSet found;
             const QStringList engineLines = SearchKeys(
@@ -237,7 +239,8 @@ private slots:
         const QStringList plainLines =
             oracle::SearchKeys(oracle::SortedWordList(entries), rack, keys, {});
         const WordIndex index(entries);
-        for (const SelectionWalk walk : {SelectionWalk::Generator, SelectionWalk::Direct}) {
+        for (const SelectionWalk walk :
+             {SelectionWalk::Generator, SelectionWalk::Direct, SelectionWalk::Automatic}) {
             FoundWordSet found;
             const QStringList engineLines = SearchKeys(index, found, rack, keys, {}, walk);
             QVERIFY2(engineLines == plainLines,
@@ -260,7 +263,8 @@ private slots:
             const WordIndex index(entries);
             const QStringList plainLines =
                 oracle::SearchKeys(oracle::SortedWordList(entries), rack, keys, {});
-            for (const SelectionWalk walk : {SelectionWalk::Generator, SelectionWalk::Direct}) {
+            for (const SelectionWalk walk :
+                 {SelectionWalk::Generator, SelectionWalk::Direct, SelectionWalk::Automatic}) {
                 FoundWordSet found;
                 QCOMPARE(SearchKeys(index, found, rack, keys, {}, walk), plainLines);
             }

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace lexitile;
 
@@ -202,6 +203,55 @@ private slots:
         const WordIndexLoad third = load();
         QVERIFY(third.fromCache);
         QCOMPARE(third.index.contains(u"TAXA"), newText.contains("taxa"));
+    }
+
+    // With keepLater the file is written only when the caller asks, and once.
+    void indexIsKeptWhenAsked() {
+        WordIndexOptions later = options(m_cacheFolder);
+        later.keepLater = true;
+        WordIndexLoad built = LoadWordIndex(m_list, later);
+        QVERIFY(built.ok && !built.fromCache);
+        QVERIFY(!QFileInfo::exists(cacheFile()));
+        built.keep();
+        QVERIFY(QFileInfo(cacheFile()).isFile());
+        WordIndexLoad mapped = LoadWordIndex(m_list, later);
+        QVERIFY(mapped.fromCache);
+        QVERIFY(mapped.index.contains(u"taxi"));
+        // A kept index read back has nothing to keep.
+        QVERIFY(QFile::remove(cacheFile()));
+        mapped.keep();
+        QVERIFY(!QFileInfo::exists(cacheFile()));
+    }
+
+    // An unchanged list is not read at all: the load hears no progress of reading, only
+    // that it is done. The same list put in place as another file with the same times (a
+    // copy that keeps them) is read once, found to be the same, and kept under the new
+    // file's stamp.
+    void unchangedListIsNotRead() {
+        const auto progressOfLoad = [this](bool& fromCache) {
+            std::vector<double> heard;
+            WordIndexOptions o = options(m_cacheFolder);
+            o.progress = [&heard](double done) { heard.push_back(done); };
+            const WordIndexLoad loaded = LoadWordIndex(m_list, o);
+            fromCache = loaded.fromCache && loaded.ok && loaded.index.contains(u"taxi");
+            return heard;
+        };
+        bool fromCache = false;
+        QVERIFY(progressOfLoad(fromCache).size() > 1);
+        QVERIFY(!fromCache);
+        QCOMPARE(progressOfLoad(fromCache), std::vector<double>{1.0});
+        QVERIFY(fromCache);
+
+        const std::int64_t before = modified(m_list);
+        const QString copy = m_list + QStringLiteral(".copy");
+        writeAll(copy, ListText);
+        setModified(copy, before);
+        QVERIFY(::rename(QFile::encodeName(copy).constData(),
+                         QFile::encodeName(m_list).constData()) == 0);
+        QVERIFY(progressOfLoad(fromCache).size() > 1);
+        QVERIFY(fromCache);
+        QCOMPARE(progressOfLoad(fromCache), std::vector<double>{1.0});
+        QVERIFY(fromCache);
     }
 
     // A kept file that is damaged, cut short or not an index of this list is never used:
