@@ -47,6 +47,16 @@ QString overLimitReason(qint64 size) {
         .arg(WordListByteLimit >> 20);
 }
 
+// One read of up to size bytes, tried again when a signal cut it short: the bytes read, 0 at
+// the end of the file, -1 with errno set when the read fails.
+ssize_t readPiece(int fd, char* into, qsizetype size) {
+    for (;;) {
+        const ssize_t n = ::read(fd, into, static_cast<std::size_t>(size));
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
 // Reads up to bytes.size() bytes into bytes, in pieces, telling progress after each; a
 // file that ends sooner (it shrank) leaves bytes cut to what was read. False with errno
 // set when a read fails.
@@ -56,10 +66,7 @@ bool readInto(int fd, QByteArray& bytes, const ProgressStretch& progress) {
     char* const data = bytes.data();
     qsizetype got = 0;
     while (got < wanted) {
-        const ssize_t n =
-            ::read(fd, data + got, static_cast<std::size_t>(std::min(Piece, wanted - got)));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = readPiece(fd, data + got, std::min(Piece, wanted - got));
         if (n < 0)
             return false;
         if (n == 0)
@@ -84,9 +91,7 @@ bool readToEnd(int fd, QByteArray& bytes, bool& tooLong) {
         }
         if (bytes.size() < got + Piece)
             bytes.resize(got + Piece);
-        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<std::size_t>(Piece));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = readPiece(fd, bytes.data() + got, Piece);
         if (n < 0)
             return false;
         if (n == 0)
