@@ -21,8 +21,9 @@
 
 namespace {
 
-const QString FindPath = QStringLiteral(LEXITILE_FIND_PATH);
-const QString WindowPath = QStringLiteral(LEXITILE_WINDOW_PATH);
+// The programs under test; run as root, copies that nobody may run too (see initTestCase).
+QString FindPath = QStringLiteral(LEXITILE_FIND_PATH);
+QString WindowPath = QStringLiteral(LEXITILE_WINDOW_PATH);
 const QString DefaultList = QStringLiteral(LEXITILE_DEFAULT_WORD_LIST);
 
 // The user the children run as when the tests run as root, who has no limit on threads.
@@ -173,6 +174,16 @@ private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         openToAll(m_dir.path());
+        // A build in root's own home, which only root may enter, is out of nobody's reach:
+        // the children then run copies of the programs from the open folder.
+        if (::geteuid() == 0) {
+            for (QString* program : {&FindPath, &WindowPath}) {
+                const QString copy = m_dir.filePath(QFileInfo(*program).fileName());
+                QVERIFY(QFile::copy(*program, copy));
+                openToAll(copy);
+                *program = copy;
+            }
+        }
         m_list = m_dir.filePath(QStringLiteral("Allwords.txt"));
         m_otherList = m_dir.filePath(QStringLiteral("Other.txt"));
         const QByteArray words = readAll(DefaultList);
