@@ -32,7 +32,9 @@ FindBar::FindBar(QPlainTextEdit* box)
                            QStringLiteral("Shift+Return or Shift+F3"))),
       m_next(barButton(this, QStringLiteral("\u25BC"), QStringLiteral("Next match"),
                        QStringLiteral("Return or F3"))),
-      m_close(barButton(this, QStringLiteral("\u2715"), QStringLiteral("Close find"),
+      // The multiplication sign, which the window's own fonts have (not every desktop has
+      // a font with the heavier close marks).
+      m_close(barButton(this, QStringLiteral("\u00D7"), QStringLiteral("Close find"),
                         QStringLiteral("Escape"))),
       m_status(new QLabel(this)), m_findAction(new QAction(QStringLiteral("&Find…"), this)) {
     setAutoFillBackground(true);
