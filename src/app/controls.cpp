@@ -79,8 +79,7 @@ class UpperCaseValidator final : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int& /*pos*/) const override {
-        for (QChar& c : input)
-            c = c.toUpper();
+        input = RackCapitals(input);
         return Acceptable;
     }
 };

@@ -24,15 +24,14 @@ bool HoldsTile(QStringView rack) {
     return std::any_of(rack.begin(), rack.end(), IsTileChar);
 }
 
-namespace {
-
-// Capitals one character for one, so positions stay: "ß" stays one character (no tile).
-QString capitals(const QString& text) {
+QString RackCapitals(const QString& text) {
     QString upper = text;
     for (QChar& c : upper)
         c = c.toUpper();
     return upper;
 }
+
+namespace {
 
 int tilesBefore(const QString& text, int caret) {
     const QStringView head = QStringView(text).left(std::clamp<qsizetype>(caret, 0, text.size()));
@@ -42,7 +41,7 @@ int tilesBefore(const QString& text, int caret) {
 } // namespace
 
 JudgedRackEdit JudgeRackEdit(const QString& accepted, const RackText& edited) {
-    const QString text = capitals(edited.text);
+    const QString text = RackCapitals(edited.text);
     const TypedText brought = InsertedText(accepted, text);
     const qsizetype deleted = accepted.size() - text.size() + brought.text.size();
     const RackText restored{accepted, brought.position};

@@ -34,6 +34,10 @@ struct TypedText {
 // The characters that turned the text before an edit into the text after it.
 TypedText InsertedText(const QString& before, const QString& after);
 
+// The text with every letter in capitals, one character for one, so that every position and
+// the caret keep their place: "ß" stays one character (and is no tile).
+QString RackCapitals(const QString& text);
+
 // True when the text holds some tile character: a letter A..Z or a space (a blank).
 bool HoldsTile(QStringView rack);
 
