@@ -150,6 +150,14 @@ QStringList SplitWordListText(QStringView text) {
     return entries;
 }
 
+ListFileStatus ListFileStatusOf(const struct stat& status) {
+    const auto nanoseconds = [](const timespec& time) {
+        return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+    };
+    return {status.st_size, nanoseconds(status.st_mtim), nanoseconds(status.st_ctim),
+            static_cast<std::uint64_t>(status.st_ino), static_cast<std::uint64_t>(status.st_dev)};
+}
+
 WordListBytes ReadWordListFile(const QString& path, const ProgressStretch& progress) {
     const QString fullPath = QFileInfo(path).absoluteFilePath();
     const QByteArray nativePath = QFile::encodeName(fullPath);
@@ -173,12 +181,8 @@ WordListBytes ReadWordListFile(const QString& path, const ProgressStretch& progr
         return failure(fullPath, overLimitReason(size));
 
     WordListBytes read;
+    static_cast<ListFileStatus&>(read) = ListFileStatusOf(status);
     read.fullPath = fullPath;
-    read.size = size;
-    read.modified = std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec;
-    read.changed = std::int64_t{status.st_ctim.tv_sec} * 1'000'000'000 + status.st_ctim.tv_nsec;
-    read.inode = static_cast<std::uint64_t>(status.st_ino);
-    read.device = static_cast<std::uint64_t>(status.st_dev);
     if (size == 0) {
         // Files such as those of /proc tell no size, yet have content.
         bool tooLong = false;

@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <sys/stat.h>
 
 namespace lexitile {
 
@@ -50,18 +51,23 @@ template <typename OnLine> void ForEachWordListLine(QStringView text, OnLine&& o
         onLine(text.sliced(lineStart));
 }
 
-// The file's bytes as read, and what tells this version of the file from another.
-struct WordListBytes {
-    bool ok = false;
-    QByteArray bytes;          // empty when !ok
-    QString fullPath;          // the absolute path read
-    qint64 size = 0;           // the size the file had when it was opened
-    std::int64_t modified = 0; // its modification time, in nanoseconds since 1970
-    // Its status change time (nanoseconds since 1970), inode and device, as it was opened:
-    // every write, rename over it or change of its times moves one of them.
+// What tells one version of a list file from another, read off the file's status.
+struct ListFileStatus {
+    qint64 size = 0;
+    std::int64_t modified = 0; // the modification time, in nanoseconds since 1970
+    // The status change time (nanoseconds since 1970), inode and device: every write,
+    // rename over the file or change of its times moves one of them.
     std::int64_t changed = 0;
     std::uint64_t inode = 0;
     std::uint64_t device = 0;
+};
+ListFileStatus ListFileStatusOf(const struct stat& status);
+
+// The file's bytes as read, and what tells this version of the file from another.
+struct WordListBytes : ListFileStatus {
+    bool ok = false;
+    QByteArray bytes;  // empty when !ok
+    QString fullPath;  // the absolute path read
     QString errorText; // names the full path and the system's reason when !ok
 };
 

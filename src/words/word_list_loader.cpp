@@ -27,23 +27,16 @@ std::optional<IndexCache::Kept> keptIndex(const IndexCache& cache, const QString
     }
 }
 
-// The list file's size, modification time and stamp as it is now, without opening it.
-struct ListFileStatus {
-    qint64 size = 0;
-    std::int64_t modified = 0;
-    std::uint32_t stamp = 0;
-};
+// The list file's status as it is now, without opening it.
 std::optional<ListFileStatus> statusOf(const QString& path) {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    const auto nanoseconds = [](const timespec& time) {
-        return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
-    };
-    return ListFileStatus{status.st_size, nanoseconds(status.st_mtim),
-                          ListFileStamp(nanoseconds(status.st_ctim),
-                                        static_cast<std::uint64_t>(status.st_ino),
-                                        static_cast<std::uint64_t>(status.st_dev))};
+    return ListFileStatusOf(status);
+}
+
+std::uint32_t stampOf(const ListFileStatus& status) {
+    return ListFileStamp(status.changed, status.inode, status.device);
 }
 
 // Keeps load's index as the one of the list at listPath, now or, with keepLater, when the
@@ -77,7 +70,7 @@ WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options
             ready = keptIndex(cache, key);
             // The list is the very file the kept index was made from, untouched since: it
             // is not read, nor hashed.
-            if (ready && ready->list.sameFileAs(now->size, now->modified, now->stamp)) {
+            if (ready && ready->list.sameFileAs(now->size, now->modified, stampOf(*now))) {
                 load.ok = true;
                 load.index = std::move(ready->index);
                 load.fromCache = true;
@@ -99,7 +92,7 @@ WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options
             identity = {
                 read.size, read.modified,
                 HashContent(read.bytes.constData(), static_cast<std::size_t>(read.bytes.size())),
-                ListFileStamp(read.changed, read.inode, read.device)};
+                stampOf(read)};
             if (ready && ready->list == identity) {
                 load.ok = true;
                 load.index = std::move(ready->index);
