@@ -172,6 +172,9 @@ int TForm1::scaled(int designPixels) const {
 qreal TForm1::fontPoints(int designPoints) const {
     if (m_fit >= 1.0)
         return designPoints;
+    // Measured once a size: the rack grid asks again at every paint.
+    if (const auto known = m_fontPoints.find(designPoints); known != m_fontPoints.end())
+        return known->second;
     // Text does not shrink in proportion with its point size: glyphs and lines snap to
     // whole pixels. The size taken is the largest whose lines are no taller and no wider
     // than the design's shrunk by the same factor, so the help texts keep their line
@@ -186,6 +189,7 @@ qreal TForm1::fontPoints(int designPoints) const {
         if (shrunk.lineSpacing() <= height && shrunk.horizontalAdvance(sample) <= width)
             break;
     }
+    m_fontPoints.emplace(designPoints, points);
     return points;
 }
 
@@ -643,10 +647,7 @@ void TForm1::ResetBoard() {
     for (int col = 0; col < 7; ++col)
         MyGrid->setCell(col, 0, QStringLiteral("."));
 
-    const PoolCells pool = DealPool(TileSet);
-    for (int col = 0; col < PoolColumns; ++col)
-        for (int row = 0; row < PoolRows; ++row)
-            TileGrid->setCell(col, row, pool[static_cast<std::size_t>(PoolPosition(col, row))]);
+    showPool(DealPool(TileSet));
     TilesLeft = TileSetSize;
 }
 

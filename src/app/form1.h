@@ -10,6 +10,7 @@
 
 #include "app/string_grid.h"
 #include "game/rack.h"
+#include "game/tile_pool.h"
 #include "search/found_word_set.h"
 #include "words/word_index.h"
 #include "words/word_list_loader.h"
@@ -22,6 +23,7 @@
 #include <array>
 #include <atomic>
 #include <future>
+#include <map>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -166,6 +168,8 @@ private:
     void checkFirstPlayerAfterReset();
     void focusRack(); // the program hands the rack box the focus, ready for typing
     void RefillRack();
+    PoolCells poolCells() const;          // the pool grid's cells, by pool position
+    void showPool(const PoolCells& pool); // the cells into the pool grid
     void takePoolTile(GridCell cell);
     void StartClock();
     void StopClock();
@@ -202,11 +206,12 @@ private:
     bool m_activatedOnce = false;
     bool m_handingOver = false; // a hand-over is checking the next player's button
     static constexpr int HandOverSeconds = 10;
-    int m_handOverSeconds = 0;               // seconds of the hand-over's wait gone by
-    QList<QPointer<QWidget>> m_heldControls; // switched off for the wait
-    double m_scale = 1.0;                    // design pixels to screen pixels
-    double m_fit = 1.0;                      // how far the design shrank to fit the screen
-    QSize m_frameAllowance;                  // a window frame's size before the real one is known
+    int m_handOverSeconds = 0;                 // seconds of the hand-over's wait gone by
+    QList<QPointer<QWidget>> m_heldControls;   // switched off for the wait
+    double m_scale = 1.0;                      // design pixels to screen pixels
+    double m_fit = 1.0;                        // how far the design shrank to fit the screen
+    mutable std::map<int, qreal> m_fontPoints; // fontPoints' answers, by design size
+    QSize m_frameAllowance;                    // a window frame's size before the real one is known
 
     ResultOrderMenu* m_resultOrder = nullptr; // the result box's order, and the list as found
     FindBar* m_findBar = nullptr;             // finding text in the result box

@@ -168,18 +168,25 @@ void TForm1::takePoolTile(GridCell cell) {
                  (tile.at(0) == QLatin1Char(' ') ? QStringLiteral("a blank") : tile.left(1)));
 }
 
-void TForm1::RefillRack() {
+PoolCells TForm1::poolCells() const {
     PoolCells pool;
     for (int col = 0; col < PoolColumns; ++col)
         for (int row = 0; row < PoolRows; ++row)
             pool[static_cast<std::size_t>(PoolPosition(col, row))] = TileGrid->cell(col, row);
+    return pool;
+}
 
-    const int tilesBefore = TilesLeft;
-    const QString rack = RefillFromPool(MyLetters->text(), pool, TilesLeft, RandomBelow);
-
+void TForm1::showPool(const PoolCells& pool) {
     for (int col = 0; col < PoolColumns; ++col)
         for (int row = 0; row < PoolRows; ++row)
             TileGrid->setCell(col, row, pool[static_cast<std::size_t>(PoolPosition(col, row))]);
+}
+
+void TForm1::RefillRack() {
+    PoolCells pool = poolCells();
+    const int tilesBefore = TilesLeft;
+    const QString rack = RefillFromPool(MyLetters->text(), pool, TilesLeft, RandomBelow);
+    showPool(pool);
     MyLetters->setText(rack);
     ShowRack(MyLetters->text());
     focusRack();
