@@ -1,9 +1,9 @@
 // Fuzzes reading an index file from the cache folder: whatever the file holds, the read
-// either turns it away or gives an index that is a tree every walk stays inside, and
-// that the search runs over safely.
+// either turns it away or gives an index that every walk stays inside, and that the
+// search runs over safely.
 //
 // The first input byte chooses which of the file's hashes are made to fit the rest
-// (bit 0: the nodes', bit 1: the header's), so that the checks behind them are reached,
+// (bit 0: the stored index's, bit 1: the header's), so that the checks behind them are reached,
 // and whether the file is made to end in the path of the list it is read for (bit 2);
 // the version of the list the file is tied to is taken from its own header.
 
@@ -48,46 +48,63 @@ const QString& cacheFolder() {
 
 const QString ListPath = QStringLiteral("/nowhere/Allwords.txt");
 
-// Walks every node from the root by each way the traversal offers: each node must be met
-// exactly once (a tree), and nothing it answers may point outside the nodes.
+// Walks every state reached from the start by each way the traversal offers: nothing it
+// answers may point outside the states, edges or word numbers, every edge must lead to a
+// state stored before its own (so that no way loops), and the words below each edge must
+// lie inside the words below its state.
 void checkWalk(const WordIndex& index) {
-    const std::size_t count = index.nodeCount();
-    std::vector<bool> met(count, false);
-    std::vector<WordIndex::NodeId> pending{index.root()};
-    std::size_t visited = 0;
+    const std::size_t states = index.stateCount();
+    const std::size_t edges = index.edgeCount();
+    std::vector<bool> met(states, false);
+    std::vector<WordIndex::Way> pending{index.start()};
+    if (index.start().state >= states || index.wordsBelow(index.start().state) != index.wordCount())
+        fail("the start is out of range, or not below every word");
     while (!pending.empty()) {
-        const WordIndex::NodeId node = pending.back();
+        const WordIndex::Way way = pending.back();
         pending.pop_back();
-        if (node >= count || met[node])
-            fail("a node met twice, or out of range");
-        met[node] = true;
-        ++visited;
-        const WordIndex::NodeId first = index.firstChild(node);
-        const WordIndex::NodeId end = index.childrenEnd(node);
-        if (first > end || end > count || (first < end && first <= node))
-            fail("children out of range");
-        for (WordIndex::NodeId c = first; c < end; ++c) {
-            const WordIndex::NodeId found = index.child(node, index.unitOf(c));
-            if (found != WordIndex::NoNode && (found < first || found >= end))
-                fail("a child found outside its parent's children");
-            pending.push_back(c);
+        const WordIndex::StateId state = way.state;
+        if (state >= states)
+            fail("a state out of range");
+        // Each state once: ways that share states may be many more than the states. The
+        // numbers of every way stay in range when each state's edges do.
+        if (met[state])
+            continue;
+        met[state] = true;
+        if (std::uint64_t{way.number} + index.wordsBelow(state) > index.wordCount())
+            fail("words below a way outside the word numbers");
+        const WordIndex::EdgeId first = index.firstEdge(state);
+        const WordIndex::EdgeId end = index.edgesEnd(state);
+        if (first > end || end > edges)
+            fail("edges out of range");
+        std::uint64_t below = index.isWord(state) ? 1 : 0;
+        for (WordIndex::EdgeId e = first; e < end; ++e) {
+            const WordIndex::Way next = index.along(way, e);
+            if (next.state >= state)
+                fail("an edge that does not lead back to an earlier state");
+            WordIndex::Way found = way;
+            if (!index.follow(found, index.unitOf(e)) || found.state != next.state ||
+                found.number != next.number)
+                fail("an edge's unit does not lead along it");
+            if (next.number != way.number + below)
+                fail("word numbers that skip or repeat");
+            below += index.wordsBelow(next.state);
+            if (!met[next.state])
+                pending.push_back(next);
         }
+        if (below != index.wordsBelow(state))
+            fail("the words below a state are not those below its edges");
         for (const char16_t unit : {u'\0', u' ', u'a', u'e', u'z', u'\u00e9', u'\xFFFF'}) {
-            const WordIndex::NodeId found = index.child(node, unit);
-            if (found != WordIndex::NoNode && (found < first || found >= end))
-                fail("a unit looked up outside the children");
-            WordIndex::NodeId low = 0;
-            WordIndex::NodeId high = 0;
-            index.childRange(node, u'a', unit, low, high);
-            if (first < end && (low < first || high > end || low > high))
-                fail("a child range outside the children");
+            WordIndex::EdgeId low = 0;
+            WordIndex::EdgeId high = 0;
+            index.edgeRange(state, u'a', unit, low, high);
+            if (low > high || (first < end && (low < first || high > end)))
+                fail("an edge range outside the edges");
+            WordIndex::Way found = way;
+            (void)index.follow(found, unit);
         }
-        (void)index.isWord(node);
-        (void)index.reaches(node, 3);
-        (void)index.letterBelow(node, u'q');
+        (void)index.reaches(state, 3);
+        (void)index.letterBelow(state, u'q');
     }
-    if (visited != count)
-        fail("nodes outside the tree");
 }
 
 } // namespace
@@ -103,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         IndexFileHeader header;
         std::memcpy(&header, file.constData(), sizeof header);
         if ((control & 1) != 0)
-            header.nodesHash =
+            header.indexHash =
                 lexitile::HashContent(file.constData() + sizeof header,
                                       static_cast<std::size_t>(file.size()) - sizeof header);
         if ((control & 4) != 0)

@@ -90,19 +90,22 @@ void checkDecode(const QByteArray& bytes, const QString& text) {
         fail("invalid UTF-8 not decoded as Latin-1");
 }
 
-// The index must survive being stored as its nodes and read back: the same nodes, and a
-// new identity.
-void checkStored(const lexitile::WordIndex& index) {
-    const std::span<const std::byte> bytes = index.nodeBytes();
-    const auto copy = std::make_shared<std::vector<std::byte>>(bytes.begin(), bytes.end());
+// The index must survive being stored and read back: the same states, edges and words,
+// each word with the same number, and a new identity.
+void checkStored(const lexitile::WordIndex& index, const QStringList& entries) {
     const std::optional<lexitile::WordIndex> stored =
-        lexitile::WordIndex::fromStoredNodes({copy->data(), copy->size()}, index.summary(), copy);
+        lexitile::WordIndex::fromStoredBytes(index.storedBytes(), index.summary());
     if (!stored)
-        fail("the stored nodes of a built index were turned away");
-    if (stored->identity() == index.identity() || stored->nodeCount() != index.nodeCount() ||
+        fail("the stored form of a built index was turned away");
+    if (stored->identity() == index.identity() || stored->stateCount() != index.stateCount() ||
+        stored->edgeCount() != index.edgeCount() || stored->wordCount() != index.wordCount() ||
         stored->longestEntry() != index.longestEntry() ||
         stored->holdsSpace() != index.holdsSpace())
         fail("the stored index differs from the built one");
+    for (const QString& entry : entries) {
+        if (stored->numberOf(entry) != index.numberOf(entry))
+            fail("a word has another number once stored");
+    }
 }
 
 void checkIndex(const lexitile::WordIndex& index, const QStringList& entries,
@@ -148,11 +151,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const lexitile::WordIndex fromText = lexitile::WordIndex::fromWordListText(text);
     checkIndex(fromEntries, entries, folded, "index of the entries");
     checkIndex(fromText, entries, folded, "index of the text");
-    if (fromEntries.nodeCount() != fromText.nodeCount() ||
+    if (fromEntries.stateCount() != fromText.stateCount() ||
+        fromEntries.wordCount() != static_cast<std::uint32_t>(folded.size()) ||
         fromEntries.longestEntry() != fromText.longestEntry())
         fail("the two ways of building the index disagree");
     if (fromEntries.longestEntry() != longest)
         fail("longest entry is wrong");
-    checkStored(fromText);
+    checkStored(fromText, entries);
     return 0;
 }

@@ -5,7 +5,6 @@
 #include "oracle.h"
 
 #include "search/search_engine.h"
-#include "words/word_automaton.h"
 #include "words/word_index.h"
 #include "words/word_list.h"
 #include "words/word_list_loader.h"
@@ -140,54 +139,36 @@ void BM_Walk(benchmark::State& state, const char* rack, const char* key, Selecti
 }
 
 // Both programs' way when no index is kept: the file read, decoded and indexed straight
-// away.
+// away; and the index's size, in memory and stored, in bytes a word.
 void BM_LoadAndIndexText(benchmark::State& state) {
     WordIndexOptions options;
     options.cacheFolder.clear();
-    std::size_t bytes = 0;
-    std::size_t nodes = 0;
+    WordIndex index;
     for (auto _ : state) {
-        const WordIndexLoad load = LoadWordIndex(QStringLiteral(LEXITILE_DEFAULT_WORDS), options);
-        bytes = load.index.memoryBytes();
-        nodes = load.index.nodeCount();
+        WordIndexLoad load = LoadWordIndex(QStringLiteral(LEXITILE_DEFAULT_WORDS), options);
         benchmark::DoNotOptimize(load);
+        index = std::move(load.index);
     }
-    state.counters["index_bytes"] = static_cast<double>(bytes);
-    state.counters["nodes"] = static_cast<double>(nodes);
-    state.counters["bytes_per_node"] = static_cast<double>(bytes) / static_cast<double>(nodes);
+    const auto perWord = [&index](std::size_t bytes) {
+        return static_cast<double>(bytes) / static_cast<double>(index.wordCount());
+    };
+    state.counters["words"] = static_cast<double>(index.wordCount());
+    state.counters["states"] = static_cast<double>(index.stateCount());
+    state.counters["edges"] = static_cast<double>(index.edgeCount());
+    state.counters["memory_bytes_a_word"] = perWord(index.memoryBytes());
+    state.counters["stored_bytes_a_word"] = perWord(index.storedBytes().size());
 }
 
-// The minimal automaton of the default list, from its folded entries sorted: its build
-// time, and its size stored and in memory, in bytes a word.
-void BM_WordAutomaton(benchmark::State& state) {
-    std::vector<std::u16string> folded;
-    for (const QString& entry : defaultLists().entries) {
-        const QString f = FoldForLookup(entry);
-        folded.emplace_back(reinterpret_cast<const char16_t*>(f.utf16()),
-                            static_cast<std::size_t>(f.size()));
-    }
-    std::sort(folded.begin(), folded.end());
-    folded.erase(std::unique(folded.begin(), folded.end()), folded.end());
-    const std::vector<std::u16string_view> words(folded.begin(), folded.end());
-    WordAutomaton automaton;
+// Reading the default list's index back from its stored form, as a start with a kept
+// index does once the file is read and hashed: every state and edge worked out again.
+void BM_ReadStoredIndex(benchmark::State& state) {
+    const std::vector<std::byte> stored = defaultLists().index.storedBytes();
+    const WordIndex::Summary summary = defaultLists().index.summary();
     for (auto _ : state) {
-        automaton = WordAutomaton::fromSortedWords(words);
-        benchmark::DoNotOptimize(automaton);
+        std::optional<WordIndex> read = WordIndex::fromStoredBytes(stored, summary);
+        benchmark::DoNotOptimize(read);
     }
-    const auto perWord = [&words](std::size_t bytes) {
-        return static_cast<double>(bytes) / static_cast<double>(words.size());
-    };
-    state.counters["words"] = static_cast<double>(words.size());
-    state.counters["states"] = static_cast<double>(automaton.stateCount());
-    state.counters["edges"] = static_cast<double>(automaton.edgeCount());
-    state.counters["stored_bytes_a_word"] = perWord(automaton.storedBytes().size());
-    state.counters["memory_bytes_a_word"] = perWord(automaton.memoryBytes());
-    // Reading the stored form back works every state and edge out again.
-    const std::vector<std::byte> stored = automaton.storedBytes();
-    const auto start = std::chrono::steady_clock::now();
-    const std::optional<WordAutomaton> read = WordAutomaton::fromStoredBytes(stored);
-    state.counters["read_ms"] = millisecondsSince(start);
-    state.counters["read_ok"] = read && read->wordCount() == words.size() ? 1 : 0;
+    state.counters["stored_bytes"] = static_cast<double>(stored.size());
 }
 
 void BM_PlainListSort(benchmark::State& state) {
@@ -258,7 +239,7 @@ void registerAll() {
             }
         }
     }
-    benchmark::RegisterBenchmark("LoadAndIndex/automaton", BM_WordAutomaton)
+    benchmark::RegisterBenchmark("LoadAndIndex/stored", BM_ReadStoredIndex)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LoadAndIndex/text", BM_LoadAndIndexText)
         ->Unit(benchmark::kMillisecond);

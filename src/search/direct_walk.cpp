@@ -41,13 +41,14 @@ DirectWalk::Following DirectWalk::followingAt(int k) const {
             following.anyUnit = true;
             return;
         }
-        if (words.childrenAllLetters(spelling.node)) {
-            following.letters |= words.childLetters(spelling.node);
+        const WordIndex::StateId state = spelling.way.state;
+        if (words.childrenAllLetters(state)) {
+            following.letters |= words.childLetters(state);
             return;
         }
-        const WordIndex::NodeId last = words.childrenEnd(spelling.node);
-        for (WordIndex::NodeId child = words.firstChild(spelling.node); child < last; ++child) {
-            const char16_t unit = words.unitOf(child);
+        const WordIndex::EdgeId last = words.edgesEnd(state);
+        for (WordIndex::EdgeId edge = words.firstEdge(state); edge < last; ++edge) {
+            const char16_t unit = words.unitOf(edge);
             if (IsFoldedLetter(unit))
                 following.letters |= FoldedLetterBit(unit);
             else

@@ -6,26 +6,26 @@ namespace lexitile {
 
 void FoundWordSet::clear() {
     m_folded.clear();
-    if (m_nodes.size() < m_nodeBits.size()) {
-        for (const WordIndex::NodeId node : m_nodes)
-            m_nodeBits[node / 64] = 0;
+    if (m_numbers.size() < m_numberBits.size()) {
+        for (const std::uint32_t number : m_numbers)
+            m_numberBits[number / 64] = 0;
     } else {
-        std::fill(m_nodeBits.begin(), m_nodeBits.end(), 0);
+        std::fill(m_numberBits.begin(), m_numberBits.end(), 0);
     }
-    m_nodes.clear();
-    m_nodeWords.clear();
+    m_numbers.clear();
+    m_numberWords.clear();
 }
 
 void FoundWordSet::keepAsText() const {
     if (m_boundIndex == 0)
         return;
-    m_folded.reserve(m_folded.size() + static_cast<qsizetype>(m_nodeWords.size()));
-    for (const Spelt& word : m_nodeWords)
+    m_folded.reserve(m_folded.size() + static_cast<qsizetype>(m_numberWords.size()));
+    for (const Spelt& word : m_numberWords)
         m_folded.insert(FoldForLookup(QStringView(word.text).first(word.length)));
     m_boundIndex = 0;
-    m_nodeBits = {};
-    m_nodes = {};
-    m_nodeWords = {};
+    m_numberBits = {};
+    m_numbers = {};
+    m_numberWords = {};
 }
 
 bool FoundWordSet::contains(QStringView word) const {
@@ -46,7 +46,7 @@ bool FoundWordSet::insertIfNew(QStringView word) {
 }
 
 qsizetype FoundWordSet::size() const {
-    return m_folded.size() + static_cast<qsizetype>(m_nodes.size());
+    return m_folded.size() + static_cast<qsizetype>(m_numbers.size());
 }
 
 void FoundWordSet::bindTo(const WordIndex& index) {
@@ -54,13 +54,10 @@ void FoundWordSet::bindTo(const WordIndex& index) {
         return;
     keepAsText();
     m_boundIndex = index.identity();
-    m_nodeBits.assign((index.nodeCount() + 63) / 64, 0);
+    m_numberBits.assign((std::size_t{index.wordCount()} + 63) / 64, 0);
     for (auto word = m_folded.begin(); word != m_folded.end();) {
-        WordIndex::NodeId node = index.root();
-        for (qsizetype i = 0; i < word->size() && node != WordIndex::NoNode; ++i)
-            node = index.child(node, (*word)[i].unicode());
-        if (node != WordIndex::NoNode && index.isWord(node)) {
-            insertNodeIfNew(node, *word);
+        if (const std::optional<std::uint32_t> number = index.numberOf(*word)) {
+            insertNumberIfNew(*number, *word);
             word = m_folded.erase(word);
         } else {
             ++word;
@@ -68,14 +65,14 @@ void FoundWordSet::bindTo(const WordIndex& index) {
     }
 }
 
-bool FoundWordSet::insertNodeIfNew(WordIndex::NodeId word, const QString& text, qsizetype length) {
-    std::uint64_t& bits = m_nodeBits[word / 64];
+bool FoundWordSet::insertNumberIfNew(std::uint32_t word, const QString& text, qsizetype length) {
+    std::uint64_t& bits = m_numberBits[word / 64];
     const std::uint64_t bit = std::uint64_t{1} << (word % 64);
     if ((bits & bit) != 0)
         return false;
     bits |= bit;
-    m_nodes.push_back(word);
-    m_nodeWords.push_back({text, length < 0 ? text.size() : std::min(length, text.size())});
+    m_numbers.push_back(word);
+    m_numberWords.push_back({text, length < 0 ? text.size() : std::min(length, text.size())});
     return true;
 }
 

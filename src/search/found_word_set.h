@@ -13,7 +13,7 @@
 namespace lexitile {
 
 // The words already listed by the current search, under the same folded form. The search
-// marks the words it lists by their node in the index it walks, which costs no hashing;
+// marks the words it lists by their number in the index it walks, which costs no hashing;
 // words given as text, or marked under another index, are kept as folded text.
 class FoundWordSet {
 public:
@@ -25,30 +25,30 @@ public:
     qsizetype size() const;
 
     // Readies the set for marking words of index: words held as text that index has become
-    // marks of their nodes. Needed before marking or asking by node.
+    // marks of their numbers. Needed before marking or asking by number.
     void bindTo(const WordIndex& index);
-    bool containsNode(WordIndex::NodeId word) const {
-        return (m_nodeBits[word / 64] >> (word % 64) & 1u) != 0;
+    bool containsNumber(std::uint32_t word) const {
+        return (m_numberBits[word / 64] >> (word % 64) & 1u) != 0;
     }
-    // Marks the word ending at node word, spelt as the first `length` units of text (all
-    // of it for -1; a word's line, say, which is kept without a copy); true when it was new.
-    bool insertNodeIfNew(WordIndex::NodeId word, const QString& text, qsizetype length = -1);
-    const std::vector<WordIndex::NodeId>& markedNodes() const { return m_nodes; }
+    // Marks the word of number word, spelt as the first `length` units of text (all of it
+    // for -1; a word's line, say, which is kept without a copy); true when it was new.
+    bool insertNumberIfNew(std::uint32_t word, const QString& text, qsizetype length = -1);
+    const std::vector<std::uint32_t>& markedNumbers() const { return m_numbers; }
 
 private:
     // Turns the marks back into folded text, for the questions asked by text. Only the
     // form the words are held in changes, so it may run on a const set.
     void keepAsText() const;
 
-    mutable QSet<QString> m_folded;                 // never a word of the bound index
-    mutable std::uint64_t m_boundIndex = 0;         // the bound index's identity, or 0
-    mutable std::vector<std::uint64_t> m_nodeBits;  // one bit for each node
-    mutable std::vector<WordIndex::NodeId> m_nodes; // the marked nodes, in marking order
+    mutable QSet<QString> m_folded;                  // never a word of the bound index
+    mutable std::uint64_t m_boundIndex = 0;          // the bound index's identity, or 0
+    mutable std::vector<std::uint64_t> m_numberBits; // one bit for each word of the index
+    mutable std::vector<std::uint32_t> m_numbers;    // the marked numbers, in marking order
     struct Spelt {
         QString text;
         qsizetype length; // the word's units at the start of text
     };
-    mutable std::vector<Spelt> m_nodeWords; // each one's text
+    mutable std::vector<Spelt> m_numberWords; // each one's text
 };
 
 } // namespace lexitile

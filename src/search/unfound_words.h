@@ -1,10 +1,11 @@
 #pragma once
-// For each node of the index, how many entries of the lengths searched below it are not
-// listed yet.
-// A spelling whose node has none left can only spell repeats, so the direct walk drops it:
-// on a long pasted rack every word can be spelt in a great many ways, and this closes each
-// once the first has listed it. Setting up costs a pass over the index, and counting a walk
-// up from each word of the length, which pays only for long racks.
+// The words of the lengths searched that are not listed yet, by their numbers in the index.
+// A spelling whose way has none of them below it can only spell repeats, so the direct
+// walk drops it: on a long pasted rack every word can be spelt in a great many ways, and
+// this closes each once the first has listed it. The words below a way are a range of
+// numbers (WordIndex::Way), so the question is whether a range holds a word not listed:
+// a bit a word, and a bit for each 64 of those that tells whether any of them is set.
+// Setting up costs a walk over every word of the index, which pays only for long racks.
 
 #include "search/found_word_set.h"
 #include "words/word_index.h"
@@ -19,20 +20,26 @@ public:
     // The words already in found count as listed.
     UnfoundWords(const WordIndex& words, const FoundWordSet& found);
 
-    // Each word of a length from shortest to longest not listed yet adds one to the count
-    // of every node on its way from the root; the counts of before are let go.
+    // Only the words of a length from shortest to longest not listed yet count from now on.
     void countWordsOfLengths(int shortest, int longest);
 
-    bool anyBelow(WordIndex::NodeId node) const { return m_count[node] != 0; }
+    // True when some word below way counts.
+    bool anyBelow(const WordIndex& words, const WordIndex::Way& way) const {
+        return anyIn(way.number, way.number + words.wordsBelow(way.state));
+    }
 
-    // The word ending at node has just been listed.
-    void markFound(WordIndex::NodeId word);
+    // The word of that number has just been listed.
+    void markFound(std::uint32_t word);
 
 private:
-    std::vector<WordIndex::NodeId> m_parent;                     // NoNode for the root
-    std::vector<std::vector<WordIndex::NodeId>> m_wordsOfLength; // word nodes by depth
-    std::vector<bool> m_listed;
-    std::vector<std::uint32_t> m_count;
+    // True when some bit of [begin, end) is set.
+    bool anyIn(std::uint64_t begin, std::uint64_t end) const;
+
+    std::vector<std::uint16_t> m_length; // by word number; lengths past 65535 as 65535
+    std::vector<bool> m_listed;          // by word number
+    std::vector<std::uint64_t>
+        m_counted; // by word number, 64 a word: not listed, of a length searched
+    std::vector<std::uint64_t> m_anyCounted; // a bit for each word of m_counted: is it not 0
 };
 
 } // namespace lexitile

@@ -38,7 +38,9 @@ bool WalkState::startSelectionSizes(int smallest, int largest) {
     Layer& start = m_layers[0];
     start.unplaced.clear();
     start.placed.clear();
-    m_stepped.assign(1, Spelling{});
+    Spelling first;
+    first.way = m_words.start();
+    m_stepped.assign(1, first);
     keepStepped(m_stepped, 0, true, start.unplaced);
     placeBoardLetter(0);
     dropUnplacedWithoutBoardLetter(0);
@@ -72,8 +74,7 @@ int WalkState::firstFreeTwin(const RackTiles::Group& twins, int k) const {
 }
 
 inline bool WalkState::walkUnit(Spelling& spelling, char16_t foldedUnit) const {
-    spelling.node = m_words.child(spelling.node, foldedUnit);
-    return spelling.node != WordIndex::NoNode;
+    return m_words.follow(spelling.way, foldedUnit);
 }
 
 // Moves the spelling on by one more character of the candidate (already folded unless it
@@ -109,14 +110,15 @@ inline bool WalkState::reachesWordAfter(const Spelling& spelling, int k, bool un
     if (!m_key.opening)
         last = std::min(last, largestSizeFor(unplaced ? m_key.leftLimit + 1 : spelling.place));
     const int extra = (unplaced && !m_key.opening ? 1 : 0) + (spelling.pendingHigh != 0 ? 1 : 0);
-    return m_words.reachesAny(spelling.node, std::max(m_smallest, k) - k + extra, last - k + extra);
+    return m_words.reachesAny(spelling.way.state, std::max(m_smallest, k) - k + extra,
+                              last - k + extra);
 }
 
 // Appends to `into` the spellings of `stepped`, just moved on to depth k, that can still
 // end a word; on the direct walk, only while a word of that length below is not listed
 // yet, since the others would be dropped as repeats.
 //
-// The stepped spellings stand at nodes far apart in the index. Their lengths are all read
+// The stepped spellings stand at states far apart in the index. Their lengths are all read
 // first, in a pass that does not branch on what it reads, so that those loads overlap.
 void WalkState::keepStepped(const std::vector<Spelling>& stepped, int k, bool unplaced,
                             std::vector<Spelling>& into) {
@@ -126,7 +128,7 @@ void WalkState::keepStepped(const std::vector<Spelling>& stepped, int k, bool un
         m_reaches[i] = reachesWordAfter(stepped[i], k, unplaced);
     for (std::size_t i = 0; i < count; ++i) {
         const Spelling& spelling = stepped[i];
-        if (m_reaches[i] && (!m_unfound || m_unfound->anyBelow(spelling.node)))
+        if (m_reaches[i] && (!m_unfound || m_unfound->anyBelow(m_words, spelling.way)))
             into.push_back(spelling);
     }
 }
@@ -167,30 +169,31 @@ void WalkState::stepBlank(const Spelling& spelling, bool first, std::uint32_t ba
         }
         return;
     }
-    if (m_words.childrenAllLetters(spelling.node)) {
-        // The children stand in the order of the letters of the node's mask.
-        WordIndex::NodeId child = m_words.firstChild(spelling.node);
-        for (std::uint32_t letters = m_words.childLetters(spelling.node); letters != 0;
-             letters &= letters - 1, ++child) {
+    const WordIndex::StateId state = spelling.way.state;
+    if (m_words.childrenAllLetters(state)) {
+        // The edges stand in the order of the letters of the state's mask.
+        WordIndex::EdgeId edge = m_words.firstEdge(state);
+        for (std::uint32_t letters = m_words.childLetters(state); letters != 0;
+             letters &= letters - 1, ++edge) {
             const int letter = std::countr_zero(letters);
             if (barred(letter))
                 continue;
             Spelling moved = spelling;
-            moved.node = child;
+            moved.way = m_words.along(spelling.way, edge);
             keep(moved, letter);
         }
         return;
     }
-    // Children sorted by unit: "a".."z" come out in the order of the letters.
-    WordIndex::NodeId firstLetter = 0;
-    WordIndex::NodeId lastLetter = 0;
-    m_words.childRange(spelling.node, u'a', u'z', firstLetter, lastLetter);
-    for (WordIndex::NodeId child = firstLetter; child < lastLetter; ++child) {
-        const int letter = m_words.unitOf(child) - u'a';
+    // Edges sorted by unit: "a".."z" come out in the order of the letters.
+    WordIndex::EdgeId firstLetter = 0;
+    WordIndex::EdgeId lastLetter = 0;
+    m_words.edgeRange(state, u'a', u'z', firstLetter, lastLetter);
+    for (WordIndex::EdgeId edge = firstLetter; edge < lastLetter; ++edge) {
+        const int letter = m_words.unitOf(edge) - u'a';
         if (barred(letter))
             continue;
         Spelling moved = spelling;
-        moved.node = child;
+        moved.way = m_words.along(spelling.way, edge);
         keep(moved, letter);
     }
 }
@@ -255,14 +258,14 @@ bool WalkState::boardLetterRepeatsItsTwin(const Spelling& unplaced, int k) const
 }
 
 // A spelling that has not placed the board letter needs it below. The index knows which
-// letters stand below a node, so this holds for a board letter "A".."Z" only.
+// letters stand below a state, so this holds for a board letter "A".."Z" only.
 void WalkState::dropUnplacedWithoutBoardLetter(int k) {
     if (m_key.opening || !m_boardIsLetter)
         return;
     std::vector<Spelling>& unplaced = m_layers[static_cast<std::size_t>(k)].unplaced;
     unplaced.erase(std::remove_if(unplaced.begin(), unplaced.end(),
                                   [this](const Spelling& s) {
-                                      return !m_words.letterBelow(s.node, m_boardUnit);
+                                      return !m_words.letterBelow(s.way.state, m_boardUnit);
                                   }),
                    unplaced.end());
 }
@@ -301,15 +304,15 @@ void WalkState::listWords(int k) {
         Spelling end = spelling;
         if (end.pendingHigh != 0 && !walkUnit(end, end.pendingHigh))
             continue;
-        if (!m_words.isWord(end.node) || m_found.containsNode(end.node))
+        if (!m_words.isWord(end.way.state) || m_found.containsNumber(end.way.number))
             continue;
         // The line is the one string made for the word: the found set keeps it too.
         const QStringView candidate = candidateOf(spelling, k);
         QString line = WordLine(candidate);
-        m_found.insertNodeIfNew(end.node, line, candidate.size());
+        m_found.insertNumberIfNew(end.way.number, line, candidate.size());
         lines.append(std::move(line));
         if (m_unfound)
-            m_unfound->markFound(end.node);
+            m_unfound->markFound(end.way.number);
     }
 }
 

@@ -45,7 +45,7 @@
 // - Characters nothing can follow (DirectWalk's mayFollow): a position whose character no
 //   spelling of the depth before has a child for. A surrogate is always tried, although
 //   under children that are all letters it cannot go on. engineMatchesPlainSearch.
-// - Listed words (UnfoundWords, direct walk only): a spelling below whose node every word
+// - Listed words (UnfoundWords, direct walk only): a spelling below whose way every word
 //   of the lengths searched is listed already, also by an earlier key.
 //   engineMatchesPlainSearch, spacedEntriesMatchPlainSearch.
 
@@ -75,7 +75,7 @@ struct SearchedKey {
 // One way of spelling the candidate's first characters: where it stands in the index and
 // the choices that led there.
 struct Spelling {
-    WordIndex::NodeId node = 0;
+    WordIndex::Way way;       // its state, and the number of the first word it may spell
     char16_t pendingHigh = 0; // a high surrogate waiting for the next unit, or 0
     char16_t letter1 = 0;     // the letters standing in for the first two blanks
     char16_t letter2 = 0;

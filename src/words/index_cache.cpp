@@ -31,7 +31,7 @@ namespace lexitile {
 namespace {
 
 using Header = IndexFileHeader;
-constexpr std::size_t NodesOffset = IndexFileNodesOffset;
+constexpr std::size_t IndexOffset = IndexFileIndexOffset;
 
 // A temporary file left by a write that was cut short, once no write can still be going
 // on in it: a write takes seconds.
@@ -69,17 +69,14 @@ bool readAt(int fd, void* data, std::size_t size, std::uint64_t offset) {
 bool headerFits(const Header& header, qint64 fileSize) {
     if (std::memcmp(header.magic, IndexFileMagic, sizeof IndexFileMagic) != 0 ||
         header.byteOrder != IndexFileByteOrder || header.version != IndexFileVersion ||
-        header.nodeBytes != WordIndex::StoredNodeBytes ||
-        header.headerHash != IndexFileHeaderHash(header) ||
+        header.reserved != 0 || header.headerHash != IndexFileHeaderHash(header) ||
         (header.flags & ~IndexFileHoldsSpace) != 0 || header.listSize > (std::uint64_t{1} << 62) ||
         header.listPathBytes > MaxIndexFileListPathBytes)
         return false;
-    // Checked before multiplying, so that no count can wrap the size around.
-    const std::uint64_t maxNodes =
-        static_cast<std::uint64_t>(fileSize) / WordIndex::StoredNodeBytes;
-    return header.nodeCount >= 1 && header.nodeCount <= maxNodes &&
+    // Checked before adding, so that no size can wrap the sum around.
+    return header.indexBytes >= 1 && header.indexBytes <= static_cast<std::uint64_t>(fileSize) &&
            static_cast<std::uint64_t>(fileSize) ==
-               NodesOffset + header.nodeCount * WordIndex::StoredNodeBytes + header.listPathBytes &&
+               IndexOffset + header.indexBytes + header.listPathBytes &&
            header.longestEntry <= 0xFFFFFFFFull;
 }
 
@@ -88,20 +85,19 @@ bool headerFits(const Header& header, qint64 fileSize) {
 struct IndexFile {
     Header header{};
     QByteArray listPath;
-    std::uint64_t nodeBytes() const { return header.nodeCount * WordIndex::StoredNodeBytes; }
 };
 
 // Non-blocking and no further than a regular file: a pipe planted there cannot hang.
 bool readIndexFileHead(const FileDescriptor& fd, IndexFile& file) {
     struct stat status {};
     if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<std::uint64_t>(status.st_size) < NodesOffset ||
+        static_cast<std::uint64_t>(status.st_size) < IndexOffset ||
         !readAt(fd.get(), &file.header, sizeof file.header, 0) ||
         !headerFits(file.header, status.st_size))
         return false;
     file.listPath.resize(file.header.listPathBytes);
     return readAt(fd.get(), file.listPath.data(), file.header.listPathBytes,
-                  NodesOffset + file.nodeBytes());
+                  IndexOffset + file.header.indexBytes);
 }
 
 FileDescriptor openForReading(const QString& path) {
@@ -109,10 +105,10 @@ FileDescriptor openForReading(const QString& path) {
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
 }
 
-// Memory for size bytes of nodes read from a file, or nothing when there is none. In huge
-// pages where the system lends them: taking 10 MiB page by page costs more than reading
-// it, and as much as the checks.
-std::shared_ptr<void> nodeMemory(std::size_t size) {
+// Memory for size bytes of an index read from a file, or nothing when there is none. In
+// huge pages where the system lends them: taking memory page by page costs as much as
+// reading it.
+std::shared_ptr<void> indexMemory(std::size_t size) {
     constexpr std::size_t HugePage = std::size_t{2} << 20;
     const std::size_t rounded =
         (std::max<std::size_t>(size, 1) + HugePage - 1) / HugePage * HugePage;
@@ -268,27 +264,26 @@ std::optional<IndexCache::Kept> IndexCache::open(const QString& listPath) const 
     if (!readIndexFileHead(fd, file) || file.listPath != listPath.toUtf8())
         return std::nullopt;
     const Header& header = file.header;
-    const std::size_t nodeBytes = file.nodeBytes();
-    // The nodes are read into memory of the program's own, and checked there: a file in
+    const std::size_t indexBytes = header.indexBytes;
+    // The index is read into memory of the program's own, and checked there: a file in
     // the cache folder may be cut short, rewritten or replaced by another process at any
     // time, which a mapping of it would pass on to the search.
-    const std::shared_ptr<void> nodes = nodeMemory(nodeBytes);
-    if (!nodes)
+    const std::shared_ptr<void> stored = indexMemory(indexBytes);
+    if (!stored)
         return std::nullopt;
-    auto* const into = static_cast<unsigned char*>(nodes.get());
-    const std::optional<std::uint64_t> nodesHash =
-        hashPieces(into, nodeBytes, [&fd, into](std::size_t offset, std::size_t bytes) {
-            return readAt(fd.get(), into + offset, bytes, NodesOffset + offset);
+    auto* const into = static_cast<unsigned char*>(stored.get());
+    const std::optional<std::uint64_t> indexHash =
+        hashPieces(into, indexBytes, [&fd, into](std::size_t offset, std::size_t bytes) {
+            return readAt(fd.get(), into + offset, bytes, IndexOffset + offset);
         });
-    if (nodesHash != header.nodesHash)
+    if (indexHash != header.indexHash)
         return std::nullopt;
     WordIndex::Summary summary;
-    summary.nodeCount = header.nodeCount;
     summary.entryCount = header.entryCount;
     summary.longestEntry = static_cast<std::uint32_t>(header.longestEntry);
     summary.holdsSpace = (header.flags & IndexFileHoldsSpace) != 0;
-    const std::span<const std::byte> bytes{reinterpret_cast<const std::byte*>(into), nodeBytes};
-    std::optional<WordIndex> index = WordIndex::fromStoredNodes(bytes, summary, nodes);
+    const std::span<const std::byte> bytes{reinterpret_cast<const std::byte*>(into), indexBytes};
+    std::optional<WordIndex> index = WordIndex::fromStoredBytes(bytes, summary);
     if (!index)
         return std::nullopt;
     // Its time tells the tidying of the folder which lists were used last.
@@ -323,10 +318,10 @@ bool IndexCache::write(const QString& listPath, const ListIdentity& list,
 
 bool IndexCache::writeFile(const QString& listPath, const ListIdentity& list,
                            const WordIndex& index) const {
-    const std::span<const std::byte> nodes = index.nodeBytes();
+    const std::vector<std::byte> stored = index.storedBytes();
     const QByteArray path = listPath.toUtf8();
     const QString finalPath = filePathFor(listPath);
-    if (NodesOffset + nodes.size() + static_cast<std::size_t>(path.size()) > m_maxKeptBytes ||
+    if (IndexOffset + stored.size() + static_cast<std::size_t>(path.size()) > m_maxKeptBytes ||
         static_cast<std::size_t>(path.size()) > MaxIndexFileListPathBytes) {
         // Too large to keep in a cache folder: such a list is built at every start, and a
         // file kept for an earlier, smaller version of it goes.
@@ -340,21 +335,19 @@ bool IndexCache::writeFile(const QString& listPath, const ListIdentity& list,
     std::memcpy(header.magic, IndexFileMagic, sizeof IndexFileMagic);
     header.byteOrder = IndexFileByteOrder;
     header.version = IndexFileVersion;
-    header.nodeBytes = WordIndex::StoredNodeBytes;
     header.flags = summary.holdsSpace ? IndexFileHoldsSpace : 0u;
     header.listSize = static_cast<std::uint64_t>(list.size);
     header.listModified = list.modified;
     header.listHash = list.contentHash;
-    header.nodeCount = summary.nodeCount;
+    header.indexBytes = stored.size();
     header.entryCount = summary.entryCount;
     header.longestEntry = summary.longestEntry;
-    header.nodesHash = HashContent(nodes.data(), nodes.size());
+    header.indexHash = HashContent(stored.data(), stored.size());
     header.listPathBytes = static_cast<std::uint32_t>(path.size());
     header.listStamp = list.stamp;
     header.headerHash = IndexFileHeaderHash(header);
-    static_assert(NodesOffset == sizeof(Header));
     return writeInPlace(m_folder, finalPath, [&](int fd) {
-        return writeAll(fd, &header, sizeof header) && writeAll(fd, nodes.data(), nodes.size()) &&
+        return writeAll(fd, &header, sizeof header) && writeAll(fd, stored.data(), stored.size()) &&
                writeAll(fd, path.constData(), static_cast<std::size_t>(path.size()));
     });
 }

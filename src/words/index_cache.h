@@ -18,7 +18,7 @@ namespace lexitile {
 // XXH3's, from the system's xxHash library. It guards against accident, not against
 // intent. Its values are part of the index file and of its name.
 std::uint64_t HashBytes(const void* data, std::size_t size);
-// The hash a file keeps of a list or of its nodes: HashBytes of the HashBytes of each
+// The hash a file keeps of a list or of its index: HashBytes of the HashBytes of each
 // MiB of the bytes, so that the pieces are hashed side by side.
 std::uint64_t HashContent(const void* data, std::size_t size);
 
@@ -45,23 +45,24 @@ struct ListIdentity {
 // never 0.
 std::uint32_t ListFileStamp(std::int64_t changed, std::uint64_t inode, std::uint64_t device);
 
-// The layout of an index file: this header, then the nodes from IndexFileNodesOffset on,
-// as WordIndex::nodeBytes() gives them, then the list's path (listPathBytes bytes of
-// UTF-8) to the end of the file. Every field is checked before a node is looked at.
+// The layout of an index file: this header, then the index from IndexFileIndexOffset on,
+// as WordIndex::storedBytes() gives it, then the list's path (listPathBytes bytes of
+// UTF-8) to the end of the file. Every field is checked before the index is looked at.
 struct IndexFileHeader {
     char magic[8];           // IndexFileMagic
     std::uint32_t byteOrder; // IndexFileByteOrder as the machine that wrote it stores it
     std::uint32_t version;   // IndexFileVersion
-    std::uint32_t nodeBytes; // WordIndex::StoredNodeBytes
+    std::uint32_t reserved;  // 0
     std::uint32_t flags;     // IndexFileHoldsSpace, or 0
     std::uint64_t listSize;  // the list's ListIdentity
     std::int64_t listModified;
     std::uint64_t listHash;
-    std::uint64_t nodeCount; // the index's WordIndex::Summary
+    std::uint64_t indexBytes; // the stored index's size
+    // The index's WordIndex::Summary:
     std::int64_t entryCount;
     std::uint64_t longestEntry;
-    std::uint64_t nodesHash;     // HashContent of the nodes
-    std::uint32_t listPathBytes; // the path that follows the nodes
+    std::uint64_t indexHash;     // HashContent of the stored index
+    std::uint32_t listPathBytes; // the path that follows the index
     std::uint32_t listStamp;     // the list's ListIdentity::stamp
     std::uint64_t headerHash;    // IndexFileHeaderHash
 };
@@ -69,16 +70,14 @@ static_assert(sizeof(IndexFileHeader) == 96);
 inline constexpr char IndexFileMagic[8] = {'L', 'X', 'T', 'I', 'N', 'D', 'E', 'X'};
 inline constexpr std::uint32_t IndexFileByteOrder = 0x01020304u;
 // 2: the hashes are XXH3's. 3: the list's path follows the nodes, and the header keeps
-// the list file's stamp.
-inline constexpr std::uint32_t IndexFileVersion = 3;
+// the list file's stamp. 4: a minimal automaton's edges in place of the prefix tree's nodes.
+inline constexpr std::uint32_t IndexFileVersion = 4;
 inline constexpr std::uint32_t IndexFileHoldsSpace = 1u;
-// The nodes start on a boundary of their own size.
-inline constexpr std::size_t IndexFileNodesOffset = 96;
-static_assert(IndexFileNodesOffset >= sizeof(IndexFileHeader) &&
-              IndexFileNodesOffset % WordIndex::StoredNodeBytes == 0);
+inline constexpr std::size_t IndexFileIndexOffset = 96;
+static_assert(IndexFileIndexOffset == sizeof(IndexFileHeader));
 
 // The most the kept index files take in all, and so the largest one kept: the default
-// list's takes under 10 MiB, while a list of tens of megabytes of unrelated words would
+// list's takes under 2 MiB, while a list of tens of megabytes of unrelated words would
 // take hundreds.
 inline constexpr std::size_t MaxKeptIndexBytes = std::size_t{128} << 20;
 // The most index files kept: those of the lists used last.

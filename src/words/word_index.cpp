@@ -1,12 +1,17 @@
 #include "words/word_index.h"
 
-#include "words/parallel_parts.h"
 #include "words/word_list.h"
 
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <limits>
+#include <new>
+#include <string_view>
+#include <sys/mman.h>
 #include <utility>
 
 namespace lexitile {
@@ -52,8 +57,214 @@ QString FoldForLookup(QStringView text) {
     return folded;
 }
 
-// Collects the folded entries in one buffer, then lays the prefix tree out with the
-// children of each node side by side, in the order of their code units.
+// The edge form of an automaton, in which it is built and stored: each state's edges (a
+// unit and a target state each, sorted by unit) after those of the states before it, and
+// one bit a state for the words that end there. The start is the last state.
+struct WordIndex::EdgeForm {
+    std::uint32_t stateCount = 0;
+    std::uint32_t edgeCount = 0;
+    // By state: the end of its edges. Read through at(), from whatever memory holds them:
+    // stored bytes need be aligned to nothing.
+    const std::byte* ends = nullptr;
+    const std::byte* units = nullptr;   // by edge, 2 bytes each
+    const std::byte* targets = nullptr; // by edge, 4 bytes each
+    const std::byte* finals = nullptr;  // by state, a bit each, 8 a byte
+
+    template <typename T> static T at(const std::byte* array, std::size_t i) {
+        T value;
+        std::memcpy(&value, array + i * sizeof(T), sizeof(T));
+        return value;
+    }
+    std::uint32_t end(std::uint32_t state) const { return at<std::uint32_t>(ends, state); }
+    char16_t unit(std::uint32_t edge) const { return at<char16_t>(units, edge); }
+    std::uint32_t target(std::uint32_t edge) const { return at<std::uint32_t>(targets, edge); }
+    bool isFinal(std::uint32_t state) const {
+        return (std::to_integer<unsigned>(finals[state / 8]) >> (state % 8) & 1u) != 0;
+    }
+
+    // The stored form: the two counts (4 bytes each), the ends, the units padded to 4
+    // bytes, the targets, then the final bits.
+    static std::size_t unitsOffset(std::uint64_t states) { return 8 + 4 * states; }
+    static std::size_t targetsOffset(std::uint64_t states, std::uint64_t edges) {
+        return unitsOffset(states) + (2 * edges + 3) / 4 * 4;
+    }
+    static std::size_t finalsOffset(std::uint64_t states, std::uint64_t edges) {
+        return targetsOffset(states, edges) + 4 * edges;
+    }
+    static std::size_t storedSize(std::uint64_t states, std::uint64_t edges) {
+        return finalsOffset(states, edges) + (states + 7) / 8;
+    }
+    // Points the form into stored bytes; false unless their counts fit them exactly.
+    bool readFrom(std::span<const std::byte> bytes) {
+        if (bytes.size() < 8)
+            return false;
+        stateCount = at<std::uint32_t>(bytes.data(), 0);
+        edgeCount = at<std::uint32_t>(bytes.data(), 1);
+        if (stateCount == 0 || storedSize(stateCount, edgeCount) != bytes.size())
+            return false;
+        ends = bytes.data() + 8;
+        units = bytes.data() + unitsOffset(stateCount);
+        targets = bytes.data() + targetsOffset(stateCount, edgeCount);
+        finals = bytes.data() + finalsOffset(stateCount, edgeCount);
+        return true;
+    }
+};
+
+// Builds the automaton from the sorted words in one pass: the states on the way of the
+// last word stay open; when the next word leaves that way, the states past the shared
+// prefix are closed, each made one with an equal state closed before, or kept as a new
+// one. A state is closed only after its targets, so that they stand before it.
+class WordIndex::AutomatonBuilder {
+public:
+    explicit AutomatonBuilder(std::size_t words) {
+        // The default list's automaton has about one state for three words.
+        m_ends.reserve(words / 2 + 16);
+        m_units.reserve(words);
+        m_targets.reserve(words);
+        m_finals.reserve(words / 2 + 16);
+        m_slots.assign(tableSizeFor(words / 2 + 16), 0);
+    }
+
+    void add(std::u16string_view word) {
+        std::size_t shared = 0;
+        const std::size_t most = std::min(word.size(), m_previous.size());
+        while (shared < most && word[shared] == m_previous[shared])
+            ++shared;
+        closeDownTo(shared);
+        if (m_open.size() < word.size() + 1)
+            m_open.resize(word.size() + 1);
+        for (std::size_t depth = shared; depth < word.size(); ++depth) {
+            m_open[depth].edges.push_back({word[depth], 0});
+            OpenState& next = m_open[depth + 1];
+            next.final = false;
+            next.edges.clear();
+        }
+        m_depth = word.size();
+        m_open[m_depth].final = true;
+        m_previous = word;
+    }
+
+    // The edge form, over this builder's arrays: valid while the builder lives.
+    EdgeForm finish() {
+        if (m_open.empty())
+            m_open.resize(1);
+        closeDownTo(0);
+        append(m_open[0]); // the start, which no other state can equal
+        while (m_finals.size() % 8 != 0)
+            m_finals.push_back(0);
+        m_finalBits.assign(m_finals.size() / 8, std::byte{0});
+        for (std::size_t s = 0; s < m_finals.size(); ++s)
+            m_finalBits[s / 8] |= std::byte(m_finals[s] << (s % 8));
+        EdgeForm form;
+        form.stateCount = static_cast<std::uint32_t>(m_ends.size());
+        form.edgeCount = static_cast<std::uint32_t>(m_units.size());
+        form.ends = reinterpret_cast<const std::byte*>(m_ends.data());
+        form.units = reinterpret_cast<const std::byte*>(m_units.data());
+        form.targets = reinterpret_cast<const std::byte*>(m_targets.data());
+        form.finals = m_finalBits.data();
+        return form;
+    }
+
+private:
+    struct OpenEdge {
+        char16_t unit;
+        StateId target;
+    };
+    struct OpenState {
+        bool final = false;
+        std::vector<OpenEdge> edges;
+    };
+
+    static std::size_t tableSizeFor(std::size_t states) {
+        return std::bit_ceil(std::max<std::size_t>(states * 2, 64));
+    }
+
+    // Closes the open states deeper than depth, each into its parent's last edge.
+    void closeDownTo(std::size_t depth) {
+        for (; m_depth > depth; --m_depth)
+            m_open[m_depth - 1].edges.back().target = close(m_open[m_depth]);
+    }
+
+    static std::uint64_t hashOf(const OpenState& state) {
+        std::uint64_t hash = state.final ? 0x9E3779B97F4A7C15ull : 0x2545F4914F6CDD1Dull;
+        for (const OpenEdge& edge : state.edges) {
+            hash ^= (std::uint64_t{edge.target} << 16 | edge.unit) + 0x632BE59BD9B4E019ull;
+            hash *= 0xFF51AFD7ED558CCDull;
+            hash ^= hash >> 29;
+        }
+        return hash;
+    }
+
+    bool equals(StateId id, const OpenState& state) const {
+        const std::uint32_t first = id == 0 ? 0 : m_ends[id - 1];
+        if (m_finals[id] != (state.final ? 1 : 0) || m_ends[id] - first != state.edges.size())
+            return false;
+        for (std::size_t e = 0; e < state.edges.size(); ++e) {
+            if (m_units[first + e] != state.edges[e].unit ||
+                m_targets[first + e] != state.edges[e].target)
+                return false;
+        }
+        return true;
+    }
+
+    StateId close(const OpenState& state) {
+        if (m_ends.size() * 2 >= m_slots.size())
+            growTable();
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t slot = hashOf(state) & mask;; slot = (slot + 1) & mask) {
+            const std::uint32_t held = m_slots[slot];
+            if (held == 0) {
+                const StateId id = append(state);
+                m_slots[slot] = id + 1;
+                return id;
+            }
+            if (equals(held - 1, state))
+                return held - 1;
+        }
+    }
+
+    StateId append(const OpenState& state) {
+        const auto id = static_cast<StateId>(m_ends.size());
+        for (const OpenEdge& edge : state.edges) {
+            m_units.push_back(edge.unit);
+            m_targets.push_back(edge.target);
+        }
+        m_ends.push_back(static_cast<std::uint32_t>(m_units.size()));
+        m_finals.push_back(state.final ? 1 : 0);
+        return id;
+    }
+
+    void growTable() {
+        std::vector<std::uint32_t> table(m_slots.size() * 2, 0);
+        const std::size_t mask = table.size() - 1;
+        OpenState state;
+        for (StateId id = 0; id < m_ends.size(); ++id) {
+            const std::uint32_t first = id == 0 ? 0 : m_ends[id - 1];
+            state.final = m_finals[id] != 0;
+            state.edges.clear();
+            for (std::uint32_t e = first; e < m_ends[id]; ++e)
+                state.edges.push_back({m_units[e], m_targets[e]});
+            std::size_t slot = hashOf(state) & mask;
+            while (table[slot] != 0)
+                slot = (slot + 1) & mask;
+            table[slot] = id + 1;
+        }
+        m_slots = std::move(table);
+    }
+
+    std::vector<OpenState> m_open; // by depth: the states on the way of the last word
+    std::size_t m_depth = 0;       // the open states are m_open[0..m_depth]
+    std::u16string_view m_previous;
+    std::vector<std::uint32_t> m_slots; // the closed states by hash: id + 1, or 0 for none
+    std::vector<std::uint32_t> m_ends;
+    std::vector<char16_t> m_units;
+    std::vector<std::uint32_t> m_targets;
+    std::vector<std::uint8_t> m_finals;
+    std::vector<std::byte> m_finalBits;
+};
+
+// Collects the folded entries in one buffer, sorts them and builds the automaton of the
+// distinct ones.
 class WordIndex::Builder {
 public:
     void reserve(std::size_t entries, std::size_t units) {
@@ -74,37 +285,43 @@ public:
                                      m_units.end(), u' ') != m_units.end();
     }
 
-    // Lays the tree out; progress hears of each stage.
+    // Builds the automaton; progress hears of each stage.
     WordIndex finish(const ProgressStretch& progress = {}) {
         sortAndDropRepeats();
         progress.tell(0.3);
-        WordIndex index;
-        index.m_entryCount = m_entryCount;
-        index.m_holdsSpace = m_holdsSpace;
+        Summary summary;
+        summary.entryCount = m_entryCount;
+        summary.holdsSpace = m_holdsSpace;
         for (const Span& span : m_spans)
-            index.m_longestEntry = std::max(index.m_longestEntry, static_cast<int>(span.length));
-        std::vector<Node> nodes;
-        nodes.reserve(countNodes());
-        layOut(nodes, progress.part(0.3, 0.8));
-        m_units = {};
-        m_spans = {};
-        progress.tell(0.8);
-        computeLengthMasks(nodes);
-        index.holdNodes(std::move(nodes));
+            summary.longestEntry = std::max(summary.longestEntry, span.length);
+        std::optional<WordIndex> index;
+        {
+            AutomatonBuilder automaton(m_spans.size());
+            const ProgressStretch building = progress.part(0.3, 0.9);
+            constexpr std::size_t WordsPerReport = std::size_t{1} << 15;
+            for (std::size_t w = 0; w < m_spans.size(); ++w) {
+                automaton.add(view(m_spans[w]));
+                if ((w + 1) % WordsPerReport == 0)
+                    building.tell(static_cast<double>(w + 1) / static_cast<double>(m_spans.size()));
+            }
+            const EdgeForm form = automaton.finish();
+            m_units = {};
+            m_spans = {};
+            progress.tell(0.9);
+            index = fromEdgeForm(form, summary);
+        }
         progress.tell(1.0);
-        return index;
+        // Built states always close after their targets; only a list of more than 2^32
+        // words, which memory would not hold anyway, can fail.
+        if (!index)
+            throw std::bad_alloc();
+        return std::move(*index);
     }
 
 private:
     struct Span {
         std::uint32_t offset;
         std::uint32_t length;
-    };
-    struct Task {
-        NodeId node;
-        std::size_t low; // the entries [low, high) of m_spans share the node's prefix
-        std::size_t high;
-        std::uint32_t depth;
     };
 
     std::u16string_view view(const Span& span) const {
@@ -134,110 +351,137 @@ private:
         m_spans.erase(repeats, m_spans.end());
     }
 
-    // One node for the root and one for each prefix that the entry before does not share,
-    // so the node array is allocated once, at its final size.
-    std::size_t countNodes() const {
-        std::size_t count = 1;
-        std::u16string_view previous;
-        for (const Span& span : m_spans) {
-            const std::u16string_view word = view(span);
-            const auto shared =
-                std::mismatch(word.begin(), word.end(), previous.begin(), previous.end()).first -
-                word.begin();
-            count += word.size() - static_cast<std::size_t>(shared);
-            previous = word;
-        }
-        return count;
-    }
-
-    char16_t unitAt(std::size_t entry, std::uint32_t depth) const {
-        return m_units[m_spans[entry].offset + depth];
-    }
-
-    // nodes has room for every node; progress hears how many are laid out.
-    void layOut(std::vector<Node>& nodes, const ProgressStretch& progress) const {
-        constexpr std::size_t NodesPerReport = std::size_t{1} << 18;
-        const double room = static_cast<double>(nodes.capacity());
-        std::size_t nextReport = NodesPerReport;
-        nodes.assign(1, Node{});
-        std::vector<Task> tasks{{0, 0, m_spans.size(), 0}};
-        while (!tasks.empty()) {
-            if (nodes.size() >= nextReport) {
-                progress.tell(static_cast<double>(nodes.size()) / room);
-                nextReport += NodesPerReport;
-            }
-            Task task = tasks.back();
-            tasks.pop_back();
-            // Sorted, so an entry ending here comes first among those sharing the prefix.
-            if (task.low < task.high && m_spans[task.low].length == task.depth) {
-                nodes[task.node].setLengthMask(1);
-                ++task.low;
-            }
-            if (task.low == task.high)
-                continue;
-            const auto firstChild = static_cast<NodeId>(nodes.size());
-            std::uint32_t letters = 0;
-            bool allLetters = true;
-            std::size_t groupStart = task.low;
-            while (groupStart < task.high) {
-                const char16_t unit = unitAt(groupStart, task.depth);
-                std::size_t groupEnd = groupStart + 1;
-                while (groupEnd < task.high && unitAt(groupEnd, task.depth) == unit)
-                    ++groupEnd;
-                if (IsFoldedLetter(unit))
-                    letters |= FoldedLetterBit(unit);
-                else
-                    allLetters = false;
-                Node childNode;
-                childNode.unit = unit;
-                nodes.push_back(childNode);
-                tasks.push_back(
-                    {static_cast<NodeId>(nodes.size() - 1), groupStart, groupEnd, task.depth + 1});
-                groupStart = groupEnd;
-            }
-            nodes[task.node].firstChild = firstChild;
-            const auto count = static_cast<std::uint32_t>(nodes.size() - firstChild);
-            nodes[task.node].setChildrenField(allLetters ? letters : Node::CountedBit | count);
-        }
-    }
-
-    // Children always lie after their parent, so one backward pass sees every child first.
-    // It gathers the lengths of the entries and the letters on the ways below each node.
-    static void computeLengthMasks(std::vector<Node>& nodes) {
-        constexpr std::uint32_t longBit = 1u << LongLength;
-        for (std::size_t i = nodes.size(); i-- > 0;) {
-            Node& node = nodes[i];
-            std::uint32_t letters = 0;
-            std::uint32_t lengths = node.lengthMask();
-            for (std::uint32_t c = 0; c < node.childCount(); ++c) {
-                const Node& child = nodes[node.firstChild + c];
-                const std::uint32_t below = child.lengthMask();
-                lengths |= (below << 1) | (below & longBit);
-                letters |= child.lettersBelow();
-                if (IsFoldedLetter(child.unit))
-                    letters |= FoldedLetterBit(child.unit);
-            }
-            node.setLengthMask(lengths & static_cast<std::uint32_t>(Node::LengthBits));
-            node.addLettersBelow(letters);
-        }
-    }
-
     std::vector<char16_t> m_units;
     std::vector<Span> m_spans;
     qsizetype m_entryCount = 0;
     bool m_holdsSpace = false;
 };
 
-WordIndex::WordIndex() {
-    holdNodes(std::vector<Node>(1));
+struct WordIndex::Data {
+    std::size_t stateCount = 0;
+    std::size_t edgeCount = 0;
+    State* states = nullptr;
+    Edge* edges = nullptr;
+    char16_t* units = nullptr;
+    std::size_t bytes = 0; // of the block
+    struct Free {
+        void operator()(void* block) const { std::free(block); }
+    };
+    std::unique_ptr<void, Free> block;
+    static_assert(sizeof(State) % alignof(Edge) == 0 && alignof(Edge) <= alignof(State));
+
+    // Room for the counts given, uninitialised; nothing when there is no memory for it.
+    // In huge pages where the system lends them: a large list's index takes megabytes,
+    // which page by page cost as much to take as to fill.
+    static std::unique_ptr<Data> make(std::size_t states, std::size_t edges) {
+        constexpr std::size_t HugePage = std::size_t{2} << 20;
+        auto data = std::make_unique<Data>();
+        data->stateCount = states;
+        data->edgeCount = edges;
+        const std::size_t edgesAt = states * sizeof(State);
+        const std::size_t unitsAt = edgesAt + edges * sizeof(Edge);
+        const std::size_t needed = std::max<std::size_t>(unitsAt + edges * sizeof(char16_t), 1);
+        const bool huge = needed >= HugePage / 2;
+        data->bytes = huge ? (needed + HugePage - 1) / HugePage * HugePage
+                           : (needed + alignof(State) - 1) / alignof(State) * alignof(State);
+        void* const block = std::aligned_alloc(huge ? HugePage : alignof(State), data->bytes);
+        if (!block)
+            throw std::bad_alloc();
+        data->block.reset(block);
+        if (huge)
+            ::madvise(block, data->bytes, MADV_HUGEPAGE);
+        auto* const bytes = static_cast<std::byte*>(block);
+        data->states = reinterpret_cast<State*>(bytes);
+        data->edges = reinterpret_cast<Edge*>(bytes + edgesAt);
+        data->units = reinterpret_cast<char16_t*>(bytes + unitsAt);
+        return data;
+    }
+};
+
+// Works out what the walks read of each state and edge from the edge form, states in
+// order, so that every target has been worked out before the states that lead to it. The
+// same pass makes sure that no bytes whatever can make a walk leave the arrays or loop:
+// each state's edges lie inside the edges and after the state before's, each leads to an
+// earlier state, and they are strictly sorted by unit (lookups halve the range, and the
+// letter mask names exactly the edges of a state whose edges are all letters).
+std::optional<WordIndex> WordIndex::fromEdgeForm(const EdgeForm& form, const Summary& summary) {
+    constexpr std::uint32_t longBit = 1u << LongLength;
+    constexpr std::uint32_t lengthBits = (longBit << 1) - 1;
+    if (form.stateCount == 0 || summary.entryCount < 0)
+        return std::nullopt;
+    std::unique_ptr<Data> data = Data::make(form.stateCount, form.edgeCount);
+    State* const states = data->states;
+    Edge* const edges = data->edges;
+    char16_t* const units = data->units;
+    if (form.edgeCount != 0)
+        std::memcpy(units, form.units, std::size_t{form.edgeCount} * sizeof(char16_t));
+    std::uint32_t first = 0;
+    for (StateId s = 0; s < form.stateCount; ++s) {
+        const std::uint32_t end = form.end(s);
+        // The first state can have no edge: there is no state before it to lead to.
+        if (end < first || end > form.edgeCount || (s == 0 && end != first))
+            return std::nullopt;
+        const bool final = form.isFinal(s);
+        std::uint64_t words = final ? 1 : 0;
+        std::uint32_t lengths = final ? 1u : 0u;
+        std::uint32_t letters = 0;
+        std::uint32_t childLetters = 0;
+        std::uint32_t others = 0; // edges whose unit is not a letter
+        // Faults are gathered and told once a state's edges are done, so that the loop
+        // does not branch on them; a target out of order is read as the first state, which
+        // is worked out by then.
+        bool faulty = false;
+        int previous = -1;
+        for (EdgeId e = first; e < end; ++e) {
+            const char16_t unit = units[e];
+            const StateId target = form.target(e);
+            faulty |= (target >= s) | (int{unit} <= previous);
+            previous = unit;
+            const State& below = states[target < s ? target : 0];
+            edges[e] = {target, static_cast<std::uint32_t>(words)};
+            words += below.wordsBelow;
+            lengths |= (below.lengthMask << 1) | (below.lengthMask & longBit);
+            const std::uint32_t letter = std::uint32_t{unit} - u'a';
+            const std::uint32_t bit = letter < 26 ? 1u << letter : 0u;
+            letters |= below.lettersBelow | bit;
+            childLetters |= bit;
+            others += bit == 0 ? 1 : 0;
+        }
+        if (faulty || words > std::numeric_limits<std::uint32_t>::max())
+            return std::nullopt;
+        State& state = states[s];
+        state.firstEdge = first;
+        state.children = others == 0 ? childLetters : State::CountedBit | (end - first);
+        state.lengthMask = lengths & lengthBits;
+        state.lettersBelow = letters;
+        state.wordsBelow = static_cast<std::uint32_t>(words);
+        first = end;
+    }
+    if (first != form.edgeCount)
+        return std::nullopt;
+    WordIndex index;
+    index.hold(std::move(data), form.stateCount - 1);
+    index.m_entryCount = static_cast<qsizetype>(summary.entryCount);
+    index.m_longestEntry = static_cast<int>(std::min<std::uint32_t>(
+        summary.longestEntry, static_cast<std::uint32_t>(std::numeric_limits<int>::max())));
+    index.m_holdsSpace = summary.holdsSpace;
+    return index;
 }
 
-void WordIndex::holdNodes(std::vector<Node> nodes) {
-    auto held = std::make_shared<const std::vector<Node>>(std::move(nodes));
-    m_nodes = held->data();
-    m_nodeCount = held->size();
-    m_bytesHeld = held->capacity() * sizeof(Node);
-    m_keeper = std::move(held);
+WordIndex::WordIndex() {
+    std::unique_ptr<Data> data = Data::make(1, 0);
+    data->states[0] = State{};
+    hold(std::move(data), 0);
+}
+
+void WordIndex::hold(std::shared_ptr<const Data> data, StateId start) {
+    m_states = data->states;
+    m_edges = data->edges;
+    m_units = data->units;
+    m_stateCount = data->stateCount;
+    m_edgeCount = data->edgeCount;
+    m_start = start;
+    m_data = std::move(data);
 }
 
 WordIndex::WordIndex(const QStringList& entries) {
@@ -272,209 +516,94 @@ WordIndex WordIndex::fromWordListText(QString text, const ProgressStretch& progr
 
 WordIndex::Summary WordIndex::summary() const {
     Summary summary;
-    summary.nodeCount = m_nodeCount;
     summary.entryCount = m_entryCount;
     summary.longestEntry = static_cast<std::uint32_t>(m_longestEntry);
     summary.holdsSpace = m_holdsSpace;
     return summary;
 }
 
-std::span<const std::byte> WordIndex::nodeBytes() const {
-    return {reinterpret_cast<const std::byte*>(m_nodes), m_nodeCount * sizeof(Node)};
+std::vector<std::byte> WordIndex::storedBytes() const {
+    const std::size_t states = stateCount();
+    const std::size_t edges = edgeCount();
+    std::vector<std::byte> bytes(EdgeForm::storedSize(states, edges), std::byte{0});
+    const auto put32 = [&bytes](std::size_t offset, std::uint32_t value) {
+        std::memcpy(bytes.data() + offset, &value, sizeof value);
+    };
+    put32(0, static_cast<std::uint32_t>(states));
+    put32(4, static_cast<std::uint32_t>(edges));
+    const std::size_t targets = EdgeForm::targetsOffset(states, edges);
+    const std::size_t finals = EdgeForm::finalsOffset(states, edges);
+    for (StateId s = 0; s < states; ++s) {
+        put32(8 + 4 * std::size_t{s}, edgesEnd(s));
+        if (isWord(s))
+            bytes[finals + s / 8] |= std::byte(1u << (s % 8));
+    }
+    if (edges != 0)
+        std::memcpy(bytes.data() + EdgeForm::unitsOffset(states), m_units, 2 * edges);
+    for (EdgeId e = 0; e < edges; ++e)
+        put32(targets + 4 * std::size_t{e}, m_edges[e].target);
+    return bytes;
 }
 
-// Checks that stored nodes are safe to walk whatever they hold: each node but the root is
-// the child of exactly one node before it, so the tree has no cycle and every child and
-// child range lies inside the nodes; children are sorted and a letter mask tells them
-// exactly, so a range of units found holds only those units (the search counts on its
-// letter range holding letters). That is all a walk needs never to read out of bounds or
-// loop; that the nodes are the very tree that was built (true length masks and letters
-// below, the summary's counts) is for the hashes of the file they come from to show,
-// which catch any accident. One pass over the nodes: this runs at every start.
-class WordIndex::StoredCheck {
-public:
-    StoredCheck(const Node* nodes, std::size_t count, const Summary& summary)
-        : m_nodes(nodes), m_count(count), m_summary(summary) {}
-
-    bool passes() {
-        if (m_count == 0 || m_count != m_summary.nodeCount || m_count > NoNode ||
-            m_summary.entryCount < 0 || m_summary.longestEntry >= m_count)
-            return false;
-        m_claimed.assign((m_count + 63) / 64, 0);
-        // The nodes are checked in parts side by side: a large list has some 600,000.
-        std::atomic<bool> holds{true};
-        RunInParts(m_count, std::size_t{1} << 16,
-                   [this, &holds](std::size_t begin, std::size_t end) {
-                       if (!partHolds(begin, end))
-                           holds.store(false, std::memory_order_relaxed);
-                   });
-        return holds.load() && allClaimed();
-    }
-
-private:
-    bool partHolds(std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            const Node& node = m_nodes[i];
-            const std::uint32_t children = node.childCount();
-            if (children == 0) {
-                // As laid out: no first child, and no count either.
-                if (node.firstChild != 0 || node.childrenField() != 0)
-                    return false;
-                continue;
-            }
-            const std::uint64_t first = node.firstChild;
-            if (first <= i || first + children > m_count || !claim(first, children) ||
-                !childrenInOrder(node, m_nodes + first, children))
-                return false;
-        }
-        return true;
-    }
-
-    // The children are sorted by unit, strictly, and a letter mask names exactly theirs:
-    // lookups halve the range or count bits on that. A count is kept only when some child
-    // is not a letter.
-    static bool childrenInOrder(const Node& parent, const Node* children, std::uint32_t count) {
-        std::uint32_t letters = 0;
-        bool allLetters = true;
-        for (std::uint32_t c = 0; c < count; ++c) {
-            const char16_t unit = children[c].unit;
-            if (c > 0 && children[c - 1].unit >= unit)
-                return false;
-            if (IsFoldedLetter(unit))
-                letters |= FoldedLetterBit(unit);
-            else
-                allLetters = false;
-        }
-        return parent.childrenAllLetters() ? allLetters && parent.childLetters() == letters
-                                           : !allLetters;
-    }
-
-    // Marks the nodes [first, first + count) as children; false when one already is.
-    // A word of marks at a time: most nodes have a few children.
-    bool claim(std::uint64_t first, std::uint32_t count) {
-        const std::uint64_t end = first + count;
-        while (first < end) {
-            const std::uint64_t offset = first % 64;
-            const std::uint64_t width = std::min<std::uint64_t>(64 - offset, end - first);
-            const std::uint64_t marks =
-                (width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1) << offset;
-            // Parts checked side by side may claim in one word of marks.
-            const std::uint64_t before =
-                std::atomic_ref<std::uint64_t>(m_claimed[first / 64]).fetch_or(marks);
-            if ((before & marks) != 0)
-                return false;
-            first += width;
-        }
-        return true;
-    }
-
-    // Every node but the root has its parent.
-    bool allClaimed() const {
-        std::uint64_t claimed = 0;
-        for (const std::uint64_t bits : m_claimed)
-            claimed +=
-                static_cast<std::uint64_t>(CountBits(static_cast<std::uint32_t>(bits))) +
-                static_cast<std::uint64_t>(CountBits(static_cast<std::uint32_t>(bits >> 32)));
-        return claimed == m_count - 1 && (m_claimed[0] & 1u) == 0;
-    }
-
-    const Node* m_nodes;
-    std::size_t m_count;
-    const Summary& m_summary;
-    std::vector<std::uint64_t> m_claimed; // one bit a node: some parent has it as a child
-};
-
-std::optional<WordIndex> WordIndex::fromStoredNodes(std::span<const std::byte> bytes,
-                                                    const Summary& summary,
-                                                    std::shared_ptr<const void> keeper) {
-    if (bytes.size() % sizeof(Node) != 0 ||
-        reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(Node) != 0)
+std::optional<WordIndex> WordIndex::fromStoredBytes(std::span<const std::byte> bytes,
+                                                    const Summary& summary) {
+    EdgeForm form;
+    if (!form.readFrom(bytes))
         return std::nullopt;
-    const auto* nodes = reinterpret_cast<const Node*>(bytes.data());
-    const std::size_t count = bytes.size() / sizeof(Node);
-    if (!StoredCheck(nodes, count, summary).passes())
-        return std::nullopt;
-    WordIndex index;
-    index.m_keeper = std::move(keeper);
-    index.m_nodes = nodes;
-    index.m_nodeCount = count;
-    index.m_bytesHeld = bytes.size();
-    index.m_entryCount = static_cast<qsizetype>(summary.entryCount);
-    index.m_longestEntry = static_cast<int>(summary.longestEntry);
-    index.m_holdsSpace = summary.holdsSpace;
-    return index;
+    return fromEdgeForm(form, summary);
 }
 
-WordIndex::NodeId WordIndex::countedChild(const Node& parent, char16_t foldedUnit) const {
-    const std::uint32_t count = parent.childCount();
-    if (count <= 8) {
-        // Most nodes have few children: a scan beats halving.
-        const NodeId end = parent.firstChild + count;
-        for (NodeId c = parent.firstChild; c < end; ++c) {
-            if (m_nodes[c].unit >= foldedUnit)
-                return m_nodes[c].unit == foldedUnit ? c : NoNode;
-        }
-        return NoNode;
-    }
-    const Node* const first = m_nodes + parent.firstChild;
-    const Node* const last = first + count;
-    const Node* const found = std::lower_bound(
-        first, last, foldedUnit, [](const Node& n, char16_t unit) { return n.unit < unit; });
-    if (found == last || found->unit != foldedUnit)
-        return NoNode;
-    return static_cast<NodeId>(found - m_nodes);
+bool WordIndex::countedEdge(const State& from, char16_t foldedUnit, EdgeId& edge) const {
+    const std::uint32_t count = from.childCount();
+    const char16_t* const first = m_units + from.firstEdge;
+    const char16_t* const last = first + count;
+    // Most states have few edges: a scan beats halving.
+    const char16_t* const found =
+        count <= 8 ? std::find_if(first, last, [foldedUnit](char16_t u) { return u >= foldedUnit; })
+                   : std::lower_bound(first, last, foldedUnit);
+    if (found == last || *found != foldedUnit)
+        return false;
+    edge = static_cast<EdgeId>(found - m_units);
+    return true;
 }
 
-void WordIndex::childRange(NodeId node, char16_t low, char16_t high, NodeId& first,
-                           NodeId& last) const {
-    const Node& parent = m_nodes[node];
-    if (parent.childrenAllLetters()) {
-        // Letter children stand in the order of the mask's bits: the children below a unit
-        // are those of the mask's letters below it.
-        const std::uint32_t letters = parent.childLetters();
+void WordIndex::edgeRange(StateId state, char16_t low, char16_t high, EdgeId& first,
+                          EdgeId& last) const {
+    const State& from = m_states[state];
+    if (from.childrenAllLetters()) {
+        // Letter edges stand in the order of the mask's bits: the edges below a unit are
+        // those of the mask's letters below it.
+        const std::uint32_t letters = from.childLetters();
         const auto countBelow = [letters](int unit) {
             const int bits = std::clamp(unit - int{u'a'}, 0, 26);
-            return static_cast<NodeId>(CountBits(letters & ((1u << bits) - 1u)));
+            return static_cast<EdgeId>(CountBits(letters & ((1u << bits) - 1u)));
         };
-        first = parent.firstChild + countBelow(low);
-        last = std::max(first, parent.firstChild + countBelow(int{high} + 1));
+        first = from.firstEdge + countBelow(low);
+        last = std::max(first, from.firstEdge + countBelow(int{high} + 1));
         return;
     }
-    const Node* const begin = m_nodes + parent.firstChild;
-    const Node* const end = begin + parent.childCount();
-    const Node* const lower = std::lower_bound(
-        begin, end, low, [](const Node& n, char16_t unit) { return n.unit < unit; });
-    const Node* const upper = std::upper_bound(
-        lower, end, high, [](char16_t unit, const Node& n) { return unit < n.unit; });
-    first = static_cast<NodeId>(lower - m_nodes);
-    last = static_cast<NodeId>(upper - m_nodes);
+    const char16_t* const begin = m_units + from.firstEdge;
+    const char16_t* const end = begin + from.childCount();
+    const char16_t* const lower = std::lower_bound(begin, end, low);
+    const char16_t* const upper = std::upper_bound(lower, end, high);
+    first = static_cast<EdgeId>(lower - m_units);
+    last = static_cast<EdgeId>(upper - m_units);
 }
 
-bool WordIndex::contains(QStringView candidate) const {
+std::optional<std::uint32_t> WordIndex::numberOf(QStringView candidate) const {
     const QString folded = FoldForLookup(candidate);
-    NodeId node = root();
+    Way way = start();
     for (const QChar unit : folded) {
-        node = child(node, unit.unicode());
-        if (node == NoNode)
-            return false;
+        if (!follow(way, unit.unicode()))
+            return std::nullopt;
     }
-    return isWord(node);
-}
-
-qsizetype WordIndex::entryCount() const {
-    return m_entryCount;
-}
-
-std::size_t WordIndex::nodeCount() const {
-    return m_nodeCount;
+    if (!isWord(way.state))
+        return std::nullopt;
+    return way.number;
 }
 
 std::size_t WordIndex::memoryBytes() const {
-    return m_bytesHeld;
-}
-
-int WordIndex::longestEntry() const {
-    return m_longestEntry;
+    return m_data->bytes;
 }
 
 std::uint64_t WordIndex::nextIdentity() {

@@ -1,6 +1,11 @@
 #pragma once
-// The word list indexed for the search: a compact prefix tree over the case-folded forms
-// of the entries, so that the search meets only candidates that are words.
+// The word list indexed for the search: a minimal automaton over the case-folded forms of
+// the entries, so that the search meets only candidates that are words. It is the prefix
+// tree with every two nodes of the same endings below them made one state, so that the
+// endings words share ("-ing", "-ation") are kept once: what a walk asks of a node (its
+// children, whether a word ends there, the lengths of the endings below and the letters on
+// them) depends only on those endings, and so survives the merging. What a node alone
+// told, which word a way spells, is told by the word numbers (WordIndex::Way).
 
 #include "words/progress.h"
 
@@ -56,164 +61,167 @@ constexpr std::uint32_t AllFoldedLetters = 0x3FFFFFFu;
 
 class WordIndex {
 public:
-    using NodeId = std::uint32_t;
-    static constexpr NodeId NoNode = 0xFFFFFFFFu;
-    // Remaining lengths from this one on share one bit of a node's length mask; few
-    // words are longer, and the short mask leaves room in a node for its child letters.
+    using StateId = std::uint32_t;
+    using EdgeId = std::uint32_t;
+    // Remaining lengths from this one on share one bit of a state's length mask; few
+    // words are longer.
     static constexpr int LongLength = 26;
+
+    // A way from the start: the state it reaches, and the number of the first word below
+    // it along that way. The words of the list, sorted by their folded units, are numbered
+    // 0, 1, 2 and so on; those whose prefix is the way's are the numbers [number, number +
+    // wordsBelow(state)), and a way that ends on a word has that word's number.
+    struct Way {
+        StateId state = 0;
+        std::uint32_t number = 0;
+    };
 
     WordIndex(); // an empty list: nothing is a word
     explicit WordIndex(const QStringList& entries);
     // The index of a whole word list text, split into entries as the loader splits it,
     // without holding every entry as a string of its own; the text is let go as soon as
-    // its entries are read, before the tree is laid out. progress hears how far it is.
+    // its entries are read, before the automaton is built. progress hears how far it is.
     static WordIndex fromWordListText(QString text, const ProgressStretch& progress = {});
 
-    // What an index keeps beside its nodes, for storing it.
+    // What an index keeps beside its states and edges, for storing it.
     struct Summary {
-        std::uint64_t nodeCount = 0;
         std::int64_t entryCount = 0;
         std::uint32_t longestEntry = 0;
         bool holdsSpace = false;
     };
-    static constexpr std::size_t StoredNodeBytes = 16; // one node, as stored
     Summary summary() const;
-    // The nodes as they lie in memory, nodeCount() times StoredNodeBytes, to be stored as
-    // they are and read back on this kind of machine by fromStoredNodes.
-    std::span<const std::byte> nodeBytes() const;
-    // The index over stored nodes, which keeper keeps in place and unchanged for as long as
-    // the index or a copy lives (a mapped file, say). Nothing unless the nodes form a tree
-    // that every walk stays inside, with summary's node count, so that no bytes whatever
-    // can make a lookup read out of bounds or loop. That they are the very nodes built is
-    // for the caller to show (the cache file's hashes). The index gets an identity of its
-    // own.
-    static std::optional<WordIndex> fromStoredNodes(std::span<const std::byte> bytes,
-                                                    const Summary& summary,
-                                                    std::shared_ptr<const void> keeper);
+    // The stored form: only the edges (each one's unit and target state, state by state)
+    // and which states end a word. Everything else is worked out again when it is read.
+    std::vector<std::byte> storedBytes() const;
+    // The index over a stored form: nothing unless the bytes make an automaton that no
+    // walk can leave or loop in (every edge leads to a state stored before its own, and
+    // each state's edges are sorted by unit) and whose words can be numbered in 32 bits.
+    // That they are the very automaton built is for the caller to show (the cache file's
+    // hashes). The index gets an identity of its own.
+    static std::optional<WordIndex> fromStoredBytes(std::span<const std::byte> bytes,
+                                                    const Summary& summary);
 
     // True when some entry has the same folded form as candidate.
-    bool contains(QStringView candidate) const;
+    bool contains(QStringView candidate) const { return numberOf(candidate).has_value(); }
+    // The number of the word with candidate's folded form, or nothing.
+    std::optional<std::uint32_t> numberOf(QStringView candidate) const;
 
-    qsizetype entryCount() const; // entries indexed, repeats included
-    std::size_t nodeCount() const;
-    std::size_t memoryBytes() const; // bytes held by the index: on the heap, or mapped
-    int longestEntry() const;        // length of the longest entry, 0 for none
-    bool holdsSpace() const { return m_holdsSpace; } // some entry holds a space
+    qsizetype entryCount() const { return m_entryCount; } // entries indexed, repeats included
+    std::uint32_t wordCount() const { return m_states[m_start].wordsBelow; } // repeats once
+    std::size_t stateCount() const { return m_stateCount; }
+    std::size_t edgeCount() const { return m_edgeCount; }
+    std::size_t memoryBytes() const;                    // bytes held by the index
+    int longestEntry() const { return m_longestEntry; } // length of the longest entry, 0 for none
+    bool holdsSpace() const { return m_holdsSpace; }    // some entry holds a space
     // Tells indexes apart: copies share it, and it is never 0.
     std::uint64_t identity() const { return m_identity; }
 
-    // Traversal, in folded UTF-16 code units. A node stands for the prefix spelt on the
-    // way from the root; its children are sorted by their code unit.
-    NodeId root() const { return 0; }
-    // Inline: the walk looks children up by the million. The children of a node whose
-    // children are all letters stand in the order of their letters, so a letter's child is
-    // the one after those of the lower letters of the mask.
-    NodeId child(NodeId node, char16_t foldedUnit) const {
-        const Node& parent = m_nodes[node];
-        if (!parent.childrenAllLetters())
-            return countedChild(parent, foldedUnit);
-        const std::uint32_t letters = parent.childLetters();
-        if (!IsFoldedLetter(foldedUnit) || (letters & FoldedLetterBit(foldedUnit)) == 0)
-            return NoNode;
-        return parent.firstChild +
-               static_cast<NodeId>(CountBits(letters & (FoldedLetterBit(foldedUnit) - 1)));
+    // Traversal, in folded UTF-16 code units. A state's edges are sorted by their unit.
+    Way start() const { return {m_start, 0}; }
+    // Moves way on by foldedUnit; false (and way unchanged) when no word goes on so.
+    // Inline: the walk takes steps by the million. The edges of a state whose edges are
+    // all letters stand in the order of their letters, so a letter's edge is the one
+    // after those of the lower letters of the mask.
+    bool follow(Way& way, char16_t foldedUnit) const {
+        const State& from = m_states[way.state];
+        EdgeId edge = 0;
+        if (from.childrenAllLetters()) {
+            const std::uint32_t letters = from.childLetters();
+            if (!IsFoldedLetter(foldedUnit) || (letters & FoldedLetterBit(foldedUnit)) == 0)
+                return false;
+            edge = from.firstEdge +
+                   static_cast<EdgeId>(CountBits(letters & (FoldedLetterBit(foldedUnit) - 1)));
+        } else if (!countedEdge(from, foldedUnit, edge)) {
+            return false;
+        }
+        way = along(way, edge);
+        return true;
     }
-    // The children whose unit lies in [low, high], as the range [first, last).
-    void childRange(NodeId node, char16_t low, char16_t high, NodeId& first, NodeId& last) const;
-    char16_t unitOf(NodeId node) const { return m_nodes[node].unit; }
-    // All children of node, as the range [firstChild, childrenEnd).
-    NodeId firstChild(NodeId node) const { return m_nodes[node].firstChild; }
-    NodeId childrenEnd(NodeId node) const {
-        return m_nodes[node].firstChild + m_nodes[node].childCount();
+    // The way on from way by one of its state's edges.
+    Way along(const Way& way, EdgeId edge) const {
+        return {m_edges[edge].target, way.number + m_edges[edge].skip};
     }
-    // True when every child of node is a letter "a".."z"; childLetters() then tells which.
-    bool childrenAllLetters(NodeId node) const { return m_nodes[node].childrenAllLetters(); }
-    std::uint32_t childLetters(NodeId node) const { return m_nodes[node].childLetters(); }
-    // True when the letter's folded unit ("a".."z") stands somewhere below node.
-    bool letterBelow(NodeId node, char16_t foldedLetter) const {
-        return (m_nodes[node].lettersBelow() & FoldedLetterBit(foldedLetter)) != 0;
+    // All edges of state, as the range [firstEdge, edgesEnd).
+    EdgeId firstEdge(StateId state) const { return m_states[state].firstEdge; }
+    EdgeId edgesEnd(StateId state) const {
+        return m_states[state].firstEdge + m_states[state].childCount();
     }
-    bool isWord(NodeId node) const { return (m_nodes[node].lengthMask() & 1u) != 0; }
-    // True when some entry continues exactly `remaining` units below node (for remaining
+    char16_t unitOf(EdgeId edge) const { return m_units[edge]; }
+    // The edges whose unit lies in [low, high], as the range [first, last).
+    void edgeRange(StateId state, char16_t low, char16_t high, EdgeId& first, EdgeId& last) const;
+    // True when every edge of state is a letter "a".."z"; childLetters() then tells which.
+    bool childrenAllLetters(StateId state) const { return m_states[state].childrenAllLetters(); }
+    std::uint32_t childLetters(StateId state) const { return m_states[state].childLetters(); }
+    // True when the letter's folded unit ("a".."z") stands somewhere below state.
+    bool letterBelow(StateId state, char16_t foldedLetter) const {
+        return (m_states[state].lettersBelow & FoldedLetterBit(foldedLetter)) != 0;
+    }
+    bool isWord(StateId state) const { return (m_states[state].lengthMask & 1u) != 0; }
+    // The words that go on below state, the one ending there included.
+    std::uint32_t wordsBelow(StateId state) const { return m_states[state].wordsBelow; }
+    // True when some entry continues exactly `remaining` units below state (for remaining
     // of LongLength or more: at least LongLength units).
-    bool reaches(NodeId node, int remaining) const {
+    bool reaches(StateId state, int remaining) const {
         const int bit = remaining < LongLength ? remaining : LongLength;
-        return (m_nodes[node].lengthMask() >> bit & 1u) != 0;
+        return (m_states[state].lengthMask >> bit & 1u) != 0;
     }
-    // True when reaches(node, remaining) for some remaining from fewest to most (0 or
+    // True when reaches(state, remaining) for some remaining from fewest to most (0 or
     // more): one test of the length mask.
-    bool reachesAny(NodeId node, int fewest, int most) const {
+    bool reachesAny(StateId state, int fewest, int most) const {
         if (fewest > most)
             return false;
         const int low = fewest < LongLength ? fewest : LongLength;
         const int high = most < LongLength ? most : LongLength;
         const std::uint32_t lengths = ((2u << high) - 1u) & ~((1u << low) - 1u);
-        return (m_nodes[node].lengthMask() & lengths) != 0;
+        return (m_states[state].lengthMask & lengths) != 0;
     }
 
 private:
-    // 16 bytes. The children of a node whose children are all letters are told by a mask
-    // of their letters, so that a letter is looked up without reading any child: its
-    // child stands at the count of lower letters in the mask. Other nodes keep their child
-    // count there instead, and are searched by unit.
-    struct Node {
-        static constexpr std::uint32_t LetterBits = AllFoldedLetters;
-        static constexpr std::uint32_t CountedBit = 1u << 26; // children: a count, not a mask
-        static constexpr int LettersBelowShift = LongLength + 1;
-        static constexpr int ChildrenHighShift = LettersBelowShift + 26;
-        static constexpr std::uint64_t LengthBits = (std::uint64_t{1} << LettersBelowShift) - 1;
+    // 20 bytes. The edges of a state whose edges are all letters are told by a mask of
+    // their letters, so that a letter is looked up without reading any edge: its edge
+    // stands at the count of lower letters in the mask. Other states keep their edge count
+    // there instead, and are searched by unit.
+    struct State {
+        static constexpr std::uint32_t CountedBit = 1u << 26; // edges: a count, not a mask
 
-        std::uint32_t firstChild = 0;
-        char16_t unit = 0;
-        std::uint16_t childrenLow = 0; // bits 0..15 of the children field
-        // Bits 0..LongLength: the length mask (bit d: an entry ends d units below; bit 0:
-        // a word). Next 26 bits: the letters that stand on some way below. The top 11
-        // bits: bits 16..26 of the children field (the letter mask, or CountedBit and the
-        // child count).
-        std::uint64_t masks = 0;
+        EdgeId firstEdge = 0;
+        std::uint32_t children = 0;     // the letter mask, or CountedBit and the edge count
+        std::uint32_t lengthMask = 0;   // bit d: an entry ends d units below (bit 0: a word)
+        std::uint32_t lettersBelow = 0; // the letters that stand on some way below
+        std::uint32_t wordsBelow = 0;   // the words below, the one ending here included
 
-        std::uint32_t lengthMask() const { return static_cast<std::uint32_t>(masks & LengthBits); }
-        std::uint32_t lettersBelow() const {
-            return static_cast<std::uint32_t>(masks >> LettersBelowShift) & LetterBits;
-        }
-        std::uint32_t childrenField() const {
-            return childrenLow | static_cast<std::uint32_t>(masks >> ChildrenHighShift) << 16;
-        }
-        bool childrenAllLetters() const { return (childrenField() & CountedBit) == 0; }
-        std::uint32_t childLetters() const { return childrenField() & LetterBits; }
+        bool childrenAllLetters() const { return (children & CountedBit) == 0; }
+        std::uint32_t childLetters() const { return children & AllFoldedLetters; }
         std::uint32_t childCount() const {
-            const std::uint32_t field = childrenField();
-            return (field & CountedBit) != 0 ? field & LetterBits
-                                             : static_cast<std::uint32_t>(CountBits(field));
-        }
-
-        void setLengthMask(std::uint32_t mask) { masks = (masks & ~LengthBits) | mask; }
-        void addLettersBelow(std::uint32_t letters) {
-            masks |= std::uint64_t{letters & LetterBits} << LettersBelowShift;
-        }
-        void setChildrenField(std::uint32_t field) {
-            childrenLow = static_cast<std::uint16_t>(field & 0xFFFFu);
-            masks = (masks & ((std::uint64_t{1} << ChildrenHighShift) - 1)) |
-                    std::uint64_t{field >> 16} << ChildrenHighShift;
+            return (children & CountedBit) != 0 ? children & ~CountedBit
+                                                : static_cast<std::uint32_t>(CountBits(children));
         }
     };
-    static_assert(sizeof(Node) == StoredNodeBytes && std::is_trivially_copyable_v<Node>);
-    static_assert(Node::ChildrenHighShift + 11 == 64);
-
+    struct Edge {
+        StateId target = 0;
+        std::uint32_t skip = 0; // the words below its state that come before its target's
+    };
+    // What copies share: the states, the edges and their units, in one block of memory
+    // that never changes once made. An edge's target stands before the edge's own state.
+    struct Data;
+    struct EdgeForm;
     class Builder;
-    class StoredCheck;
+    class AutomatonBuilder;
 
-    // The child of a node whose child count is kept, by its unit.
-    NodeId countedChild(const Node& parent, char16_t foldedUnit) const;
+    static std::optional<WordIndex> fromEdgeForm(const EdgeForm& form, const Summary& summary);
+    // The edge of a state whose edge count is kept, by its unit.
+    bool countedEdge(const State& from, char16_t foldedUnit, EdgeId& edge) const;
     static std::uint64_t nextIdentity();
-    void holdNodes(std::vector<Node> nodes);
+    void hold(std::shared_ptr<const Data> data, StateId start);
 
-    // The nodes never change once laid out, so copies share them. m_keeper owns them: a
-    // vector of them, or whatever holds stored ones in place.
-    std::shared_ptr<const void> m_keeper;
-    const Node* m_nodes = nullptr;
-    std::size_t m_nodeCount = 0;
-    std::size_t m_bytesHeld = 0;
+    std::shared_ptr<const Data> m_data;
+    // m_data's arrays, read by the walk without going through the shared pointer.
+    const State* m_states = nullptr;
+    const Edge* m_edges = nullptr;
+    const char16_t* m_units = nullptr;
+    std::size_t m_stateCount = 0;
+    std::size_t m_edgeCount = 0;
+    StateId m_start = 0;
     std::uint64_t m_identity = nextIdentity();
     qsizetype m_entryCount = 0;
     int m_longestEntry = 0;

@@ -1,4 +1,4 @@
-// The index kept in the cache folder: mapped for the very list it was made from, rebuilt
+// The index kept in the cache folder: read for the very list it was made from, rebuilt
 // when the list changes or the file is damaged, and never needed for a start.
 
 #include "search/search_engine.h"
@@ -52,27 +52,38 @@ void setModified(const QString& path, std::int64_t nanoseconds) {
     ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
 }
 
-// Both trees the same, node by node, in everything the traversal tells.
-void compareTrees(const WordIndex& a, const WordIndex& b) {
-    QCOMPARE(a.nodeCount(), b.nodeCount());
+// Both indexes the same in everything a walk from the start tells, each state once.
+void compareIndexes(const WordIndex& a, const WordIndex& b) {
+    QCOMPARE(a.stateCount(), b.stateCount());
+    QCOMPARE(a.edgeCount(), b.edgeCount());
+    QCOMPARE(a.wordCount(), b.wordCount());
     QCOMPARE(a.entryCount(), b.entryCount());
     QCOMPARE(a.longestEntry(), b.longestEntry());
     QCOMPARE(a.holdsSpace(), b.holdsSpace());
-    std::vector<std::pair<WordIndex::NodeId, WordIndex::NodeId>> pending{{a.root(), b.root()}};
+    std::vector<bool> met(a.stateCount(), false);
+    std::vector<std::pair<WordIndex::Way, WordIndex::Way>> pending{{a.start(), b.start()}};
     while (!pending.empty()) {
         const auto [x, y] = pending.back();
         pending.pop_back();
-        QCOMPARE(a.unitOf(x), b.unitOf(y));
-        QCOMPARE(a.isWord(x), b.isWord(y));
-        QCOMPARE(a.childrenAllLetters(x), b.childrenAllLetters(y));
-        QCOMPARE(a.childLetters(x), b.childLetters(y));
+        QCOMPARE(x.number, y.number);
+        if (met[x.state])
+            continue;
+        met[x.state] = true;
+        QCOMPARE(a.isWord(x.state), b.isWord(y.state));
+        QCOMPARE(a.wordsBelow(x.state), b.wordsBelow(y.state));
+        QCOMPARE(a.childrenAllLetters(x.state), b.childrenAllLetters(y.state));
+        QCOMPARE(a.childLetters(x.state), b.childLetters(y.state));
         for (int d = 0; d <= WordIndex::LongLength + 1; ++d)
-            QCOMPARE(a.reaches(x, d), b.reaches(y, d));
+            QCOMPARE(a.reaches(x.state, d), b.reaches(y.state, d));
         for (char16_t c = u'a'; c <= u'z'; ++c)
-            QCOMPARE(a.letterBelow(x, c), b.letterBelow(y, c));
-        QCOMPARE(a.childrenEnd(x) - a.firstChild(x), b.childrenEnd(y) - b.firstChild(y));
-        for (WordIndex::NodeId i = 0; i < a.childrenEnd(x) - a.firstChild(x); ++i)
-            pending.emplace_back(a.firstChild(x) + i, b.firstChild(y) + i);
+            QCOMPARE(a.letterBelow(x.state, c), b.letterBelow(y.state, c));
+        const WordIndex::EdgeId edges = a.edgesEnd(x.state) - a.firstEdge(x.state);
+        QCOMPARE(b.edgesEnd(y.state) - b.firstEdge(y.state), edges);
+        for (WordIndex::EdgeId i = 0; i < edges; ++i) {
+            QCOMPARE(a.unitOf(a.firstEdge(x.state) + i), b.unitOf(b.firstEdge(y.state) + i));
+            pending.emplace_back(a.along(x, a.firstEdge(x.state) + i),
+                                 b.along(y, b.firstEdge(y.state) + i));
+        }
     }
 }
 
@@ -81,36 +92,40 @@ QStringList searchCat(const WordIndex& index) {
     return SearchKeys(index, found, QStringLiteral("CAT"), {QStringLiteral("000")}, {});
 }
 
-// The node fields as stored: 4 bytes of first child, 2 of unit, 2 of the children field's
-// low bits, then 8 bytes of masks (27 bits of lengths, 26 of letters below, 11 of the
-// children field's high bits).
-struct StoredNodes {
-    std::shared_ptr<std::vector<std::byte>> bytes;
+// The stored form as it lies: the state and edge counts (4 bytes each), each state's end
+// of edges (4 bytes), the edges' units (2 bytes, padded to 4), their targets (4 bytes),
+// then a bit a state for the words that end there.
+struct StoredForm {
+    std::vector<std::byte> bytes;
     WordIndex::Summary summary;
 
-    explicit StoredNodes(const WordIndex& index)
-        : bytes(std::make_shared<std::vector<std::byte>>(index.nodeBytes().begin(),
-                                                         index.nodeBytes().end())),
-          summary(index.summary()) {}
-    template <typename T> T get(WordIndex::NodeId node, int offset) const {
+    explicit StoredForm(const WordIndex& index)
+        : bytes(index.storedBytes()), summary(index.summary()) {}
+    template <typename T> T get(std::size_t offset) const {
         T value;
-        std::memcpy(&value, bytes->data() + node * 16 + offset, sizeof value);
+        std::memcpy(&value, bytes.data() + offset, sizeof value);
         return value;
     }
-    template <typename T> void set(WordIndex::NodeId node, int offset, T value) {
-        std::memcpy(bytes->data() + node * 16 + offset, &value, sizeof value);
+    template <typename T> void set(std::size_t offset, T value) {
+        std::memcpy(bytes.data() + offset, &value, sizeof value);
     }
-    void flipMask(WordIndex::NodeId node, int bit) {
-        set<std::uint64_t>(node, 8, get<std::uint64_t>(node, 8) ^ std::uint64_t{1} << bit);
+    std::uint32_t states() const { return get<std::uint32_t>(0); }
+    std::uint32_t edges() const { return get<std::uint32_t>(4); }
+    std::size_t endAt(std::uint32_t state) const { return 8 + 4 * std::size_t{state}; }
+    std::size_t unitAt(std::uint32_t edge) const {
+        return 8 + 4 * std::size_t{states()} + 2 * edge;
     }
-    bool accepted() const {
-        return WordIndex::fromStoredNodes({bytes->data(), bytes->size()}, summary, bytes)
-            .has_value();
+    std::size_t targetAt(std::uint32_t edge) const {
+        return 8 + 4 * std::size_t{states()} + (2 * std::size_t{edges()} + 3) / 4 * 4 + 4 * edge;
     }
+    std::uint32_t firstEdge(std::uint32_t state) const {
+        return state == 0 ? 0 : get<std::uint32_t>(endAt(state - 1));
+    }
+    bool accepted() const { return WordIndex::fromStoredBytes(bytes, summary).has_value(); }
 };
 
 using Damage = std::function<void(QByteArray&)>;
-using Tamper = std::function<void(StoredNodes&, const WordIndex&)>;
+using Tamper = std::function<void(StoredForm&, const WordIndex&)>;
 
 } // namespace
 
@@ -153,9 +168,9 @@ private slots:
         QVERIFY2(built.ok, qPrintable(built.errorText));
         QVERIFY(!built.fromCache);
         QVERIFY(QFileInfo(cacheFile()).isFile());
-        // The header, the nodes, then the list's path.
+        // The header, the stored index, then the list's path.
         QCOMPARE(QFileInfo(cacheFile()).size(),
-                 qint64(96 + 16 * built.index.nodeCount() + m_list.toUtf8().size()));
+                 qint64(96 + built.index.storedBytes().size() + m_list.toUtf8().size()));
         QVERIFY(readAll(cacheFile()).endsWith("/Allwords.txt"));
 
         const WordIndexLoad mapped = load();
@@ -167,13 +182,15 @@ private slots:
         QVERIFY(mapped.index.contains(u"AB A"));
         QVERIFY(mapped.index.contains(u"ZZ "));
         QVERIFY(!mapped.index.contains(u"ZZ"));
-        compareTrees(mapped.index, built.index);
+        compareIndexes(mapped.index, built.index);
         QCOMPARE(searchCat(mapped.index), (QStringList{"== 000 ==", "CAT (5)", "ACT (5)"}));
         // Found words are told apart by the index they belong to.
         QVERIFY(mapped.index.identity() != 0);
         QVERIFY(mapped.index.identity() != built.index.identity());
         QVERIFY(load().index.identity() != mapped.index.identity());
-        QCOMPARE(mapped.index.memoryBytes(), std::size_t{16} * mapped.index.nodeCount());
+        // 20 bytes a state, 8 an edge and 2 for its unit, in a block of whole 4 bytes.
+        QCOMPARE(mapped.index.memoryBytes(),
+                 (20 * mapped.index.stateCount() + 10 * mapped.index.edgeCount() + 3) / 4 * 4);
     }
 
     // Any change of the list, in size, time or content alone, makes a new index.
@@ -261,7 +278,8 @@ private slots:
         const auto reseal = [](QByteArray& file) {
             IndexFileHeader header;
             std::memcpy(&header, file.constData(), sizeof header);
-            header.nodesHash = HashContent(file.constData() + 96, std::size_t(file.size() - 96));
+            header.indexHash = HashContent(file.constData() + 96,
+                                           std::size_t(file.size() - 96 - header.listPathBytes));
             header.headerHash = IndexFileHeaderHash(header);
             std::memcpy(file.data(), &header, sizeof header);
         };
@@ -269,20 +287,25 @@ private slots:
         QTest::newRow("header only") << Damage([](QByteArray& f) { f.truncate(96); });
         QTest::newRow("half a header") << Damage([](QByteArray& f) { f.truncate(40); });
         QTest::newRow("empty") << Damage([](QByteArray& f) { f.clear(); });
-        QTest::newRow("a node byte changed") << Damage([](QByteArray& f) { f[96 + 16 + 4] ^= 1; });
+        QTest::newRow("an index byte changed") << Damage([](QByteArray& f) { f[96 + 8 + 4] ^= 1; });
         QTest::newRow("a header byte changed") << Damage([](QByteArray& f) { f[60] ^= 4; });
         QTest::newRow("longer, hashes made to fit") << Damage([reseal](QByteArray& f) {
-            f.append(QByteArray(16, '\0'));
             IndexFileHeader header;
             std::memcpy(&header, f.constData(), sizeof header);
-            ++header.nodeCount;
+            f.insert(qsizetype(96 + header.indexBytes), QByteArray(16, '\0'));
+            header.indexBytes += 16;
             std::memcpy(f.data(), &header, sizeof header);
             reseal(f);
         });
-        QTest::newRow("a child link broken, hashes made to fit") << Damage([reseal](QByteArray& f) {
-            f[96 + 0] = 0; // the root's first child: itself
-            reseal(f);
-        });
+        QTest::newRow("an edge to a later state, hashes made to fit")
+            << Damage([reseal](QByteArray& f) {
+                   std::uint32_t states = 0;
+                   std::memcpy(&states, f.constData() + 96, 4);
+                   // The first state's end of edges, past every edge.
+                   f[96 + 8 + 3] = char(0x7F);
+                   QVERIFY(states > 1);
+                   reseal(f);
+               });
         QTest::newRow("earlier version, hashes made to fit") << Damage([reseal](QByteArray& f) {
             f[12] = 1;
             reseal(f);
@@ -305,7 +328,7 @@ private slots:
         const WordIndexLoad again = load();
         QVERIFY2(again.ok, qPrintable(again.errorText));
         QVERIFY(!again.fromCache);
-        compareTrees(again.index, built.index);
+        compareIndexes(again.index, built.index);
         QVERIFY(load().fromCache);
     }
 
@@ -423,10 +446,10 @@ private slots:
             writeAll(paths.back(), ListText);
             indexes.push_back(WordIndex::fromWordListText(QString::fromLatin1(ListText)));
         }
-        // Each file holds the 96-byte header, the nodes and the path of its list, which
-        // are of one length here.
-        const auto fileBytes =
-            static_cast<std::size_t>(96 + 16 * indexes[0].nodeCount() + paths[0].toUtf8().size());
+        // Each file holds the 96-byte header, the stored index and the path of its list,
+        // which are of one length here.
+        const auto fileBytes = static_cast<std::size_t>(96 + indexes[0].storedBytes().size() +
+                                                        paths[0].toUtf8().size());
         const IndexCache cache(m_cacheFolder, 2 * fileBytes + fileBytes / 2);
         for (int i = 0; i < 3; ++i) {
             QThread::msleep(20);
@@ -473,116 +496,93 @@ private slots:
         QVERIFY(QFileInfo::exists(other));
     }
 
-    // Nodes that a walk could leave the array by, or loop in, are turned away even when
-    // the file's hashes fit them.
-    void storedNodesAreCheckedBeforeUse_data() {
+    // A stored form that a walk could leave the arrays by, or loop in, or whose words
+    // cannot be numbered, is turned away even when the file's hashes fit it.
+    void storedFormIsCheckedBeforeUse_data() {
         QTest::addColumn<Tamper>("tamper");
         QTest::addColumn<bool>("accepted");
-        const auto nodeOf = [](const WordIndex& index, const char* prefix) {
-            WordIndex::NodeId node = index.root();
-            for (const char* c = prefix; *c; ++c)
-                node = index.child(node, static_cast<char16_t>(*c));
-            return node;
-        };
-        QTest::newRow("untouched") << Tamper([](StoredNodes&, const WordIndex&) {}) << true;
-        QTest::newRow("a child that is its parent")
-            << Tamper([nodeOf](StoredNodes& s, const WordIndex& i) {
-                   s.set<std::uint32_t>(nodeOf(i, "ca"), 0, nodeOf(i, "ca"));
+        // The state of the last edge of the start (the last state): "z", then its state.
+        const auto lastOfStart = [](const StoredForm& s) { return s.edges() - 1; };
+        QTest::newRow("untouched") << Tamper([](StoredForm&, const WordIndex&) {}) << true;
+        QTest::newRow("an edge to its own state")
+            << Tamper([lastOfStart](StoredForm& s, const WordIndex&) {
+                   s.set<std::uint32_t>(s.targetAt(lastOfStart(s)), s.states() - 1);
                })
             << false;
-        QTest::newRow("a child before its parent")
-            << Tamper([nodeOf](StoredNodes& s, const WordIndex& i) {
-                   s.set<std::uint32_t>(nodeOf(i, "tax"), 0, nodeOf(i, "t"));
-               })
-            << false;
-        QTest::newRow("a loop off the tree") << Tamper([](StoredNodes& s, const WordIndex&) {
-            // Root -> "a"; then "b" and "c" each the other's only child: every node has one
-            // parent, yet a walk up from "b" would never end.
-            s.bytes->assign(4 * 16, std::byte{0});
-            s.summary = {4, 1, 1, false};
-            const auto node = [&s](WordIndex::NodeId id, std::uint32_t first, char16_t unit,
-                                   std::uint16_t letters, std::uint64_t masks) {
-                s.set<std::uint32_t>(id, 0, first);
-                s.set<std::uint16_t>(id, 4, unit);
-                s.set<std::uint16_t>(id, 6, letters);
-                s.set<std::uint64_t>(id, 8, masks);
-            };
-            node(0, 1, 0, 1u << 0, 0b10);
-            node(1, 0, u'a', 0, 0b1);
-            node(2, 3, u'b', 1u << 2, 0);
-            node(3, 2, u'c', 1u << 1, 0);
+        QTest::newRow("an edge to a later state") << Tamper([](StoredForm& s, const WordIndex&) {
+            // The first edge of all belongs to a state that is not the last.
+            std::uint32_t state = 0;
+            while (s.get<std::uint32_t>(s.endAt(state)) == 0)
+                ++state;
+            QVERIFY(state + 1 < s.states());
+            s.set<std::uint32_t>(s.targetAt(0), state + 1);
         }) << false;
-        QTest::newRow("siblings out of order")
-            << Tamper([nodeOf](StoredNodes& s, const WordIndex& i) {
-                   // The first two children of "a" (a, b, c) swapped.
-                   const WordIndex::NodeId a = nodeOf(i, "a");
-                   const WordIndex::NodeId first = i.firstChild(a);
-                   const auto unit = s.get<std::uint16_t>(first, 4);
-                   s.set<std::uint16_t>(first, 4, s.get<std::uint16_t>(first + 1, 4));
-                   s.set<std::uint16_t>(first + 1, 4, unit);
-               })
-            << false;
-        QTest::newRow("a counted run of letters only") << Tamper([nodeOf](StoredNodes& s,
-                                                                          const WordIndex& i) {
-            // "a" keeps its 3 letter children by a count instead of their mask.
-            const WordIndex::NodeId a = nodeOf(i, "a");
-            s.set<std::uint16_t>(a, 6, 3);
-            s.set<std::uint64_t>(a, 8,
-                                 (s.get<std::uint64_t>(a, 8) & ((std::uint64_t{1} << 53) - 1)) |
-                                     std::uint64_t{1 << 10} << 53);
+        QTest::newRow("an edge past the states") << Tamper([](StoredForm& s, const WordIndex&) {
+            s.set<std::uint32_t>(s.targetAt(0), 0xFFFFFFF0u);
         }) << false;
-        QTest::newRow("a letter mask naming another letter")
-            << Tamper([](StoredNodes& s, const WordIndex&) {
-                   // The root's children are a, c, t, z: b in place of a.
-                   s.set<std::uint16_t>(0, 6, s.get<std::uint16_t>(0, 6) ^ 0x3);
-               })
-            << false;
-        QTest::newRow("a letter where a count needs another unit")
-            << Tamper([nodeOf](StoredNodes& s, const WordIndex& i) {
-                   // Below "ab" stands " " (for "ab a"): make it "q" under the count.
-                   s.set<std::uint16_t>(i.firstChild(nodeOf(i, "ab")), 4, u'q');
-               })
-            << false;
-        QTest::newRow("a leaf pointing somewhere")
-            << Tamper([nodeOf](StoredNodes& s, const WordIndex& i) {
-                   s.set<std::uint32_t>(nodeOf(i, "taxi"), 0, 0xFFFFFFF0u);
-               })
-            << false;
-        QTest::newRow("children past the end") << Tamper([](StoredNodes& s, const WordIndex& i) {
-            s.set<std::uint32_t>(0, 0, std::uint32_t(i.nodeCount() - 1));
+        QTest::newRow("edges out of order") << Tamper([](StoredForm& s, const WordIndex&) {
+            // The start's edges are "a", "c", "t", "z": the first two swapped.
+            const std::uint32_t first = s.firstEdge(s.states() - 1);
+            QCOMPARE(s.get<char16_t>(s.unitAt(first)), u'a');
+            QCOMPARE(s.get<char16_t>(s.unitAt(first + 1)), u'c');
+            s.set<char16_t>(s.unitAt(first), u'c');
+            s.set<char16_t>(s.unitAt(first + 1), u'a');
         }) << false;
-        QTest::newRow("a count past the end") << Tamper([](StoredNodes& s, const WordIndex&) {
-            // The root's children told by a count of 2^26 - 1 instead of a letter mask.
-            s.set<std::uint16_t>(0, 6, 0xFFFF);
-            s.set<std::uint64_t>(0, 8, s.get<std::uint64_t>(0, 8) | std::uint64_t{0x7FF} << 53);
+        QTest::newRow("two edges of one unit") << Tamper([](StoredForm& s, const WordIndex&) {
+            const std::uint32_t first = s.firstEdge(s.states() - 1);
+            s.set<char16_t>(s.unitAt(first + 1), u'a');
         }) << false;
-        QTest::newRow("a child claimed twice")
-            << Tamper([nodeOf](StoredNodes& s, const WordIndex& i) {
-                   s.set<std::uint32_t>(nodeOf(i, "ab"), 0, i.firstChild(nodeOf(i, "ca")));
-               })
+        QTest::newRow("edges that end before they begin") << Tamper([](StoredForm& s,
+                                                                       const WordIndex&) {
+            std::uint32_t state = 0;
+            while (s.get<std::uint32_t>(s.endAt(state)) == 0)
+                ++state;
+            s.set<std::uint32_t>(s.endAt(state + 1), s.get<std::uint32_t>(s.endAt(state)) - 1);
+        }) << false;
+        QTest::newRow("edges past the end") << Tamper([](StoredForm& s, const WordIndex&) {
+            s.set<std::uint32_t>(s.endAt(s.states() - 1), s.edges() + 1);
+        }) << false;
+        QTest::newRow("edges left over") << Tamper([](StoredForm& s, const WordIndex&) {
+            s.set<std::uint32_t>(s.endAt(s.states() - 1), s.edges() - 1);
+        }) << false;
+        QTest::newRow("a byte short")
+            << Tamper([](StoredForm& s, const WordIndex&) { s.bytes.pop_back(); }) << false;
+        QTest::newRow("a byte over")
+            << Tamper([](StoredForm& s, const WordIndex&) { s.bytes.push_back(std::byte{0}); })
             << false;
-        QTest::newRow("a node left over") << Tamper([](StoredNodes& s, const WordIndex&) {
-            s.bytes->resize(s.bytes->size() + 16);
-            ++s.summary.nodeCount;
-        }) << false;
-        QTest::newRow("node count wrong")
-            << Tamper([](StoredNodes& s, const WordIndex&) { ++s.summary.nodeCount; }) << false;
-        QTest::newRow("bytes not whole nodes") << Tamper([](StoredNodes& s, const WordIndex&) {
-            s.bytes->resize(s.bytes->size() - 1);
-        }) << false;
+        QTest::newRow("no states")
+            << Tamper([](StoredForm& s, const WordIndex&) { s.bytes.assign(8 + 1, std::byte{0}); })
+            << false;
         QTest::newRow("entries below zero")
-            << Tamper([](StoredNodes& s, const WordIndex&) { s.summary.entryCount = -1; }) << false;
-        QTest::newRow("an entry longer than the tree is deep")
-            << Tamper([](StoredNodes& s, const WordIndex& i) {
-                   s.summary.longestEntry = std::uint32_t(i.nodeCount());
-               })
-            << false;
+            << Tamper([](StoredForm& s, const WordIndex&) { s.summary.entryCount = -1; }) << false;
+        // 34 states, each but the first with two edges to the one before: 2^33 ways from
+        // the start to the one final state, more words than 32 bits can number.
+        const auto doubling = [](int states) {
+            return Tamper([states](StoredForm& s, const WordIndex&) {
+                const auto edges = static_cast<std::uint32_t>(2 * (states - 1));
+                s.bytes.assign(8 + 4 * states + 2 * edges + 4 * edges + (states + 7) / 8,
+                               std::byte{0});
+                s.set<std::uint32_t>(0, std::uint32_t(states));
+                s.set<std::uint32_t>(4, edges);
+                for (int state = 1; state < states; ++state) {
+                    const auto first = std::uint32_t(2 * (state - 1));
+                    s.set<std::uint32_t>(s.endAt(std::uint32_t(state)), first + 2);
+                    s.set<char16_t>(s.unitAt(first), u'a');
+                    s.set<char16_t>(s.unitAt(first + 1), u'b');
+                    s.set<std::uint32_t>(s.targetAt(first), std::uint32_t(state - 1));
+                    s.set<std::uint32_t>(s.targetAt(first + 1), std::uint32_t(state - 1));
+                }
+                s.bytes[s.targetAt(edges)] = std::byte{1}; // the final bits: the first state
+            });
+        };
+        QTest::newRow("2^31 words") << doubling(32) << true;
+        QTest::newRow("2^33 words") << doubling(34) << false;
     }
-    void storedNodesAreCheckedBeforeUse() {
+    void storedFormIsCheckedBeforeUse() {
         QFETCH(Tamper, tamper);
         QFETCH(bool, accepted);
         const WordIndex index = WordIndex::fromWordListText(QString::fromLatin1(ListText));
-        StoredNodes stored(index);
+        StoredForm stored(index);
         tamper(stored, index);
         QCOMPARE(stored.accepted(), accepted);
     }
@@ -612,7 +612,7 @@ private slots:
         QCOMPARE(HashBytes(bytes.constData(), std::size_t(bytes.size())), hash);
     }
 
-    // A list's or nodes' hash: the hash of the hashes of each MiB, as 64-bit numbers.
+    // A list's or index's hash: the hash of the hashes of each MiB, as 64-bit numbers.
     void contentHashHashesEachMiB() {
         QByteArray bytes((5 << 20) / 2 + 3, Qt::Uninitialized);
         for (qsizetype i = 0; i < bytes.size(); ++i)

@@ -108,7 +108,8 @@ private slots:
         const WordIndexLoad loaded = load(writeFile("empty.txt", {}));
         QVERIFY(loaded.ok);
         QCOMPARE(loaded.index.entryCount(), 0);
-        QCOMPARE(loaded.index.nodeCount(), std::size_t{1});
+        QCOMPARE(loaded.index.stateCount(), std::size_t{1});
+        QCOMPARE(loaded.index.wordCount(), 0u);
     }
 
     // Files of /proc tell a size of 0, yet have content: it is read to its end.
@@ -366,28 +367,31 @@ private slots:
         QVERIFY(!index.contains(u"CATS"));
         QVERIFY(!index.contains(u"AB"));
         QCOMPARE(index.longestEntry(), 4);
-        QVERIFY(WordIndex().nodeCount() >= 1);
+        QCOMPARE(WordIndex().wordCount(), 0u);
         QVERIFY(!WordIndex().contains(u"A"));
     }
 
     void lengthMaskTellsWhichLengthsLieBelow() {
         const WordIndex index(QStringList{"ab", "abcde", QString(40, u'x')});
-        const WordIndex::NodeId a = index.child(index.root(), u'a');
-        QVERIFY(a != WordIndex::NoNode);
+        WordIndex::Way way = index.start();
+        QVERIFY(index.follow(way, u'a'));
+        const WordIndex::StateId a = way.state;
+        const WordIndex::StateId start = index.start().state;
         QVERIFY(index.reaches(a, 1));
         QVERIFY(!index.reaches(a, 2));
         QVERIFY(!index.reaches(a, 3));
         QVERIFY(index.reaches(a, 4));
-        QVERIFY(index.reaches(index.root(), 40));
-        QVERIFY(index.reaches(index.root(), 35)); // long lengths share one bit
-        QVERIFY(!index.reaches(index.root(), 3));
-        QCOMPARE(index.child(a, u'z'), WordIndex::NoNode);
-        // Letters on the ways below a node, not the node's own.
+        QVERIFY(index.reaches(start, 40));
+        QVERIFY(index.reaches(start, 35)); // long lengths share one bit
+        QVERIFY(!index.reaches(start, 3));
+        QVERIFY(!index.follow(way, u'z'));
+        QCOMPARE(way.state, a); // a step that fails leaves the way as it was
+        // Letters on the ways below a state, not the state's own.
         QVERIFY(index.letterBelow(a, u'b'));
         QVERIFY(index.letterBelow(a, u'e'));
         QVERIFY(!index.letterBelow(a, u'a'));
         QVERIFY(!index.letterBelow(a, u'x'));
-        QVERIFY(index.letterBelow(index.root(), u'x'));
+        QVERIFY(index.letterBelow(start, u'x'));
     }
 
     void foldingIgnoresTheLocale() {
@@ -414,9 +418,9 @@ private slots:
         QVERIFY(!found.contains(u"CAT"));
     }
 
-    // Children that are all letters are found by their letter mask, others by their unit:
-    // both must agree with the children as laid out, hits, misses and ranges alike.
-    void childLookupsAgreeWithTheChildren_data() {
+    // Edges that are all letters are found by their letter mask, others by their unit:
+    // both must agree with the edges as laid out, hits, misses and ranges alike.
+    void edgeLookupsAgreeWithTheEdges_data() {
         QTest::addColumn<QStringList>("entries");
         QStringList everyLetter;
         for (char16_t c = u'a'; c <= u'z'; ++c)
@@ -426,37 +430,41 @@ private slots:
         QTest::newRow("letters and others") << QStringList{"b-", "ba", "bz", "b\u00e9", "b1", "b~"};
         QTest::newRow("every letter and others") << everyLetter + QStringList{"b'", "b\u00e9"};
         QTest::newRow("no letters") << QStringList{"b1", "b2", "b\u00df"};
-        QTest::newRow("word without children") << QStringList{"b"};
+        QTest::newRow("word without edges") << QStringList{"b"};
     }
 
-    void childLookupsAgreeWithTheChildren() {
+    void edgeLookupsAgreeWithTheEdges() {
         QFETCH(QStringList, entries);
         const WordIndex index(entries);
-        const WordIndex::NodeId node = index.child(index.root(), u'b');
-        QVERIFY(node != WordIndex::NoNode);
-        const WordIndex::NodeId begin = index.firstChild(node);
-        const WordIndex::NodeId end = index.childrenEnd(node);
-        // Every entry but "b" itself adds a child of its own.
+        WordIndex::Way b = index.start();
+        QVERIFY(index.follow(b, u'b'));
+        const WordIndex::EdgeId begin = index.firstEdge(b.state);
+        const WordIndex::EdgeId end = index.edgesEnd(b.state);
+        // Every entry but "b" itself adds an edge of its own.
         QCOMPARE(end - begin,
-                 static_cast<WordIndex::NodeId>(entries.size() - (entries.contains("b") ? 1 : 0)));
+                 static_cast<WordIndex::EdgeId>(entries.size() - (entries.contains("b") ? 1 : 0)));
         const auto firstFrom = [&](int unit) {
-            WordIndex::NodeId c = begin;
-            while (c < end && index.unitOf(c) < unit)
-                ++c;
-            return c;
+            WordIndex::EdgeId e = begin;
+            while (e < end && index.unitOf(e) < unit)
+                ++e;
+            return e;
         };
         QList<char16_t> probes{0, u'-', u'0', u'1', u'`', u'{', u'~', u'\u00df', u'\u00e9', 0xFFFF};
         for (char16_t c = u'a'; c <= u'z'; ++c)
             probes << c;
         for (const char16_t unit : probes) {
-            const WordIndex::NodeId at = firstFrom(unit);
-            const WordIndex::NodeId expected =
-                at < end && index.unitOf(at) == unit ? at : WordIndex::NoNode;
-            QCOMPARE(index.child(node, unit), expected);
+            const WordIndex::EdgeId at = firstFrom(unit);
+            WordIndex::Way way = b;
+            const bool found = index.follow(way, unit);
+            QCOMPARE(found, at < end && index.unitOf(at) == unit);
+            if (found) {
+                QCOMPARE(way.state, index.along(b, at).state);
+                QCOMPARE(way.number, index.along(b, at).number);
+            }
             for (const char16_t high : probes) {
-                WordIndex::NodeId first = 0;
-                WordIndex::NodeId last = 0;
-                index.childRange(node, unit, high, first, last);
+                WordIndex::EdgeId first = 0;
+                WordIndex::EdgeId last = 0;
+                index.edgeRange(b.state, unit, high, first, last);
                 QCOMPARE(first, at);
                 QCOMPARE(last, std::max(at, firstFrom(int{high} + 1)));
             }
@@ -468,7 +476,8 @@ private slots:
         const WordIndex fromText = WordIndex::fromWordListText(text);
         const WordIndex fromEntries(SplitWordListText(text));
         QCOMPARE(fromText.entryCount(), fromEntries.entryCount());
-        QCOMPARE(fromText.nodeCount(), fromEntries.nodeCount());
+        QCOMPARE(fromText.stateCount(), fromEntries.stateCount());
+        QCOMPARE(fromText.wordCount(), 4u); // the empty line is an entry too
         for (const QString& probe : QStringList{"CAT", "ACT", "ZZZ", "CA", ""})
             QCOMPARE(fromText.contains(probe), fromEntries.contains(probe));
     }

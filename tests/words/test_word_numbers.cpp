@@ -1,0 +1,172 @@
+// The index as a minimal automaton: states of the same endings merged, the words numbered
+// along it, and its stored form read back, or refused whatever its bytes.
+
+#include "words/word_index.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <vector>
+
+using namespace lexitile;
+
+namespace {
+
+// The way a prefix takes from the start, or nothing.
+std::optional<WordIndex::Way> wayOf(const WordIndex& index, QStringView prefix) {
+    WordIndex::Way way = index.start();
+    for (const QChar unit : prefix) {
+        if (!index.follow(way, unit.unicode()))
+            return std::nullopt;
+    }
+    return way;
+}
+
+const QStringList Animals{"rats", "Cat", "dog", "cats", "rat", "dogs", "cat"};
+
+} // namespace
+
+class TestWordNumbers : public QObject {
+    Q_OBJECT
+
+private slots:
+    // "c" and "r" go on the same ways, so do "ca" and "ra", and "cat", "dog" and "rat":
+    // seven states (with the start and the end) where the prefix tree has thirteen nodes.
+    void equalEndingsAreOneState() {
+        const WordIndex index(Animals);
+        QCOMPARE(index.stateCount(), std::size_t{7});
+        QCOMPARE(index.edgeCount(), std::size_t{8});
+        QCOMPARE(index.wordCount(), 6u);
+        QCOMPARE(index.entryCount(), 7);
+        QCOMPARE(wayOf(index, u"c")->state, wayOf(index, u"r")->state);
+        QCOMPARE(wayOf(index, u"ca")->state, wayOf(index, u"ra")->state);
+        QCOMPARE(wayOf(index, u"cat")->state, wayOf(index, u"dog")->state);
+        QVERIFY(wayOf(index, u"ca")->state != wayOf(index, u"do")->state);
+        // What a walk asks of a state holds for every way that reaches it.
+        const WordIndex::StateId start = index.start().state;
+        QVERIFY(index.reaches(start, 3) && index.reaches(start, 4));
+        QVERIFY(!index.reaches(start, 2) && !index.reaches(start, 5));
+        const WordIndex::StateId ca = wayOf(index, u"ca")->state;
+        QVERIFY(index.reaches(ca, 1) && index.reaches(ca, 2) && !index.reaches(ca, 0));
+        const WordIndex::StateId d = wayOf(index, u"do")->state;
+        QVERIFY(index.letterBelow(d, u'g') && index.letterBelow(d, u's'));
+        QVERIFY(!index.letterBelow(d, u'o') && !index.letterBelow(d, u't'));
+        QVERIFY(index.isWord(wayOf(index, u"rat")->state));
+        QVERIFY(!index.isWord(wayOf(index, u"ra")->state));
+    }
+
+    // Every word has its place in the sorted list of distinct folded words as its number,
+    // and the words with a prefix are the range from the number of the prefix's way,
+    // wordsBelow long.
+    void prefixesAreRangesOfNumbers_data() {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("count");
+        QTest::newRow("empty") << "" << 0 << 6;
+        QTest::newRow("c") << "c" << 0 << 2;
+        QTest::newRow("cat") << "cat" << 0 << 2;
+        QTest::newRow("cats") << "cats" << 1 << 1;
+        QTest::newRow("do") << "do" << 2 << 2;
+        QTest::newRow("dogs") << "dogs" << 3 << 1;
+        QTest::newRow("r") << "r" << 4 << 2;
+        QTest::newRow("rats") << "rats" << 5 << 1;
+    }
+    void prefixesAreRangesOfNumbers() {
+        QFETCH(QString, prefix);
+        QFETCH(int, first);
+        QFETCH(int, count);
+        const WordIndex index(Animals);
+        const std::optional<WordIndex::Way> way = wayOf(index, prefix);
+        QVERIFY(way);
+        QCOMPARE(way->number, std::uint32_t(first));
+        QCOMPARE(index.wordsBelow(way->state), std::uint32_t(count));
+    }
+
+    // On a larger list with shared endings, odd units and repeats in other cases: each
+    // distinct word its own number, its place in the sorted distinct words, the same
+    // once stored and read back, and nothing else a number.
+    void everyWordHasItsOwnNumber() {
+        std::mt19937 random(18);
+        const QString units = QStringLiteral("aeirstAE\u00e9.");
+        QStringList entries;
+        for (int i = 0; i < 3000; ++i) {
+            QString word;
+            const int length = 1 + static_cast<int>(random() % 9);
+            for (int u = 0; u < length; ++u)
+                word += units[static_cast<qsizetype>(random() % units.size())];
+            entries << word << word + QStringLiteral("ing");
+        }
+        QStringList distinct;
+        for (const QString& entry : entries)
+            distinct << FoldForLookup(entry);
+        std::sort(distinct.begin(), distinct.end(), [](const QString& a, const QString& b) {
+            return std::u16string_view(reinterpret_cast<const char16_t*>(a.utf16()), a.size()) <
+                   std::u16string_view(reinterpret_cast<const char16_t*>(b.utf16()), b.size());
+        });
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        QVERIFY(distinct.size() < entries.size());
+
+        const WordIndex index(entries);
+        QCOMPARE(index.wordCount(), std::uint32_t(distinct.size()));
+        QVERIFY(index.stateCount() < static_cast<std::size_t>(distinct.size()));
+        const std::optional<WordIndex> read =
+            WordIndex::fromStoredBytes(index.storedBytes(), index.summary());
+        QVERIFY(read);
+        QCOMPARE(read->stateCount(), index.stateCount());
+        for (qsizetype i = 0; i < distinct.size(); ++i) {
+            QCOMPARE(index.numberOf(distinct[i]), std::optional<std::uint32_t>(i));
+            QCOMPARE(read->numberOf(distinct[i].toUpper()), std::optional<std::uint32_t>(i));
+        }
+        for (const QString& other : {QString(), QStringLiteral("ingi"), QStringLiteral("x"),
+                                     QStringLiteral("aeirstaeirstaeirst")})
+            QCOMPARE(index.numberOf(other), std::optional<std::uint32_t>());
+    }
+
+    void emptyListHasNoWords() {
+        const WordIndex index{QStringList{}};
+        QCOMPARE(index.wordCount(), 0u);
+        QCOMPARE(index.numberOf(u"a"), std::optional<std::uint32_t>());
+        const std::optional<WordIndex> read =
+            WordIndex::fromStoredBytes(index.storedBytes(), index.summary());
+        QVERIFY(read);
+        QCOMPARE(read->wordCount(), 0u);
+        // The empty entry is a word of its own.
+        QCOMPARE(WordIndex(QStringList{"", "a"}).numberOf(u""), std::optional<std::uint32_t>(0));
+    }
+
+    // No bytes whatever crash the reading or give an index whose numbers leave their
+    // ranges or whose edges lead anywhere but back.
+    void damagedStoredFormsStayInBounds() {
+        const std::vector<std::byte> good = WordIndex(Animals).storedBytes();
+        std::mt19937 random(7);
+        int accepted = 0;
+        for (int round = 0; round < 3000; ++round) {
+            std::vector<std::byte> bytes = good;
+            for (int flips = 1 + static_cast<int>(random() % 4); flips > 0; --flips)
+                bytes[random() % bytes.size()] ^=
+                    std::byte{static_cast<unsigned char>(1u << (random() % 8))};
+            const std::optional<WordIndex> read = WordIndex::fromStoredBytes(bytes, {});
+            if (!read)
+                continue;
+            ++accepted;
+            for (WordIndex::StateId state = 0; state < read->stateCount(); ++state) {
+                std::uint64_t below = read->isWord(state) ? 1 : 0;
+                QVERIFY(read->edgesEnd(state) <= read->edgeCount());
+                for (auto edge = read->firstEdge(state); edge < read->edgesEnd(state); ++edge) {
+                    const WordIndex::Way next = read->along({state, 0}, edge);
+                    QVERIFY(next.state < state);
+                    QCOMPARE(std::uint64_t{next.number}, below);
+                    below += read->wordsBelow(next.state);
+                }
+                QCOMPARE(below, std::uint64_t{read->wordsBelow(state)});
+            }
+        }
+        // Flips of a final bit or of a unit to another in order keep a readable form.
+        QVERIFY(accepted > 0);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestWordNumbers)
+#include "test_word_numbers.moc"
