@@ -1,6 +1,7 @@
 #include "words/index_cache.h"
 
 #include "words/file_descriptor.h"
+#include "words/fresh_memory.h"
 #include "words/parallel_parts.h"
 #include "words/user_folders.h"
 
@@ -22,7 +23,6 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -103,24 +103,6 @@ bool readIndexFileHead(const FileDescriptor& fd, IndexFile& file) {
 FileDescriptor openForReading(const QString& path) {
     return FileDescriptor(
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-}
-
-// Memory for size bytes of an index read from a file, or nothing when there is none. In
-// huge pages where the system lends them: taking memory page by page costs as much as
-// reading it.
-std::shared_ptr<void> indexMemory(std::size_t size) {
-    constexpr std::size_t HugePage = std::size_t{2} << 20;
-    const std::size_t rounded =
-        (std::max<std::size_t>(size, 1) + HugePage - 1) / HugePage * HugePage;
-    void* const memory = std::aligned_alloc(HugePage, rounded);
-    if (!memory)
-        return nullptr;
-    ::madvise(memory, rounded, MADV_HUGEPAGE);
-    try {
-        return std::shared_ptr<void>(memory, std::free);
-    } catch (const std::bad_alloc&) {
-        return nullptr; // freed by the shared pointer that could not be made
-    }
 }
 
 // The index file's own name, and the names its temporary files take.
@@ -268,10 +250,10 @@ std::optional<IndexCache::Kept> IndexCache::open(const QString& listPath) const 
     // The index is read into memory of the program's own, and checked there: a file in
     // the cache folder may be cut short, rewritten or replaced by another process at any
     // time, which a mapping of it would pass on to the search.
-    const std::shared_ptr<void> stored = indexMemory(indexBytes);
+    const std::unique_ptr<FreshMemory> stored = FreshMemory::take(indexBytes);
     if (!stored)
         return std::nullopt;
-    auto* const into = static_cast<unsigned char*>(stored.get());
+    auto* const into = static_cast<unsigned char*>(stored->data());
     const std::optional<std::uint64_t> indexHash =
         hashPieces(into, indexBytes, [&fd, into](std::size_t offset, std::size_t bytes) {
             return readAt(fd.get(), into + offset, bytes, IndexOffset + offset);
@@ -321,10 +303,11 @@ bool IndexCache::writeFile(const QString& listPath, const ListIdentity& list,
     const std::vector<std::byte> stored = index.storedBytes();
     const QByteArray path = listPath.toUtf8();
     const QString finalPath = filePathFor(listPath);
-    if (IndexOffset + stored.size() + static_cast<std::size_t>(path.size()) > m_maxKeptBytes ||
+    if (stored.empty() ||
+        IndexOffset + stored.size() + static_cast<std::size_t>(path.size()) > m_maxKeptBytes ||
         static_cast<std::size_t>(path.size()) > MaxIndexFileListPathBytes) {
-        // Too large to keep in a cache folder: such a list is built at every start, and a
-        // file kept for an earlier, smaller version of it goes.
+        // Too large to keep in a cache folder, or not to be stored at all: such a list is
+        // built at every start, and a file kept for an earlier version of it goes.
         QFile::remove(finalPath);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "words/word_index.h"
 
+#include "words/fresh_memory.h"
+#include "words/parallel_parts.h"
 #include "words/word_list.h"
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <limits>
 #include <new>
 #include <string_view>
-#include <sys/mman.h>
 #include <utility>
 
 namespace lexitile {
@@ -57,14 +58,14 @@ QString FoldForLookup(QStringView text) {
     return folded;
 }
 
-// The edge form of an automaton, in which it is built and stored: each state's edges (a
+// The edge form of an automaton, in which it is built: each state's edges (a
 // unit and a target state each, sorted by unit) after those of the states before it, and
 // one bit a state for the words that end there. The start is the last state.
 struct WordIndex::EdgeForm {
     std::uint32_t stateCount = 0;
     std::uint32_t edgeCount = 0;
-    // By state: the end of its edges. Read through at(), from whatever memory holds them:
-    // stored bytes need be aligned to nothing.
+    // By state: the end of its edges. Read through at(), from whatever memory holds them
+    // (stored bytes, say), which need be aligned to nothing.
     const std::byte* ends = nullptr;
     const std::byte* units = nullptr;   // by edge, 2 bytes each
     const std::byte* targets = nullptr; // by edge, 4 bytes each
@@ -81,32 +82,41 @@ struct WordIndex::EdgeForm {
     bool isFinal(std::uint32_t state) const {
         return (std::to_integer<unsigned>(finals[state / 8]) >> (state % 8) & 1u) != 0;
     }
+};
 
-    // The stored form: the two counts (4 bytes each), the ends, the units padded to 4
-    // bytes, the targets, then the final bits.
-    static std::size_t unitsOffset(std::uint64_t states) { return 8 + 4 * states; }
-    static std::size_t targetsOffset(std::uint64_t states, std::uint64_t edges) {
-        return unitsOffset(states) + (2 * edges + 3) / 4 * 4;
-    }
-    static std::size_t finalsOffset(std::uint64_t states, std::uint64_t edges) {
-        return targetsOffset(states, edges) + 4 * edges;
-    }
-    static std::size_t storedSize(std::uint64_t states, std::uint64_t edges) {
-        return finalsOffset(states, edges) + (states + 7) / 8;
-    }
-    // Points the form into stored bytes; false unless their counts fit them exactly.
-    bool readFrom(std::span<const std::byte> bytes) {
-        if (bytes.size() < 8)
-            return false;
-        stateCount = at<std::uint32_t>(bytes.data(), 0);
-        edgeCount = at<std::uint32_t>(bytes.data(), 1);
-        if (stateCount == 0 || storedSize(stateCount, edgeCount) != bytes.size())
-            return false;
-        ends = bytes.data() + 8;
-        units = bytes.data() + unitsOffset(stateCount);
-        targets = bytes.data() + targetsOffset(stateCount, edgeCount);
-        finals = bytes.data() + finalsOffset(stateCount, edgeCount);
-        return true;
+// The stored form: each array after the one before, each padded to a multiple of 4 bytes.
+// First the state count, the edge count and the width of a stored target (3 or 4 bytes),
+// 4 bytes each; then by state its edge count (2 bytes), its length mask (4 bytes, bit 0
+// for a word ending there), the letters below it and the words below it (4 bytes each);
+// then by edge its unit (2 bytes) and its target. What the walks need of a state is kept
+// as it is, so that reading it back looks at each state's own edges only.
+struct WordIndex::StoredLayout {
+    std::uint64_t states = 0;
+    std::uint64_t edges = 0;
+    std::uint64_t targetBytes = 4;
+
+    static constexpr std::size_t HeaderBytes = 12;
+    static std::uint64_t padded(std::uint64_t bytes) { return (bytes + 3) / 4 * 4; }
+    std::uint64_t countsAt() const { return HeaderBytes; }
+    std::uint64_t lengthMasksAt() const { return countsAt() + padded(2 * states); }
+    std::uint64_t lettersBelowAt() const { return lengthMasksAt() + 4 * states; }
+    std::uint64_t wordsBelowAt() const { return lettersBelowAt() + 4 * states; }
+    std::uint64_t unitsAt() const { return wordsBelowAt() + 4 * states; }
+    std::uint64_t targetsAt() const { return unitsAt() + padded(2 * edges); }
+    std::uint64_t size() const { return targetsAt() + padded(targetBytes * edges); }
+
+    // The layout of bytes, from their header; nothing unless it fits them exactly.
+    static std::optional<StoredLayout> of(std::span<const std::byte> bytes) {
+        if (bytes.size() < HeaderBytes)
+            return std::nullopt;
+        StoredLayout layout;
+        layout.states = EdgeForm::at<std::uint32_t>(bytes.data(), 0);
+        layout.edges = EdgeForm::at<std::uint32_t>(bytes.data(), 1);
+        layout.targetBytes = EdgeForm::at<std::uint32_t>(bytes.data(), 2);
+        if (layout.states == 0 || (layout.targetBytes != 3 && layout.targetBytes != 4) ||
+            layout.size() != bytes.size())
+            return std::nullopt;
+        return layout;
     }
 };
 
@@ -116,20 +126,36 @@ struct WordIndex::EdgeForm {
 // one. A state is closed only after its targets, so that they stand before it.
 class WordIndex::AutomatonBuilder {
 public:
+    struct OpenEdge {
+        char16_t unit;
+        StateId target;
+    };
+    struct OpenState {
+        bool final = false;
+        std::vector<OpenEdge> edges;
+    };
+
     explicit AutomatonBuilder(std::size_t words) {
-        // The default list's automaton has about one state for three words.
-        m_ends.reserve(words / 2 + 16);
+        // The default list's automaton has about one state for three or four words, and
+        // two edges for three words. A table twice the states' size is small enough to
+        // stay in the processor's cache as it is probed at every state closed.
+        m_ends.reserve(words / 3 + 16);
+        m_keys.reserve(words / 3 + 16);
         m_units.reserve(words);
         m_targets.reserve(words);
-        m_finals.reserve(words / 2 + 16);
-        m_slots.assign(tableSizeFor(words / 2 + 16), 0);
+        m_finals.reserve(words / 3 + 16);
+        m_slots.assign(tableSizeFor(words / 3 + 16), 0);
     }
 
+    // Adds the next word: none before it may come after it; a repeat changes nothing.
     void add(std::u16string_view word) {
         std::size_t shared = 0;
         const std::size_t most = std::min(word.size(), m_previous.size());
         while (shared < most && word[shared] == m_previous[shared])
             ++shared;
+        if (m_started && shared == word.size() && shared == m_previous.size())
+            return;
+        m_started = true;
         closeDownTo(shared);
         if (m_open.size() < word.size() + 1)
             m_open.resize(word.size() + 1);
@@ -144,17 +170,27 @@ public:
         m_previous = word;
     }
 
-    // The edge form, over this builder's arrays: valid while the builder lives.
-    EdgeForm finish() {
+    // Closes every state but the start, which stays open.
+    void closeAll() {
         if (m_open.empty())
             m_open.resize(1);
         closeDownTo(0);
-        append(m_open[0]); // the start, which no other state can equal
-        while (m_finals.size() % 8 != 0)
-            m_finals.push_back(0);
-        m_finalBits.assign(m_finals.size() / 8, std::byte{0});
+    }
+    const OpenState& openStart() {
+        if (m_open.empty())
+            m_open.resize(1);
+        return m_open[0];
+    }
+    // Closes the start, which no other state can equal, as the last state.
+    void appendStart(const OpenState& start) {
+        append(start);
+        m_finalBits.assign((m_finals.size() + 7) / 8, std::byte{0});
         for (std::size_t s = 0; s < m_finals.size(); ++s)
             m_finalBits[s / 8] |= std::byte(m_finals[s] << (s % 8));
+    }
+    // The edge form, over this builder's arrays: valid while the builder lives and adds
+    // nothing more.
+    EdgeForm edgeForm() const {
         EdgeForm form;
         form.stateCount = static_cast<std::uint32_t>(m_ends.size());
         form.edgeCount = static_cast<std::uint32_t>(m_units.size());
@@ -165,16 +201,27 @@ public:
         return form;
     }
 
-private:
-    struct OpenEdge {
-        char16_t unit;
-        StateId target;
-    };
-    struct OpenState {
-        bool final = false;
-        std::vector<OpenEdge> edges;
-    };
+    // Takes in the closed states of a part built apart, each made one with an equal
+    // state of this builder's or kept as a new one, and adds the part's start's edges
+    // and final bit to start.
+    void takeIn(AutomatonBuilder& part, OpenState& start) {
+        std::vector<StateId> ids(part.m_ends.size());
+        OpenState state;
+        for (StateId local = 0; local < part.m_ends.size(); ++local) {
+            state.final = part.m_finals[local] != 0;
+            state.edges.clear();
+            for (std::uint32_t e = local == 0 ? 0 : part.m_ends[local - 1]; e < part.m_ends[local];
+                 ++e)
+                state.edges.push_back({part.m_units[e], ids[part.m_targets[e]]});
+            ids[local] = close(state);
+        }
+        const OpenState& partStart = part.openStart();
+        start.final = start.final || partStart.final;
+        for (const OpenEdge& edge : partStart.edges)
+            start.edges.push_back({edge.unit, ids[edge.target]});
+    }
 
+private:
     static std::size_t tableSizeFor(std::size_t states) {
         return std::bit_ceil(std::max<std::size_t>(states * 2, 64));
     }
@@ -185,14 +232,28 @@ private:
             m_open[m_depth - 1].edges.back().target = close(m_open[m_depth]);
     }
 
-    static std::uint64_t hashOf(const OpenState& state) {
-        std::uint64_t hash = state.final ? 0x9E3779B97F4A7C15ull : 0x2545F4914F6CDD1Dull;
+    // A state's key. Most states have one edge or none: their key is the state itself
+    // (the top bit set, then whether it ends a word, whether it has no edge, the edge's
+    // unit and its target), so that telling them apart reads nothing else. Other states'
+    // key is a hash of them, with the top bit clear.
+    static constexpr std::uint64_t WholeKey = std::uint64_t{1} << 63;
+    static std::uint64_t keyOf(const OpenState& state) {
+        const std::uint64_t final = state.final ? 1 : 0;
+        if (state.edges.empty())
+            return WholeKey | final << 62 | std::uint64_t{1} << 61;
+        if (state.edges.size() == 1)
+            return WholeKey | final << 62 | std::uint64_t{state.edges[0].unit} << 32 |
+                   state.edges[0].target;
+        std::uint64_t hash = final != 0 ? 0x9E3779B97F4A7C15ull : 0x2545F4914F6CDD1Dull;
         for (const OpenEdge& edge : state.edges) {
             hash ^= (std::uint64_t{edge.target} << 16 | edge.unit) + 0x632BE59BD9B4E019ull;
             hash *= 0xFF51AFD7ED558CCDull;
             hash ^= hash >> 29;
         }
-        return hash;
+        return hash & ~WholeKey;
+    }
+    static std::size_t slotOf(std::uint64_t key, std::size_t mask) {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
     }
 
     bool equals(StateId id, const OpenState& state) const {
@@ -211,14 +272,16 @@ private:
         if (m_ends.size() * 2 >= m_slots.size())
             growTable();
         const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t slot = hashOf(state) & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t key = keyOf(state);
+        for (std::size_t slot = slotOf(key, mask);; slot = (slot + 1) & mask) {
             const std::uint32_t held = m_slots[slot];
             if (held == 0) {
                 const StateId id = append(state);
+                m_keys.push_back(key);
                 m_slots[slot] = id + 1;
                 return id;
             }
-            if (equals(held - 1, state))
+            if (m_keys[held - 1] == key && ((key & WholeKey) != 0 || equals(held - 1, state)))
                 return held - 1;
         }
     }
@@ -237,14 +300,8 @@ private:
     void growTable() {
         std::vector<std::uint32_t> table(m_slots.size() * 2, 0);
         const std::size_t mask = table.size() - 1;
-        OpenState state;
-        for (StateId id = 0; id < m_ends.size(); ++id) {
-            const std::uint32_t first = id == 0 ? 0 : m_ends[id - 1];
-            state.final = m_finals[id] != 0;
-            state.edges.clear();
-            for (std::uint32_t e = first; e < m_ends[id]; ++e)
-                state.edges.push_back({m_units[e], m_targets[e]});
-            std::size_t slot = hashOf(state) & mask;
+        for (StateId id = 0; id < m_keys.size(); ++id) {
+            std::size_t slot = slotOf(m_keys[id], mask);
             while (table[slot] != 0)
                 slot = (slot + 1) & mask;
             table[slot] = id + 1;
@@ -255,7 +312,9 @@ private:
     std::vector<OpenState> m_open; // by depth: the states on the way of the last word
     std::size_t m_depth = 0;       // the open states are m_open[0..m_depth]
     std::u16string_view m_previous;
-    std::vector<std::uint32_t> m_slots; // the closed states by hash: id + 1, or 0 for none
+    bool m_started = false;             // some word has been added
+    std::vector<std::uint32_t> m_slots; // the closed states by key: id + 1, or 0 for none
+    std::vector<std::uint64_t> m_keys;  // by closed state
     std::vector<std::uint32_t> m_ends;
     std::vector<char16_t> m_units;
     std::vector<std::uint32_t> m_targets;
@@ -263,53 +322,49 @@ private:
     std::vector<std::byte> m_finalBits;
 };
 
-// Collects the folded entries in one buffer, sorts them and builds the automaton of the
-// distinct ones.
+// Folds the entries where they stand, in a buffer the builder holds (a word list's own
+// text, say), notes which come in order, sorts those that do not in among them and builds
+// the automaton of the distinct ones: for a large list in parts side by side, each part
+// the words of some first units, whose states are then made one with the equal states of
+// the other parts.
 class WordIndex::Builder {
 public:
-    void reserve(std::size_t entries, std::size_t units) {
+    // The entries will be read from text and folded in place, so that no second copy of a
+    // large list is made.
+    explicit Builder(QString text) : m_text(std::move(text)) { m_base = holdText(); }
+    // The entries will be copied to a buffer of the builder's, units long in all.
+    Builder(std::size_t units, std::size_t entries) {
+        m_text.resize(static_cast<qsizetype>(units));
+        m_base = holdText();
         m_spans.reserve(entries);
-        m_units.reserve(units);
     }
 
-    void add(QStringView entry) {
-        const std::size_t offset = m_units.size();
-        m_units.resize(offset + static_cast<std::size_t>(entry.size()));
-        const qsizetype length = foldInto(entry, m_units.data() + offset);
-        m_units.resize(offset + static_cast<std::size_t>(length));
-        m_spans.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
-        ++m_entryCount;
-        // The search lets a third blank stand as a space only for lists that hold one.
-        if (!m_holdsSpace)
-            m_holdsSpace = std::find(m_units.begin() + static_cast<std::ptrdiff_t>(offset),
-                                     m_units.end(), u' ') != m_units.end();
+    const QString& text() const { return m_text; }
+    void reserve(std::size_t entries) { m_spans.reserve(entries); }
+
+    // Adds an entry that stands in text(), at entry.
+    void addInPlace(QStringView entry) {
+        add(entry, static_cast<std::size_t>(entry.utf16() -
+                                            reinterpret_cast<const char16_t*>(m_text.constData())));
+    }
+    // Adds an entry from elsewhere, copied after the entries before.
+    void addCopy(QStringView entry) {
+        std::copy(entry.utf16(), entry.utf16() + entry.size(), m_base + m_copied);
+        const std::size_t at = m_copied;
+        m_copied += static_cast<std::size_t>(entry.size());
+        add({m_base + at, entry.size()}, at);
     }
 
     // Builds the automaton; progress hears of each stage.
     WordIndex finish(const ProgressStretch& progress = {}) {
-        sortAndDropRepeats();
-        progress.tell(0.3);
+        sortInTheOutOfOrder();
+        progress.tell(0.2);
         Summary summary;
         summary.entryCount = m_entryCount;
         summary.holdsSpace = m_holdsSpace;
         for (const Span& span : m_spans)
             summary.longestEntry = std::max(summary.longestEntry, span.length);
-        std::optional<WordIndex> index;
-        {
-            AutomatonBuilder automaton(m_spans.size());
-            const ProgressStretch building = progress.part(0.3, 0.9);
-            constexpr std::size_t WordsPerReport = std::size_t{1} << 15;
-            for (std::size_t w = 0; w < m_spans.size(); ++w) {
-                automaton.add(view(m_spans[w]));
-                if ((w + 1) % WordsPerReport == 0)
-                    building.tell(static_cast<double>(w + 1) / static_cast<double>(m_spans.size()));
-            }
-            const EdgeForm form = automaton.finish();
-            m_units = {};
-            m_spans = {};
-            progress.tell(0.9);
-            index = fromEdgeForm(form, summary);
-        }
+        std::optional<WordIndex> index = buildInParts(summary, progress.part(0.2, 1.0));
         progress.tell(1.0);
         // Built states always close after their targets; only a list of more than 2^32
         // words, which memory would not hold anyway, can fail.
@@ -324,35 +379,117 @@ private:
         std::uint32_t length;
     };
 
-    std::u16string_view view(const Span& span) const {
-        return {m_units.data() + span.offset, span.length};
+    char16_t* holdText() {
+        return m_text.isEmpty() ? nullptr : reinterpret_cast<char16_t*>(m_text.data());
     }
 
-    void sortAndDropRepeats() {
-        const auto less = [this](const Span& a, const Span& b) { return view(a) < view(b); };
+    std::u16string_view view(const Span& span) const { return {m_base + span.offset, span.length}; }
+
+    void add(QStringView entry, std::size_t offset) {
+        // Folding never lengthens an entry, and reads each unit before writing it.
+        const qsizetype length = entry.isEmpty() ? 0 : foldInto(entry, m_base + offset);
+        const Span span{static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)};
+        ++m_entryCount;
+        const std::u16string_view folded = view(span);
+        // The search lets a third blank stand as a space only for lists that hold one.
+        if (!m_holdsSpace)
+            m_holdsSpace = folded.find(u' ') != std::u16string_view::npos;
         // Word lists usually come in order, save a few entries: those that break the order
-        // are sorted apart and merged back in.
-        std::vector<Span> inOrder;
-        std::vector<Span> outOfOrder;
-        inOrder.reserve(m_spans.size());
-        for (const Span& span : m_spans) {
-            if (inOrder.empty() || !less(span, inOrder.back()))
-                inOrder.push_back(span);
-            else
-                outOfOrder.push_back(span);
-        }
-        std::sort(outOfOrder.begin(), outOfOrder.end(), less);
-        m_spans.clear();
-        std::merge(inOrder.begin(), inOrder.end(), outOfOrder.begin(), outOfOrder.end(),
-                   std::back_inserter(m_spans), less);
-        const auto repeats =
-            std::unique(m_spans.begin(), m_spans.end(),
-                        [this](const Span& a, const Span& b) { return view(a) == view(b); });
-        m_spans.erase(repeats, m_spans.end());
+        // are sorted apart and merged in at the end.
+        if (m_spans.empty() || !(folded < view(m_spans.back())))
+            m_spans.push_back(span);
+        else
+            m_outOfOrder.push_back(span);
     }
 
-    std::vector<char16_t> m_units;
-    std::vector<Span> m_spans;
+    void sortInTheOutOfOrder() {
+        if (m_outOfOrder.empty())
+            return;
+        const auto less = [this](const Span& a, const Span& b) { return view(a) < view(b); };
+        std::sort(m_outOfOrder.begin(), m_outOfOrder.end(), less);
+        std::vector<Span> merged;
+        merged.reserve(m_spans.size() + m_outOfOrder.size());
+        std::merge(m_spans.begin(), m_spans.end(), m_outOfOrder.begin(), m_outOfOrder.end(),
+                   std::back_inserter(merged), less);
+        m_spans = std::move(merged);
+        m_outOfOrder = {};
+    }
+
+    // The words [begin, end) of m_spans, sorted, for a part of the build.
+    void buildPart(AutomatonBuilder& part, std::size_t begin, std::size_t end,
+                   const ProgressStretch& progress) const {
+        constexpr std::size_t WordsPerReport = std::size_t{1} << 15;
+        for (std::size_t w = begin; w < end; ++w) {
+            part.add(view(m_spans[w]));
+            if ((w - begin + 1) % WordsPerReport == 0)
+                progress.tell(static_cast<double>(w - begin + 1) /
+                              static_cast<double>(end - begin));
+        }
+        part.closeAll();
+    }
+
+    // Where the parts of the build begin: about equal runs of words, each beginning where
+    // the first unit changes, so that only the start has edges into two parts.
+    std::vector<std::size_t> partStarts() const {
+        constexpr std::size_t SmallestPart = 20000;
+        const std::size_t words = m_spans.size();
+        const std::size_t parts = std::clamp<std::size_t>(words / SmallestPart, 1,
+                                                          std::min<std::size_t>(UsableCores(), 4));
+        std::vector<std::size_t> starts{0};
+        for (std::size_t p = 1; p < parts; ++p) {
+            std::size_t at = std::max(starts.back() + 1, words * p / parts);
+            while (at < words && at > 0 && !startsNewFirstUnit(at))
+                ++at;
+            if (at < words)
+                starts.push_back(at);
+        }
+        starts.push_back(words);
+        return starts;
+    }
+    bool startsNewFirstUnit(std::size_t w) const {
+        const std::u16string_view before = view(m_spans[w - 1]);
+        return before.empty() || before[0] != view(m_spans[w])[0];
+    }
+
+    std::optional<WordIndex> buildInParts(const Summary& summary, const ProgressStretch& progress) {
+        const std::vector<std::size_t> starts = partStarts();
+        const std::size_t parts = starts.size() - 1;
+        if (parts == 1) {
+            AutomatonBuilder whole(m_spans.size());
+            buildPart(whole, 0, m_spans.size(), progress.part(0.0, 0.9));
+            whole.appendStart(whole.openStart());
+            return fromEdgeForm(whole.edgeForm(), summary);
+        }
+        std::vector<std::optional<AutomatonBuilder>> built(parts);
+        std::atomic<bool> outOfMemory{false};
+        // The first part's progress stands for all: the parts are of about one size.
+        RunInParts(parts, 1, [&](std::size_t first, std::size_t last) {
+            try {
+                for (std::size_t p = first; p < last; ++p) {
+                    built[p].emplace(starts[p + 1] - starts[p]);
+                    buildPart(*built[p], starts[p], starts[p + 1],
+                              p == 0 ? progress.part(0.0, 0.7) : ProgressStretch());
+                }
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+            }
+        });
+        if (outOfMemory)
+            throw std::bad_alloc();
+        progress.tell(0.7);
+        AutomatonBuilder whole(m_spans.size());
+        AutomatonBuilder::OpenState start;
+        for (std::optional<AutomatonBuilder>& part : built)
+            whole.takeIn(*part, start);
+        whole.appendStart(start);
+        return fromEdgeForm(whole.edgeForm(), summary);
+    }
+
+    QString m_text;             // the buffer the folded entries stand in
+    char16_t* m_base = nullptr; // its units
+    std::size_t m_copied = 0;   // units copied into it so far
+    std::vector<Span> m_spans;  // the entries in order so far, then all of them, sorted
+    std::vector<Span> m_outOfOrder;
     qsizetype m_entryCount = 0;
     bool m_holdsSpace = false;
 };
@@ -363,34 +500,20 @@ struct WordIndex::Data {
     State* states = nullptr;
     Edge* edges = nullptr;
     char16_t* units = nullptr;
-    std::size_t bytes = 0; // of the block
-    struct Free {
-        void operator()(void* block) const { std::free(block); }
-    };
-    std::unique_ptr<void, Free> block;
+    std::unique_ptr<FreshMemory> block;
     static_assert(sizeof(State) % alignof(Edge) == 0 && alignof(Edge) <= alignof(State));
 
-    // Room for the counts given, uninitialised; nothing when there is no memory for it.
-    // In huge pages where the system lends them: a large list's index takes megabytes,
-    // which page by page cost as much to take as to fill.
+    // Room for the counts given, uninitialised.
     static std::unique_ptr<Data> make(std::size_t states, std::size_t edges) {
-        constexpr std::size_t HugePage = std::size_t{2} << 20;
         auto data = std::make_unique<Data>();
         data->stateCount = states;
         data->edgeCount = edges;
         const std::size_t edgesAt = states * sizeof(State);
         const std::size_t unitsAt = edgesAt + edges * sizeof(Edge);
-        const std::size_t needed = std::max<std::size_t>(unitsAt + edges * sizeof(char16_t), 1);
-        const bool huge = needed >= HugePage / 2;
-        data->bytes = huge ? (needed + HugePage - 1) / HugePage * HugePage
-                           : (needed + alignof(State) - 1) / alignof(State) * alignof(State);
-        void* const block = std::aligned_alloc(huge ? HugePage : alignof(State), data->bytes);
-        if (!block)
+        data->block = FreshMemory::take(unitsAt + edges * sizeof(char16_t));
+        if (!data->block)
             throw std::bad_alloc();
-        data->block.reset(block);
-        if (huge)
-            ::madvise(block, data->bytes, MADV_HUGEPAGE);
-        auto* const bytes = static_cast<std::byte*>(block);
+        auto* const bytes = static_cast<std::byte*>(data->block->data());
         data->states = reinterpret_cast<State*>(bytes);
         data->edges = reinterpret_cast<Edge*>(bytes + edgesAt);
         data->units = reinterpret_cast<char16_t*>(bytes + unitsAt);
@@ -459,8 +582,13 @@ std::optional<WordIndex> WordIndex::fromEdgeForm(const EdgeForm& form, const Sum
     }
     if (first != form.edgeCount)
         return std::nullopt;
+    return fromData(std::move(data), summary);
+}
+
+WordIndex WordIndex::fromData(std::unique_ptr<Data> data, const Summary& summary) {
     WordIndex index;
-    index.hold(std::move(data), form.stateCount - 1);
+    const auto start = static_cast<StateId>(data->stateCount - 1);
+    index.hold(std::move(data), start);
     index.m_entryCount = static_cast<qsizetype>(summary.entryCount);
     index.m_longestEntry = static_cast<int>(std::min<std::uint32_t>(
         summary.longestEntry, static_cast<std::uint32_t>(std::numeric_limits<int>::max())));
@@ -485,33 +613,31 @@ void WordIndex::hold(std::shared_ptr<const Data> data, StateId start) {
 }
 
 WordIndex::WordIndex(const QStringList& entries) {
-    Builder builder;
     std::size_t units = 0;
     for (const QString& entry : entries)
         units += static_cast<std::size_t>(entry.size());
-    builder.reserve(static_cast<std::size_t>(entries.size()), units);
+    Builder builder(units, static_cast<std::size_t>(entries.size()));
     for (const QString& entry : entries)
-        builder.add(entry);
+        builder.addCopy(entry);
     *this = builder.finish();
 }
 
 WordIndex WordIndex::fromWordListText(QString text, const ProgressStretch& progress) {
-    Builder builder;
+    Builder builder(std::move(text));
     std::size_t lines = 1;
-    for (const QChar c : std::as_const(text))
+    for (const QChar c : builder.text())
         lines += c == u'\n' || c == u'\r' ? 1 : 0;
-    builder.reserve(lines, static_cast<std::size_t>(text.size()));
-    // Reading the entries is about half of the work; the progress is told by lines.
-    const ProgressStretch reading = progress.part(0.0, 0.5);
+    builder.reserve(lines);
+    // Reading the entries is a third of the work; the progress is told by lines.
+    const ProgressStretch reading = progress.part(0.0, 0.33);
     constexpr std::size_t LinesPerReport = std::size_t{1} << 16;
     std::size_t read = 0;
-    ForEachWordListLine(text, [&](QStringView line) {
-        builder.add(line);
+    ForEachWordListLine(builder.text(), [&](QStringView line) {
+        builder.addInPlace(line);
         if (++read % LinesPerReport == 0)
             reading.tell(static_cast<double>(read) / static_cast<double>(lines));
     });
-    text = QString();
-    return builder.finish(progress.part(0.5, 1.0));
+    return builder.finish(progress.part(0.33, 1.0));
 }
 
 WordIndex::Summary WordIndex::summary() const {
@@ -523,34 +649,117 @@ WordIndex::Summary WordIndex::summary() const {
 }
 
 std::vector<std::byte> WordIndex::storedBytes() const {
-    const std::size_t states = stateCount();
-    const std::size_t edges = edgeCount();
-    std::vector<std::byte> bytes(EdgeForm::storedSize(states, edges), std::byte{0});
-    const auto put32 = [&bytes](std::size_t offset, std::uint32_t value) {
-        std::memcpy(bytes.data() + offset, &value, sizeof value);
+    StoredLayout layout;
+    layout.states = stateCount();
+    layout.edges = edgeCount();
+    layout.targetBytes = layout.states <= (std::uint64_t{1} << 24) ? 3 : 4;
+    std::vector<std::byte> bytes(layout.size(), std::byte{0});
+    const auto put = [&bytes](std::uint64_t offset, std::uint32_t value, std::size_t size) {
+        std::memcpy(bytes.data() + offset, &value, size); // little-endian, as is the machine
     };
-    put32(0, static_cast<std::uint32_t>(states));
-    put32(4, static_cast<std::uint32_t>(edges));
-    const std::size_t targets = EdgeForm::targetsOffset(states, edges);
-    const std::size_t finals = EdgeForm::finalsOffset(states, edges);
-    for (StateId s = 0; s < states; ++s) {
-        put32(8 + 4 * std::size_t{s}, edgesEnd(s));
-        if (isWord(s))
-            bytes[finals + s / 8] |= std::byte(1u << (s % 8));
+    put(0, static_cast<std::uint32_t>(layout.states), 4);
+    put(4, static_cast<std::uint32_t>(layout.edges), 4);
+    put(8, static_cast<std::uint32_t>(layout.targetBytes), 4);
+    for (StateId s = 0; s < layout.states; ++s) {
+        const State& state = m_states[s];
+        const std::uint32_t count = state.childCount();
+        // No list has a state of more edges: they would take every unit but NUL, CR
+        // and LF, which never stand in an entry. Such an index is not stored.
+        if (count > 0xFFFFu)
+            return {};
+        put(layout.countsAt() + 2 * std::uint64_t{s}, count, 2);
+        put(layout.lengthMasksAt() + 4 * std::uint64_t{s}, state.lengthMask, 4);
+        put(layout.lettersBelowAt() + 4 * std::uint64_t{s}, state.lettersBelow, 4);
+        put(layout.wordsBelowAt() + 4 * std::uint64_t{s}, state.wordsBelow, 4);
     }
-    if (edges != 0)
-        std::memcpy(bytes.data() + EdgeForm::unitsOffset(states), m_units, 2 * edges);
-    for (EdgeId e = 0; e < edges; ++e)
-        put32(targets + 4 * std::size_t{e}, m_edges[e].target);
+    if (layout.edges != 0)
+        std::memcpy(bytes.data() + layout.unitsAt(), m_units, 2 * layout.edges);
+    for (EdgeId e = 0; e < layout.edges; ++e)
+        put(layout.targetsAt() + layout.targetBytes * e, m_edges[e].target, layout.targetBytes);
     return bytes;
 }
 
+// Reads the states and edges back as stored, each state's own fields and edges only, so
+// that the pass over them reads its memory in order: the one thing it looks up elsewhere
+// is the words below each target, which lie together in a small array. It makes sure that
+// no bytes whatever can make a walk leave the arrays or loop, or number a word outside
+// the words: each state's edges lie inside the edges, lead to earlier states and are
+// strictly sorted by unit, and the words below a state are those below its edges and its
+// own. What is not needed for that (the lengths and letters below a state) is for the
+// caller to show unchanged (the cache file's hashes).
 std::optional<WordIndex> WordIndex::fromStoredBytes(std::span<const std::byte> bytes,
                                                     const Summary& summary) {
-    EdgeForm form;
-    if (!form.readFrom(bytes))
+    const std::optional<StoredLayout> layout = StoredLayout::of(bytes);
+    if (!layout || summary.entryCount < 0)
         return std::nullopt;
-    return fromEdgeForm(form, summary);
+    const std::byte* const stored = bytes.data();
+    const std::byte* const counts = stored + layout->countsAt();
+    const std::byte* const lengthMasks = stored + layout->lengthMasksAt();
+    const std::byte* const lettersBelow = stored + layout->lettersBelowAt();
+    const std::byte* const wordsBelow = stored + layout->wordsBelowAt();
+    const std::byte* const targets = stored + layout->targetsAt();
+    const std::uint64_t width = layout->targetBytes;
+    const auto states = static_cast<std::uint32_t>(layout->states);
+    const auto edgeCount = static_cast<std::uint32_t>(layout->edges);
+
+    std::unique_ptr<Data> data = Data::make(states, edgeCount);
+    State* const out = data->states;
+    Edge* const edges = data->edges;
+    char16_t* const units = data->units;
+    if (edgeCount != 0)
+        std::memcpy(units, stored + layout->unitsAt(), std::size_t{edgeCount} * sizeof(char16_t));
+    constexpr std::uint32_t lengthBits = (2u << LongLength) - 1;
+    std::uint64_t first = 0;
+    for (StateId s = 0; s < states; ++s) {
+        const std::uint64_t end = first + EdgeForm::at<std::uint16_t>(counts, s);
+        const std::uint32_t lengthMask = EdgeForm::at<std::uint32_t>(lengthMasks, s) & lengthBits;
+        const std::uint32_t below = EdgeForm::at<std::uint32_t>(wordsBelow, s);
+        if (end > edgeCount)
+            return std::nullopt;
+        std::uint64_t words = lengthMask & 1u;
+        std::uint32_t childLetters = 0;
+        std::uint32_t others = 0;
+        // Faults are told once the state's edges are done, so that the loop does not
+        // branch on them; a target out of order is read as the first state.
+        bool faulty = false;
+        int previous = -1;
+        for (auto e = static_cast<EdgeId>(first); e < end; ++e) {
+            const char16_t unit = units[e];
+            // Little-endian, as is the machine. Three bytes are put together in a
+            // register: copied into a wider variable, they would be read back before
+            // the copy reached it.
+            std::uint32_t target = 0;
+            if (width == 3) {
+                const std::byte* const at = targets + 3 * std::size_t{e};
+                target = std::to_integer<std::uint32_t>(at[0]) |
+                         std::to_integer<std::uint32_t>(at[1]) << 8 |
+                         std::to_integer<std::uint32_t>(at[2]) << 16;
+            } else {
+                target = EdgeForm::at<std::uint32_t>(targets, e);
+            }
+            faulty |= (target >= s) | (int{unit} <= previous);
+            previous = unit;
+            edges[e] = {target, static_cast<std::uint32_t>(words)};
+            words += EdgeForm::at<std::uint32_t>(wordsBelow, target < s ? target : 0);
+            const std::uint32_t letter = std::uint32_t{unit} - u'a';
+            const std::uint32_t bit = letter < 26 ? 1u << letter : 0u;
+            childLetters |= bit;
+            others += bit == 0 ? 1 : 0;
+        }
+        if (faulty || words != below)
+            return std::nullopt;
+        State& state = out[s];
+        state.firstEdge = static_cast<EdgeId>(first);
+        state.children = others == 0 ? childLetters
+                                     : State::CountedBit | static_cast<std::uint32_t>(end - first);
+        state.lengthMask = lengthMask;
+        state.lettersBelow = EdgeForm::at<std::uint32_t>(lettersBelow, s) & AllFoldedLetters;
+        state.wordsBelow = below;
+        first = end;
+    }
+    if (first != edgeCount)
+        return std::nullopt;
+    return fromData(std::move(data), summary);
 }
 
 bool WordIndex::countedEdge(const State& from, char16_t foldedUnit, EdgeId& edge) const {
@@ -603,7 +812,7 @@ std::optional<std::uint32_t> WordIndex::numberOf(QStringView candidate) const {
 }
 
 std::size_t WordIndex::memoryBytes() const {
-    return m_data->bytes;
+    return m_data->block->size();
 }
 
 std::uint64_t WordIndex::nextIdentity() {

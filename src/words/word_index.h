@@ -90,14 +90,16 @@ public:
         bool holdsSpace = false;
     };
     Summary summary() const;
-    // The stored form: only the edges (each one's unit and target state, state by state)
-    // and which states end a word. Everything else is worked out again when it is read.
+    // The stored form: each state's edge count, length mask, letters and words below,
+    // and each edge's unit and target state; what else a walk needs is worked out again
+    // when it is read. Empty for an index that cannot be stored (a state of more than
+    // 65,535 edges).
     std::vector<std::byte> storedBytes() const;
     // The index over a stored form: nothing unless the bytes make an automaton that no
     // walk can leave or loop in (every edge leads to a state stored before its own, and
-    // each state's edges are sorted by unit) and whose words can be numbered in 32 bits.
-    // That they are the very automaton built is for the caller to show (the cache file's
-    // hashes). The index gets an identity of its own.
+    // each state's edges are sorted by unit) and whose words are numbered within their
+    // count. That they are the very automaton built is for the caller to show (the cache
+    // file's hashes). The index gets an identity of its own.
     static std::optional<WordIndex> fromStoredBytes(std::span<const std::byte> bytes,
                                                     const Summary& summary);
 
@@ -205,10 +207,12 @@ private:
     // that never changes once made. An edge's target stands before the edge's own state.
     struct Data;
     struct EdgeForm;
+    struct StoredLayout;
     class Builder;
     class AutomatonBuilder;
 
     static std::optional<WordIndex> fromEdgeForm(const EdgeForm& form, const Summary& summary);
+    static WordIndex fromData(std::unique_ptr<Data> data, const Summary& summary);
     // The edge of a state whose edge count is kept, by its unit.
     bool countedEdge(const State& from, char16_t foldedUnit, EdgeId& edge) const;
     static std::uint64_t nextIdentity();

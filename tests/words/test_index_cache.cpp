@@ -92,9 +92,10 @@ QStringList searchCat(const WordIndex& index) {
     return SearchKeys(index, found, QStringLiteral("CAT"), {QStringLiteral("000")}, {});
 }
 
-// The stored form as it lies: the state and edge counts (4 bytes each), each state's end
-// of edges (4 bytes), the edges' units (2 bytes, padded to 4), their targets (4 bytes),
-// then a bit a state for the words that end there.
+// The stored form as it lies, each array padded to whole 4 bytes: the state count, the
+// edge count and the width of a target (4 bytes each); by state its edge count (2 bytes),
+// length mask, letters below and words below (4 bytes each); by edge its unit (2 bytes)
+// and its target (3 bytes on lists this small).
 struct StoredForm {
     std::vector<std::byte> bytes;
     WordIndex::Summary summary;
@@ -102,24 +103,35 @@ struct StoredForm {
     explicit StoredForm(const WordIndex& index)
         : bytes(index.storedBytes()), summary(index.summary()) {}
     template <typename T> T get(std::size_t offset) const {
-        T value;
+        T value{};
         std::memcpy(&value, bytes.data() + offset, sizeof value);
         return value;
     }
     template <typename T> void set(std::size_t offset, T value) {
         std::memcpy(bytes.data() + offset, &value, sizeof value);
     }
+    static std::size_t padded(std::size_t n) { return (n + 3) / 4 * 4; }
     std::uint32_t states() const { return get<std::uint32_t>(0); }
     std::uint32_t edges() const { return get<std::uint32_t>(4); }
-    std::size_t endAt(std::uint32_t state) const { return 8 + 4 * std::size_t{state}; }
-    std::size_t unitAt(std::uint32_t edge) const {
-        return 8 + 4 * std::size_t{states()} + 2 * edge;
-    }
+    std::size_t countAt(std::uint32_t state) const { return 12 + 2 * std::size_t{state}; }
+    std::size_t maskAt(std::uint32_t state) const { return 12 + padded(2 * states()) + 4 * state; }
+    std::size_t wordsAt(std::uint32_t state) const { return maskAt(state) + 8 * states(); }
+    std::size_t unitAt(std::uint32_t edge) const { return wordsAt(states()) + 2 * edge; }
     std::size_t targetAt(std::uint32_t edge) const {
-        return 8 + 4 * std::size_t{states()} + (2 * std::size_t{edges()} + 3) / 4 * 4 + 4 * edge;
+        return unitAt(0) + padded(2 * std::size_t{edges()}) + 3 * edge;
+    }
+    std::uint32_t target(std::uint32_t edge) const {
+        return get<std::uint32_t>(targetAt(edge)) & 0xFFFFFFu;
+    }
+    void setTarget(std::uint32_t edge, std::uint32_t state) {
+        for (int b = 0; b < 3; ++b)
+            bytes[targetAt(edge) + std::size_t(b)] = std::byte(state >> (8 * b) & 0xFFu);
     }
     std::uint32_t firstEdge(std::uint32_t state) const {
-        return state == 0 ? 0 : get<std::uint32_t>(endAt(state - 1));
+        std::uint32_t first = 0;
+        for (std::uint32_t s = 0; s < state; ++s)
+            first += get<std::uint16_t>(countAt(s));
+        return first;
     }
     bool accepted() const { return WordIndex::fromStoredBytes(bytes, summary).has_value(); }
 };
@@ -188,9 +200,9 @@ private slots:
         QVERIFY(mapped.index.identity() != 0);
         QVERIFY(mapped.index.identity() != built.index.identity());
         QVERIFY(load().index.identity() != mapped.index.identity());
-        // 20 bytes a state, 8 an edge and 2 for its unit, in a block of whole 4 bytes.
+        // 20 bytes a state, 8 an edge and 2 for its unit.
         QCOMPARE(mapped.index.memoryBytes(),
-                 (20 * mapped.index.stateCount() + 10 * mapped.index.edgeCount() + 3) / 4 * 4);
+                 20 * mapped.index.stateCount() + 10 * mapped.index.edgeCount());
     }
 
     // Any change of the list, in size, time or content alone, makes a new index.
@@ -297,15 +309,12 @@ private slots:
             std::memcpy(f.data(), &header, sizeof header);
             reseal(f);
         });
-        QTest::newRow("an edge to a later state, hashes made to fit")
-            << Damage([reseal](QByteArray& f) {
-                   std::uint32_t states = 0;
-                   std::memcpy(&states, f.constData() + 96, 4);
-                   // The first state's end of edges, past every edge.
-                   f[96 + 8 + 3] = char(0x7F);
-                   QVERIFY(states > 1);
-                   reseal(f);
-               });
+        QTest::newRow("edges past the end, hashes made to fit") << Damage([reseal](QByteArray& f) {
+            // The first state's edge count: 65,535.
+            f[96 + 12] = char(0xFF);
+            f[96 + 13] = char(0xFF);
+            reseal(f);
+        });
         QTest::newRow("earlier version, hashes made to fit") << Damage([reseal](QByteArray& f) {
             f[12] = 1;
             reseal(f);
@@ -501,25 +510,20 @@ private slots:
     void storedFormIsCheckedBeforeUse_data() {
         QTest::addColumn<Tamper>("tamper");
         QTest::addColumn<bool>("accepted");
-        // The state of the last edge of the start (the last state): "z", then its state.
-        const auto lastOfStart = [](const StoredForm& s) { return s.edges() - 1; };
         QTest::newRow("untouched") << Tamper([](StoredForm&, const WordIndex&) {}) << true;
-        QTest::newRow("an edge to its own state")
-            << Tamper([lastOfStart](StoredForm& s, const WordIndex&) {
-                   s.set<std::uint32_t>(s.targetAt(lastOfStart(s)), s.states() - 1);
-               })
-            << false;
+        QTest::newRow("an edge to its own state") << Tamper([](StoredForm& s, const WordIndex&) {
+            s.setTarget(s.edges() - 1, s.states() - 1);
+        }) << false;
         QTest::newRow("an edge to a later state") << Tamper([](StoredForm& s, const WordIndex&) {
-            // The first edge of all belongs to a state that is not the last.
+            // The first edge of all belongs to the first state with edges, not the last.
             std::uint32_t state = 0;
-            while (s.get<std::uint32_t>(s.endAt(state)) == 0)
+            while (s.get<std::uint16_t>(s.countAt(state)) == 0)
                 ++state;
             QVERIFY(state + 1 < s.states());
-            s.set<std::uint32_t>(s.targetAt(0), state + 1);
+            s.setTarget(0, state + 1);
         }) << false;
-        QTest::newRow("an edge past the states") << Tamper([](StoredForm& s, const WordIndex&) {
-            s.set<std::uint32_t>(s.targetAt(0), 0xFFFFFFF0u);
-        }) << false;
+        QTest::newRow("an edge past the states")
+            << Tamper([](StoredForm& s, const WordIndex&) { s.setTarget(0, 0xFFFFF0u); }) << false;
         QTest::newRow("edges out of order") << Tamper([](StoredForm& s, const WordIndex&) {
             // The start's edges are "a", "c", "t", "z": the first two swapped.
             const std::uint32_t first = s.firstEdge(s.states() - 1);
@@ -529,54 +533,71 @@ private slots:
             s.set<char16_t>(s.unitAt(first + 1), u'a');
         }) << false;
         QTest::newRow("two edges of one unit") << Tamper([](StoredForm& s, const WordIndex&) {
-            const std::uint32_t first = s.firstEdge(s.states() - 1);
-            s.set<char16_t>(s.unitAt(first + 1), u'a');
-        }) << false;
-        QTest::newRow("edges that end before they begin") << Tamper([](StoredForm& s,
-                                                                       const WordIndex&) {
-            std::uint32_t state = 0;
-            while (s.get<std::uint32_t>(s.endAt(state)) == 0)
-                ++state;
-            s.set<std::uint32_t>(s.endAt(state + 1), s.get<std::uint32_t>(s.endAt(state)) - 1);
+            s.set<char16_t>(s.unitAt(s.firstEdge(s.states() - 1) + 1), u'a');
         }) << false;
         QTest::newRow("edges past the end") << Tamper([](StoredForm& s, const WordIndex&) {
-            s.set<std::uint32_t>(s.endAt(s.states() - 1), s.edges() + 1);
+            const std::size_t last = s.countAt(s.states() - 1);
+            s.set<std::uint16_t>(last, std::uint16_t(s.get<std::uint16_t>(last) + 1));
         }) << false;
         QTest::newRow("edges left over") << Tamper([](StoredForm& s, const WordIndex&) {
-            s.set<std::uint32_t>(s.endAt(s.states() - 1), s.edges() - 1);
+            const std::size_t last = s.countAt(s.states() - 1);
+            s.set<std::uint16_t>(last, std::uint16_t(s.get<std::uint16_t>(last) - 1));
         }) << false;
+        QTest::newRow("a word more below the start") << Tamper([](StoredForm& s, const WordIndex&) {
+            const std::size_t start = s.wordsAt(s.states() - 1);
+            s.set<std::uint32_t>(start, s.get<std::uint32_t>(start) + 1);
+        }) << false;
+        QTest::newRow("a word ending where none is counted")
+            << Tamper([](StoredForm& s, const WordIndex&) {
+                   // The start ends no word: the empty word is not in the list.
+                   const std::size_t start = s.maskAt(s.states() - 1);
+                   s.set<std::uint32_t>(start, s.get<std::uint32_t>(start) | 1u);
+               })
+            << false;
         QTest::newRow("a byte short")
             << Tamper([](StoredForm& s, const WordIndex&) { s.bytes.pop_back(); }) << false;
-        QTest::newRow("a byte over")
-            << Tamper([](StoredForm& s, const WordIndex&) { s.bytes.push_back(std::byte{0}); })
+        QTest::newRow("four bytes over")
+            << Tamper([](StoredForm& s, const WordIndex&) { s.bytes.resize(s.bytes.size() + 4); })
             << false;
-        QTest::newRow("no states")
-            << Tamper([](StoredForm& s, const WordIndex&) { s.bytes.assign(8 + 1, std::byte{0}); })
-            << false;
+        QTest::newRow("no states") << Tamper([](StoredForm& s, const WordIndex&) {
+            s.bytes.assign(12, std::byte{0});
+            s.set<std::uint32_t>(8, 3);
+        }) << false;
+        QTest::newRow("targets of 2 bytes")
+            << Tamper([](StoredForm& s, const WordIndex&) { s.set<std::uint32_t>(8, 2); }) << false;
         QTest::newRow("entries below zero")
             << Tamper([](StoredForm& s, const WordIndex&) { s.summary.entryCount = -1; }) << false;
-        // 34 states, each but the first with two edges to the one before: 2^33 ways from
-        // the start to the one final state, more words than 32 bits can number.
-        const auto doubling = [](int states) {
-            return Tamper([states](StoredForm& s, const WordIndex&) {
-                const auto edges = static_cast<std::uint32_t>(2 * (states - 1));
-                s.bytes.assign(8 + 4 * states + 2 * edges + 4 * edges + (states + 7) / 8,
+        // States each with two edges to the one before, the first a word: 2^(n-1) ways
+        // from the last to the word, and as many words below it.
+        const auto doubling = [](std::uint32_t states, std::uint32_t wordsBelowLast) {
+            return Tamper([states, wordsBelowLast](StoredForm& s, const WordIndex&) {
+                const std::uint32_t edges = 2 * (states - 1);
+                s.bytes.assign(12 + StoredForm::padded(2 * states) + 12 * states +
+                                   StoredForm::padded(2 * edges) + StoredForm::padded(3 * edges),
                                std::byte{0});
-                s.set<std::uint32_t>(0, std::uint32_t(states));
+                s.set<std::uint32_t>(0, states);
                 s.set<std::uint32_t>(4, edges);
-                for (int state = 1; state < states; ++state) {
-                    const auto first = std::uint32_t(2 * (state - 1));
-                    s.set<std::uint32_t>(s.endAt(std::uint32_t(state)), first + 2);
+                s.set<std::uint32_t>(8, 3);
+                s.set<std::uint32_t>(s.maskAt(0), 1u);
+                for (std::uint32_t state = 0; state < states; ++state) {
+                    const bool last = state + 1 == states;
+                    const std::uint64_t words = std::uint64_t{1} << state;
+                    s.set<std::uint32_t>(s.wordsAt(state),
+                                         last ? wordsBelowLast : std::uint32_t(words));
+                    if (state == 0)
+                        continue;
+                    s.set<std::uint16_t>(s.countAt(state), 2);
+                    const std::uint32_t first = 2 * (state - 1);
                     s.set<char16_t>(s.unitAt(first), u'a');
                     s.set<char16_t>(s.unitAt(first + 1), u'b');
-                    s.set<std::uint32_t>(s.targetAt(first), std::uint32_t(state - 1));
-                    s.set<std::uint32_t>(s.targetAt(first + 1), std::uint32_t(state - 1));
+                    s.setTarget(first, state - 1);
+                    s.setTarget(first + 1, state - 1);
                 }
-                s.bytes[s.targetAt(edges)] = std::byte{1}; // the final bits: the first state
             });
         };
-        QTest::newRow("2^31 words") << doubling(32) << true;
-        QTest::newRow("2^33 words") << doubling(34) << false;
+        QTest::newRow("2^31 words") << doubling(32, 1u << 31) << true;
+        // 2^32 words below the last, which wrapped around to 0 in 32 bits.
+        QTest::newRow("2^32 words") << doubling(33, 0) << false;
     }
     void storedFormIsCheckedBeforeUse() {
         QFETCH(Tamper, tamper);
