@@ -12,8 +12,8 @@
 # 2. The window program against a minimal Qt window (one QMainWindow): the time from
 #    starting the process until the X server maps its window, on an Xvfb display of its
 #    own (packages xvfb; the timer watches the root window for the first map), and the
-#    resident memory half a second after the map, next to the minimal window's plus
-#    1.5 times the index's own size.
+#    resident memory SETTLE_MS milliseconds after the map (default 2000), next to the
+#    minimal window's plus 1.5 times the index's own size.
 # The cache and data folders are fresh ones of this script's, so the player's own lists
 # and caches are neither used nor touched; the first, unmeasured round writes the index.
 set -euo pipefail
@@ -22,6 +22,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="$(cd "${1:-$here/build/release}" && pwd)"
 before="${2:-}"
 runs="${RUNS:-21}"
+settle_ms="${SETTLE_MS:-2000}"
 bin="$build/bin"
 timer="$build/bench/startup_timer"
 for program in "$timer" "$build/bench/minimal_window" "$bin/lexitile-find" "$bin/Lexitile"; do
@@ -95,8 +96,8 @@ windows=("window=$bin/Lexitile" "minimal=$build/bench/minimal_window")
 if [ -n "$before" ]; then
     windows+=("window-before=env XDG_CACHE_HOME=$scratch/cache-before $before/Lexitile")
 fi
-DISPLAY="$display" QT_QPA_PLATFORM=xcb "$timer" --map --runs "$runs" "${windows[@]}" \
-    | tee "$scratch/windows.txt"
+DISPLAY="$display" QT_QPA_PLATFORM=xcb \
+    "$timer" --map --settle "$settle_ms" --runs "$runs" "${windows[@]}" | tee "$scratch/windows.txt"
 if [ -n "$index_mib" ]; then
     awk -v index_mib="$index_mib" '
         $1 == "window" { window = $5 }
