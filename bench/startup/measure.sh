@@ -61,7 +61,10 @@ if [ -n "$before" ]; then
     programs+=("find-before=env XDG_CACHE_HOME=$scratch/cache-before $before/lexitile-find --words $list RETAINS")
 fi
 "$timer" --runs "$runs" "${programs[@]}"
-index_file="$(ls "$XDG_CACHE_HOME"/lexitile/*.index 2>/dev/null | head -n 1 || true)"
+index_file=""
+for file in "$XDG_CACHE_HOME"/lexitile/*.index; do
+    if [ -e "$file" ]; then index_file="$file" && break; fi
+done
 index_mib=""
 if [ -n "$index_file" ]; then
     # The file holds a 96-byte header, then the nodes: the index's own size.
@@ -71,27 +74,10 @@ fi
 
 echo
 echo "== the window, mapped, against a minimal Qt window =="
-if ! command -v Xvfb >/dev/null; then
-    echo "(Xvfb is not installed: apt-get install xvfb to time the window)"
-    exit 0
-fi
-display=""
-for n in $(seq 90 120); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-        display=":$n"
-        break
-    fi
-done
-if [ -z "$display" ]; then
-    echo "(no free display number for Xvfb)"
-    exit 0
-fi
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-    sleep 0.1
-done
+# shellcheck source-path=SCRIPTDIR source=xvfb_display.sh
+source "$here/bench/startup/xvfb_display.sh"
+start_xvfb "$scratch/xvfb.log"
+[ -z "$display" ] && exit 0
 windows=("window=$bin/Lexitile" "minimal=$build/bench/minimal_window")
 if [ -n "$before" ]; then
     windows+=("window-before=env XDG_CACHE_HOME=$scratch/cache-before $before/Lexitile")
