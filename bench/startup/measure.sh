@@ -12,8 +12,8 @@
 # 2. The window program against a minimal Qt window (one QMainWindow): the time from
 #    starting the process until the X server maps its window, on an Xvfb display of its
 #    own (packages xvfb; the timer watches the root window for the first map), and the
-#    resident memory half a second after the map, next to the minimal window's plus
-#    1.5 times the index's own size.
+#    resident memory SETTLE_MS milliseconds after the map (default 2000), next to the
+#    minimal window's plus 1.5 times the index's own size.
 # The cache and data folders are fresh ones of this script's, so the player's own lists
 # and caches are neither used nor touched; the first, unmeasured round writes the index.
 set -euo pipefail
@@ -22,6 +22,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="$(cd "${1:-$here/build/release}" && pwd)"
 before="${2:-}"
 runs="${RUNS:-21}"
+settle_ms="${SETTLE_MS:-2000}"
 bin="$build/bin"
 timer="$build/bench/startup_timer"
 for program in "$timer" "$build/bench/minimal_window" "$bin/lexitile-find" "$bin/Lexitile"; do
@@ -60,7 +61,10 @@ if [ -n "$before" ]; then
     programs+=("find-before=env XDG_CACHE_HOME=$scratch/cache-before $before/lexitile-find --words $list RETAINS")
 fi
 "$timer" --runs "$runs" "${programs[@]}"
-index_file="$(ls "$XDG_CACHE_HOME"/lexitile/*.index 2>/dev/null | head -n 1 || true)"
+index_file=""
+for file in "$XDG_CACHE_HOME"/lexitile/*.index; do
+    if [ -e "$file" ]; then index_file="$file" && break; fi
+done
 index_mib=""
 if [ -n "$index_file" ]; then
     # The file holds a 96-byte header, then the nodes: the index's own size.
@@ -70,33 +74,16 @@ fi
 
 echo
 echo "== the window, mapped, against a minimal Qt window =="
-if ! command -v Xvfb >/dev/null; then
-    echo "(Xvfb is not installed: apt-get install xvfb to time the window)"
-    exit 0
-fi
-display=""
-for n in $(seq 90 120); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-        display=":$n"
-        break
-    fi
-done
-if [ -z "$display" ]; then
-    echo "(no free display number for Xvfb)"
-    exit 0
-fi
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-    sleep 0.1
-done
+# shellcheck source-path=SCRIPTDIR source=xvfb_display.sh
+source "$here/bench/startup/xvfb_display.sh"
+start_xvfb "$scratch/xvfb.log"
+[ -z "$display" ] && exit 0
 windows=("window=$bin/Lexitile" "minimal=$build/bench/minimal_window")
 if [ -n "$before" ]; then
     windows+=("window-before=env XDG_CACHE_HOME=$scratch/cache-before $before/Lexitile")
 fi
-DISPLAY="$display" QT_QPA_PLATFORM=xcb "$timer" --map --runs "$runs" "${windows[@]}" \
-    | tee "$scratch/windows.txt"
+DISPLAY="$display" QT_QPA_PLATFORM=xcb \
+    "$timer" --map --settle "$settle_ms" --runs "$runs" "${windows[@]}" | tee "$scratch/windows.txt"
 if [ -n "$index_mib" ]; then
     awk -v index_mib="$index_mib" '
         $1 == "window" { window = $5 }

@@ -3,7 +3,8 @@
 // weighs on all alike. Prints each program's median, least and greatest time and its
 // memory, then the ratio of the first program's median to each other's.
 //
-//   startup_timer [--runs N] [--map] [--settle MS] LABEL=COMMAND...
+//   startup_timer [--runs N] [--map] [--settle MS] [--until-output] [--fresh DIR]...
+//                 LABEL=COMMAND...
 //
 // A COMMAND is split at spaces and run without a shell, its output thrown away.
 // Without --map a program is timed until it exits and its memory is its peak resident
@@ -11,6 +12,11 @@
 // maps its first top-level window, its memory is its resident size MS milliseconds after
 // that (default 500), and then it is ended. The first map on the display must be the
 // program's: use a display of its own (see measure.sh).
+// --until-output (not with --map) also times each run until the program's standard
+// output is closed, read through a pipe and thrown away: a program that answers, closes
+// its output and then goes on writing a file has kept its user waiting only that long.
+// --fresh DIR (repeatable) empties DIR before every start of every program, so that each
+// run is a first start: give each program a cache folder inside one.
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <spawn.h>
@@ -46,6 +53,7 @@ struct Program {
     std::string label;
     std::vector<std::string> words;
     std::vector<double> millis;
+    std::vector<double> outputMillis;
     std::vector<double> mebibytes;
 };
 
@@ -54,14 +62,18 @@ struct Program {
     std::exit(2);
 }
 
-pid_t start(const Program& program) {
+// Starts the program with its standard output on outputFd, or on /dev/null when it is -1.
+pid_t start(const Program& program, int outputFd = -1) {
     std::vector<char*> argv;
     for (const std::string& word : program.words)
         argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (outputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -85,9 +97,31 @@ double millisSince(Clock::time_point begin) {
     return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
 }
 
-void runToExit(Program& program) {
+// Reads the pipe until every writer has closed it, throwing the bytes away.
+void drainToEnd(int fd) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            return;
+        if (got < 0 && errno != EINTR)
+            die(std::string("cannot read a program's output: ") + std::strerror(errno));
+    }
+}
+
+void runToExit(Program& program, bool untilOutput) {
+    int pipeFds[2] = {-1, -1};
+    // The read end is close-on-exec so that no program holds its own output open.
+    if (untilOutput && ::pipe2(pipeFds, O_CLOEXEC) != 0)
+        die(std::string("cannot make a pipe: ") + std::strerror(errno));
     const Clock::time_point begin = Clock::now();
-    const pid_t pid = start(program);
+    const pid_t pid = start(program, pipeFds[1]);
+    if (untilOutput) {
+        ::close(pipeFds[1]);
+        drainToEnd(pipeFds[0]);
+        program.outputMillis.push_back(millisSince(begin));
+        ::close(pipeFds[0]);
+    }
     int status = 0;
     rusage usage{};
     if (::wait4(pid, &status, 0, &usage) != pid)
@@ -162,18 +196,50 @@ void runToMap(Program& program, Display& display, int settleMs) {
 }
 #endif
 
+// Removes everything inside the folder, and makes it again when it is missing.
+void emptyFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::filesystem::directory_iterator entries(folder, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error))
+        std::filesystem::remove_all(entries->path(), error);
+    if (error)
+        die("cannot empty " + folder.string() + ": " + error.message());
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+void printTimes(const std::vector<Program>& programs, std::vector<double> Program::*times, bool map,
+                int runs, const char* until) {
+    std::printf("%-14s %10s %9s %9s %12s\n", "program", "median ms", "least", "most",
+                map ? "resident MiB" : "peak MiB");
+    for (const Program& program : programs) {
+        const std::vector<double>& millis = program.*times;
+        std::printf("%-14s %10.2f %9.2f %9.2f %12.1f\n", program.label.c_str(), median(millis),
+                    *std::min_element(millis.begin(), millis.end()),
+                    *std::max_element(millis.begin(), millis.end()), median(program.mebibytes));
+    }
+    for (std::size_t k = 1; k < programs.size(); ++k)
+        std::printf("ratio %s / %s: %.2f\n", programs[0].label.c_str(), programs[k].label.c_str(),
+                    median(programs[0].*times) / median(programs[k].*times));
+    std::printf("(%d paired runs, %s)\n", runs, until);
+}
+
+constexpr const char* usage = "usage: startup_timer [--runs N] [--map] [--settle MS] "
+                              "[--until-output] [--fresh DIR]... LABEL=COMMAND...";
+
 } // namespace
 
 int main(int argc, char** argv) {
     int runs = 21;
     bool map = false;
+    bool untilOutput = false;
     int settleMs = 500;
+    std::vector<std::filesystem::path> freshFolders;
     std::vector<Program> programs;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -183,6 +249,13 @@ int main(int argc, char** argv) {
             map = true;
         } else if (argument == "--settle" && i + 1 < argc) {
             settleMs = std::atoi(argv[++i]);
+        } else if (argument == "--until-output") {
+            untilOutput = true;
+        } else if (argument == "--fresh" && i + 1 < argc) {
+            const std::filesystem::path folder = std::filesystem::absolute(argv[++i]);
+            if (folder.lexically_normal() == folder.root_path())
+                die("--fresh will not empty " + folder.string());
+            freshFolders.push_back(folder);
         } else if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
             Program program;
             program.label = argument.substr(0, equals);
@@ -193,11 +266,13 @@ int main(int argc, char** argv) {
                 die("no command for " + program.label);
             programs.push_back(std::move(program));
         } else {
-            die("usage: startup_timer [--runs N] [--map] [--settle MS] LABEL=COMMAND...");
+            die(usage);
         }
     }
-    if (programs.empty() || runs < 1)
-        die("usage: startup_timer [--runs N] [--map] [--settle MS] LABEL=COMMAND...");
+    if (programs.empty() || runs < 1 || settleMs < 0)
+        die(usage);
+    if (map && untilOutput)
+        die("--until-output times programs that exit: it does not go with --map");
 #ifndef LEXITILE_HAVE_XCB
     if (map)
         die("built without XCB: --map is not available");
@@ -206,19 +281,22 @@ int main(int argc, char** argv) {
 #endif
 
     const auto runOne = [&](Program& program) {
+        for (const std::filesystem::path& folder : freshFolders)
+            emptyFolder(folder);
 #ifdef LEXITILE_HAVE_XCB
         if (map) {
             runToMap(program, *display, settleMs);
             return;
         }
 #endif
-        runToExit(program);
+        runToExit(program, untilOutput);
     };
     // One round unmeasured: files in the page cache, any kept index written.
     for (Program& program : programs)
         runOne(program);
     for (Program& program : programs) {
         program.millis.clear();
+        program.outputMillis.clear();
         program.mebibytes.clear();
     }
     const std::size_t n = programs.size();
@@ -226,19 +304,12 @@ int main(int argc, char** argv) {
         for (std::size_t k = 0; k < n; ++k)
             runOne(programs[(static_cast<std::size_t>(run) + k) % n]);
 
-    std::printf("%-14s %10s %9s %9s %12s\n", "program", "median ms", "least", "most",
-                map ? "resident MiB" : "peak MiB");
-    for (const Program& program : programs) {
-        std::printf("%-14s %10.2f %9.2f %9.2f %12.1f\n", program.label.c_str(),
-                    median(program.millis),
-                    *std::min_element(program.millis.begin(), program.millis.end()),
-                    *std::max_element(program.millis.begin(), program.millis.end()),
-                    median(program.mebibytes));
+    printTimes(programs, &Program::millis, map, runs,
+               map ? "time until the first window is mapped" : "time until exit");
+    if (untilOutput) {
+        std::printf("\n");
+        printTimes(programs, &Program::outputMillis, map, runs,
+                   "time until standard output is closed");
     }
-    for (std::size_t k = 1; k < n; ++k)
-        std::printf("ratio %s / %s: %.2f\n", programs[0].label.c_str(), programs[k].label.c_str(),
-                    median(programs[0].millis) / median(programs[k].millis));
-    std::printf("(%d paired runs, %s)\n", runs,
-                map ? "time until the first window is mapped" : "time until exit");
     return 0;
 }
