@@ -27,10 +27,12 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <utility>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -623,6 +625,12 @@ int checkWords(const lexitile::WordIndex& words, const Options& options, Output&
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Building an index takes tens of megabytes for a moment. This program ends soon after
+    // its answer is out, and the system takes its memory back at the end in one go: each
+    // large block handed back page by page while the answer waits would cost about as
+    // much as taking it did.
+    ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     const ClosedStreams streams = fillClosedStandardStreams();
     if (streams.any()) {
         reportClosedStreams(streams);
@@ -651,6 +659,7 @@ int main(int argc, char* argv[]) {
         lexitile::WordIndexOptions loadOptions;
         loadOptions.progress = progress.report();
         loadOptions.keepLater = true;
+        loadOptions.giveBackMemory = false;
         lexitile::WordIndexLoad list = lexitile::LoadWordIndex(wordsPath, loadOptions);
         progress.finish();
         if (!list.ok) {

@@ -1,6 +1,7 @@
 #include "words/fresh_memory.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <sys/mman.h>
 
@@ -13,15 +14,31 @@ std::unique_ptr<FreshMemory> FreshMemory::take(std::size_t size) {
     if (data == MAP_FAILED)
         return nullptr;
     try {
-        return std::unique_ptr<FreshMemory>(new FreshMemory(data, size));
+        return std::unique_ptr<FreshMemory>(new FreshMemory(data, size, true));
     } catch (const std::bad_alloc&) {
         ::munmap(data, size);
         return nullptr;
     }
 }
 
+std::unique_ptr<FreshMemory> FreshMemory::fromHeap(std::size_t size) {
+    size = std::max<std::size_t>(size, 1);
+    void* const data = std::malloc(size);
+    if (!data)
+        return nullptr;
+    try {
+        return std::unique_ptr<FreshMemory>(new FreshMemory(data, size, false));
+    } catch (const std::bad_alloc&) {
+        std::free(data);
+        return nullptr;
+    }
+}
+
 FreshMemory::~FreshMemory() {
-    ::munmap(m_data, m_size);
+    if (m_mapped)
+        ::munmap(m_data, m_size);
+    else
+        std::free(m_data);
 }
 
 } // namespace lexitile

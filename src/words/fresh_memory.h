@@ -1,9 +1,10 @@
 #pragma once
-// Blocks of memory for the index, megabytes at a time, taken from the system with their
-// pages already in place. A process's every page is a fault the first time it is touched,
-// and on a virtual machine a fault costs more than filling the page; asking for them all
-// at once costs about half as much. Huge pages are not asked for: where the system has to
-// gather one, the first costs more than a whole start-up.
+// Blocks of memory for the index, megabytes at a time. A process's every page is a fault
+// the first time it is touched, and on a virtual machine a fault costs more than filling
+// the page. A block is either taken from the system with its pages already in place, which
+// costs about half as much as touching them one by one, or from the heap, where a build
+// finds the memory it has just let go still in place. Huge pages are not asked for: where
+// the system has to gather one, the first costs more than a whole start-up.
 
 #include <cstddef>
 #include <memory>
@@ -12,8 +13,10 @@ namespace lexitile {
 
 class FreshMemory {
 public:
-    // size bytes (at least one), aligned for any type, or nothing when there is no memory.
+    // size bytes (at least one), aligned for any type, or nothing when there is no memory:
+    // from the system, its pages in place, or from the heap.
     static std::unique_ptr<FreshMemory> take(std::size_t size);
+    static std::unique_ptr<FreshMemory> fromHeap(std::size_t size);
     ~FreshMemory();
     FreshMemory(const FreshMemory&) = delete;
     FreshMemory& operator=(const FreshMemory&) = delete;
@@ -22,9 +25,11 @@ public:
     std::size_t size() const { return m_size; }
 
 private:
-    FreshMemory(void* data, std::size_t size) : m_data(data), m_size(size) {}
+    FreshMemory(void* data, std::size_t size, bool mapped)
+        : m_data(data), m_size(size), m_mapped(mapped) {}
     void* m_data;
     std::size_t m_size;
+    bool m_mapped;
 };
 
 } // namespace lexitile

@@ -386,14 +386,27 @@ private:
     std::u16string_view view(const Span& span) const { return {m_base + span.offset, span.length}; }
 
     void add(QStringView entry, std::size_t offset) {
+        // Most entries are ASCII: one pass without branches folds their capitals and
+        // looks for a space (the search lets a third blank stand as a space only for
+        // lists that hold one). Other entries are folded again whole, which leaves what
+        // the first pass folded as it is.
+        const char16_t* const from = entry.utf16();
+        char16_t* const to = m_base + offset;
+        const std::size_t units = static_cast<std::size_t>(entry.size());
+        unsigned highBits = 0;
+        bool space = false;
+        for (std::size_t i = 0; i < units; ++i) {
+            const char16_t unit = from[i];
+            highBits |= unit;
+            space |= unit == u' ';
+            to[i] = static_cast<char16_t>(unit + (unsigned(unit - u'A') < 26u ? u'a' - u'A' : 0));
+        }
         // Folding never lengthens an entry, and reads each unit before writing it.
-        const qsizetype length = entry.isEmpty() ? 0 : foldInto(entry, m_base + offset);
+        const qsizetype length = highBits < 0x80 ? entry.size() : foldInto({to, entry.size()}, to);
+        m_holdsSpace = m_holdsSpace || space;
         const Span span{static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)};
         ++m_entryCount;
         const std::u16string_view folded = view(span);
-        // The search lets a third blank stand as a space only for lists that hold one.
-        if (!m_holdsSpace)
-            m_holdsSpace = folded.find(u' ') != std::u16string_view::npos;
         // Word lists usually come in order, save a few entries: those that break the order
         // are sorted apart and merged in at the end.
         if (m_spans.empty() || !(folded < view(m_spans.back())))
@@ -454,9 +467,11 @@ private:
     std::optional<WordIndex> buildInParts(const Summary& summary, const ProgressStretch& progress) {
         const std::vector<std::size_t> starts = partStarts();
         const std::size_t parts = starts.size() - 1;
+        const std::size_t words = m_spans.size();
         if (parts == 1) {
             AutomatonBuilder whole(m_spans.size());
             buildPart(whole, 0, m_spans.size(), progress.part(0.0, 0.9));
+            letGoOfTheEntries();
             whole.appendStart(whole.openStart());
             return fromEdgeForm(whole.edgeForm(), summary);
         }
@@ -476,13 +491,22 @@ private:
         });
         if (outOfMemory)
             throw std::bad_alloc();
+        letGoOfTheEntries();
         progress.tell(0.7);
-        AutomatonBuilder whole(m_spans.size());
+        AutomatonBuilder whole(words);
         AutomatonBuilder::OpenState start;
         for (std::optional<AutomatonBuilder>& part : built)
             whole.takeIn(*part, start);
         whole.appendStart(start);
         return fromEdgeForm(whole.edgeForm(), summary);
+    }
+
+    // Once the automaton's edges are known, the entries and their text are let go, so that
+    // the rest of the build finds their memory.
+    void letGoOfTheEntries() {
+        m_text = QString();
+        m_base = nullptr;
+        m_spans = {};
     }
 
     QString m_text;             // the buffer the folded entries stand in
@@ -503,14 +527,16 @@ struct WordIndex::Data {
     std::unique_ptr<FreshMemory> block;
     static_assert(sizeof(State) % alignof(Edge) == 0 && alignof(Edge) <= alignof(State));
 
-    // Room for the counts given, uninitialised.
-    static std::unique_ptr<Data> make(std::size_t states, std::size_t edges) {
+    // Room for the counts given, uninitialised: from the heap for an index being built,
+    // where the build's own buffers have just been let go, or else with its pages in place.
+    static std::unique_ptr<Data> make(std::size_t states, std::size_t edges, bool fromHeap) {
         auto data = std::make_unique<Data>();
         data->stateCount = states;
         data->edgeCount = edges;
         const std::size_t edgesAt = states * sizeof(State);
         const std::size_t unitsAt = edgesAt + edges * sizeof(Edge);
-        data->block = FreshMemory::take(unitsAt + edges * sizeof(char16_t));
+        const std::size_t size = unitsAt + edges * sizeof(char16_t);
+        data->block = fromHeap ? FreshMemory::fromHeap(size) : FreshMemory::take(size);
         if (!data->block)
             throw std::bad_alloc();
         auto* const bytes = static_cast<std::byte*>(data->block->data());
@@ -532,7 +558,7 @@ std::optional<WordIndex> WordIndex::fromEdgeForm(const EdgeForm& form, const Sum
     constexpr std::uint32_t lengthBits = (longBit << 1) - 1;
     if (form.stateCount == 0 || summary.entryCount < 0)
         return std::nullopt;
-    std::unique_ptr<Data> data = Data::make(form.stateCount, form.edgeCount);
+    std::unique_ptr<Data> data = Data::make(form.stateCount, form.edgeCount, true);
     State* const states = data->states;
     Edge* const edges = data->edges;
     char16_t* const units = data->units;
@@ -597,7 +623,7 @@ WordIndex WordIndex::fromData(std::unique_ptr<Data> data, const Summary& summary
 }
 
 WordIndex::WordIndex() {
-    std::unique_ptr<Data> data = Data::make(1, 0);
+    std::unique_ptr<Data> data = Data::make(1, 0, true);
     data->states[0] = State{};
     hold(std::move(data), 0);
 }
@@ -624,18 +650,19 @@ WordIndex::WordIndex(const QStringList& entries) {
 
 WordIndex WordIndex::fromWordListText(QString text, const ProgressStretch& progress) {
     Builder builder(std::move(text));
-    std::size_t lines = 1;
-    for (const QChar c : builder.text())
-        lines += c == u'\n' || c == u'\r' ? 1 : 0;
-    builder.reserve(lines);
-    // Reading the entries is a third of the work; the progress is told by lines.
+    const QStringView all = builder.text();
+    // Room for every line of a unit or more: room only taken, and not touched, costs
+    // nothing, while counting the lines would take a pass over the text.
+    builder.reserve(static_cast<std::size_t>(all.size()) / 2 + 1);
+    // Reading the entries is a third of the work; the progress is told by the units read.
     const ProgressStretch reading = progress.part(0.0, 0.33);
     constexpr std::size_t LinesPerReport = std::size_t{1} << 16;
     std::size_t read = 0;
-    ForEachWordListLine(builder.text(), [&](QStringView line) {
+    ForEachWordListLine(all, [&](QStringView line) {
         builder.addInPlace(line);
         if (++read % LinesPerReport == 0)
-            reading.tell(static_cast<double>(read) / static_cast<double>(lines));
+            reading.tell(static_cast<double>(line.data() - all.data()) /
+                         static_cast<double>(all.size()));
     });
     return builder.finish(progress.part(0.33, 1.0));
 }
@@ -702,7 +729,7 @@ std::optional<WordIndex> WordIndex::fromStoredBytes(std::span<const std::byte> b
     const auto states = static_cast<std::uint32_t>(layout->states);
     const auto edgeCount = static_cast<std::uint32_t>(layout->edges);
 
-    std::unique_ptr<Data> data = Data::make(states, edgeCount);
+    std::unique_ptr<Data> data = Data::make(states, edgeCount, false);
     State* const out = data->states;
     Edge* const edges = data->edges;
     char16_t* const units = data->units;

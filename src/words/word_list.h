@@ -34,18 +34,25 @@ template <typename OnLine> void ForEachWordListLine(QStringView text, OnLine&& o
     if (nul >= 0)
         text = text.first(nul);
     qsizetype lineStart = 0;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n') {
+    if (!text.contains(QChar(u'\r'))) {
+        // Most lists end their lines with LF alone: each line end is then found by a
+        // search that looks at many units at a time.
+        for (qsizetype end; (end = text.indexOf(QChar(u'\n'), lineStart)) >= 0; lineStart = end + 1)
+            onLine(text.sliced(lineStart, end - lineStart));
+    } else {
+        qsizetype i = 0;
+        while (i < text.size()) {
+            const QChar c = text[i];
+            if (c != u'\r' && c != u'\n') {
+                ++i;
+                continue;
+            }
+            onLine(text.sliced(lineStart, i - lineStart));
             ++i;
-            continue;
+            if (c == u'\r' && i < text.size() && text[i] == u'\n')
+                ++i; // CR LF is one line end
+            lineStart = i;
         }
-        onLine(text.sliced(lineStart, i - lineStart));
-        ++i;
-        if (c == u'\r' && i < text.size() && text[i] == u'\n')
-            ++i; // CR LF is one line end
-        lineStart = i;
     }
     if (lineStart < text.size())
         onLine(text.sliced(lineStart));

@@ -120,7 +120,8 @@ WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options
         keepIndex(load, options, key, identity);
     // The text and the builder's buffers are gone; what they held goes back to the system
     // rather than staying with a program that will not need that much again.
-    ::malloc_trim(0);
+    if (options.giveBackMemory)
+        ::malloc_trim(0);
     whole.tell(1.0);
     load.ok = true;
     return load;

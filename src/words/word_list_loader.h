@@ -21,6 +21,10 @@ struct WordIndexOptions {
     // The index is kept only when the caller calls WordIndexLoad::keep, once its answer
     // is out: writing the file is a good part of a first start.
     bool keepLater = false;
+    // Memory the build used and let go goes back to the system at once, rather than
+    // staying with a program that will not need that much again. A program that ends
+    // once its answer is out leaves that to its end.
+    bool giveBackMemory = true;
 };
 
 struct WordIndexLoad {
