@@ -7,10 +7,10 @@
 
 namespace lexitile {
 
-std::unique_ptr<FreshMemory> FreshMemory::take(std::size_t size) {
+std::unique_ptr<FreshMemory> FreshMemory::take(std::size_t size, bool populate) {
     size = std::max<std::size_t>(size, 1);
     void* const data = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+                              MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0), -1, 0);
     if (data == MAP_FAILED)
         return nullptr;
     try {

@@ -250,7 +250,7 @@ std::optional<IndexCache::Kept> IndexCache::open(const QString& listPath) const 
     // The index is read into memory of the program's own, and checked there: a file in
     // the cache folder may be cut short, rewritten or replaced by another process at any
     // time, which a mapping of it would pass on to the search.
-    const std::unique_ptr<FreshMemory> stored = FreshMemory::take(indexBytes);
+    const std::unique_ptr<FreshMemory> stored = FreshMemory::take(indexBytes, true);
     if (!stored)
         return std::nullopt;
     auto* const into = static_cast<unsigned char*>(stored->data());

@@ -528,7 +528,8 @@ struct WordIndex::Data {
     static_assert(sizeof(State) % alignof(Edge) == 0 && alignof(Edge) <= alignof(State));
 
     // Room for the counts given, uninitialised: from the heap for an index being built,
-    // where the build's own buffers have just been let go, or else with its pages in place.
+    // where the build's own buffers have just been let go, or else from the system, to be
+    // filled by parts side by side.
     static std::unique_ptr<Data> make(std::size_t states, std::size_t edges, bool fromHeap) {
         auto data = std::make_unique<Data>();
         data->stateCount = states;
@@ -536,7 +537,7 @@ struct WordIndex::Data {
         const std::size_t edgesAt = states * sizeof(State);
         const std::size_t unitsAt = edgesAt + edges * sizeof(Edge);
         const std::size_t size = unitsAt + edges * sizeof(char16_t);
-        data->block = fromHeap ? FreshMemory::fromHeap(size) : FreshMemory::take(size);
+        data->block = fromHeap ? FreshMemory::fromHeap(size) : FreshMemory::take(size, false);
         if (!data->block)
             throw std::bad_alloc();
         auto* const bytes = static_cast<std::byte*>(data->block->data());
@@ -706,43 +707,67 @@ std::vector<std::byte> WordIndex::storedBytes() const {
     return bytes;
 }
 
-// Reads the states and edges back as stored, each state's own fields and edges only, so
-// that the pass over them reads its memory in order: the one thing it looks up elsewhere
-// is the words below each target, which lie together in a small array. It makes sure that
-// no bytes whatever can make a walk leave the arrays or loop, or number a word outside
-// the words: each state's edges lie inside the edges, lead to earlier states and are
-// strictly sorted by unit, and the words below a state are those below its edges and its
-// own. What is not needed for that (the lengths and letters below a state) is for the
-// caller to show unchanged (the cache file's hashes).
-std::optional<WordIndex> WordIndex::fromStoredBytes(std::span<const std::byte> bytes,
-                                                    const Summary& summary) {
-    const std::optional<StoredLayout> layout = StoredLayout::of(bytes);
-    if (!layout || summary.entryCount < 0)
-        return std::nullopt;
-    const std::byte* const stored = bytes.data();
-    const std::byte* const counts = stored + layout->countsAt();
-    const std::byte* const lengthMasks = stored + layout->lengthMasksAt();
-    const std::byte* const lettersBelow = stored + layout->lettersBelowAt();
-    const std::byte* const wordsBelow = stored + layout->wordsBelowAt();
-    const std::byte* const targets = stored + layout->targetsAt();
-    const std::uint64_t width = layout->targetBytes;
-    const auto states = static_cast<std::uint32_t>(layout->states);
-    const auto edgeCount = static_cast<std::uint32_t>(layout->edges);
+// Reads the states and edges back as stored, each state's own fields and edges only: the
+// one thing looked up elsewhere is the words below each target, which are stored together.
+// No state needs another worked out first, so the states are read in parts side by side.
+// The reading makes sure that no bytes whatever can make a walk leave the arrays or loop,
+// or number a word outside the words: each state's edges lie inside the edges, lead to
+// earlier states and are strictly sorted by unit, and the words below a state are those
+// below its edges and its own. What is not needed for that (the lengths and letters below
+// a state) is for the caller to show unchanged (the cache file's hashes).
+class WordIndex::StoredReader {
+public:
+    StoredReader(std::span<const std::byte> bytes, const StoredLayout& layout, Data& data)
+        : m_stored(bytes.data()), m_counts(m_stored + layout.countsAt()),
+          m_lengthMasks(m_stored + layout.lengthMasksAt()),
+          m_lettersBelow(m_stored + layout.lettersBelowAt()),
+          m_wordsBelow(m_stored + layout.wordsBelowAt()), m_units(m_stored + layout.unitsAt()),
+          m_targets(m_stored + layout.targetsAt()), m_width(layout.targetBytes), m_data(data) {}
 
-    std::unique_ptr<Data> data = Data::make(states, edgeCount, false);
-    State* const out = data->states;
-    Edge* const edges = data->edges;
-    char16_t* const units = data->units;
-    if (edgeCount != 0)
-        std::memcpy(units, stored + layout->unitsAt(), std::size_t{edgeCount} * sizeof(char16_t));
-    constexpr std::uint32_t lengthBits = (2u << LongLength) - 1;
-    std::uint64_t first = 0;
-    for (StateId s = 0; s < states; ++s) {
-        const std::uint64_t end = first + EdgeForm::at<std::uint16_t>(counts, s);
-        const std::uint32_t lengthMask = EdgeForm::at<std::uint32_t>(lengthMasks, s) & lengthBits;
-        const std::uint32_t below = EdgeForm::at<std::uint32_t>(wordsBelow, s);
-        if (end > edgeCount)
-            return std::nullopt;
+    // True when the edge counts add up to the edges: every state's edges then lie inside.
+    bool countsFit() const {
+        std::uint64_t edges = 0;
+        for (std::size_t s = 0; s < m_data.stateCount; ++s)
+            edges += EdgeForm::at<std::uint16_t>(m_counts, s);
+        return edges == m_data.edgeCount;
+    }
+
+    // Reads the states [begin, end); false when one of them is faulty.
+    bool readPart(StateId begin, StateId end) const {
+        std::uint64_t first = 0;
+        for (StateId s = 0; s < begin; ++s)
+            first += EdgeForm::at<std::uint16_t>(m_counts, s);
+        std::uint64_t last = first;
+        for (StateId s = begin; s < end; ++s)
+            last += EdgeForm::at<std::uint16_t>(m_counts, s);
+        if (last > first)
+            std::memcpy(m_data.units + first, m_units + 2 * first, 2 * (last - first));
+        for (StateId s = begin; s < end; ++s) {
+            if (!readState(s, first))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    // Little-endian, as is the machine. Three bytes are put together in a register:
+    // copied into a wider variable, they would be read back before the copy reached it.
+    StateId targetOf(EdgeId e) const {
+        if (m_width == 3) {
+            const std::byte* const at = m_targets + 3 * std::size_t{e};
+            return std::to_integer<std::uint32_t>(at[0]) |
+                   std::to_integer<std::uint32_t>(at[1]) << 8 |
+                   std::to_integer<std::uint32_t>(at[2]) << 16;
+        }
+        return EdgeForm::at<std::uint32_t>(m_targets, e);
+    }
+
+    // Reads state s, whose edges begin at first, and moves first past them.
+    bool readState(StateId s, std::uint64_t& first) const {
+        constexpr std::uint32_t lengthBits = (2u << LongLength) - 1;
+        const std::uint64_t end = first + EdgeForm::at<std::uint16_t>(m_counts, s);
+        const std::uint32_t lengthMask = EdgeForm::at<std::uint32_t>(m_lengthMasks, s) & lengthBits;
+        const std::uint32_t below = EdgeForm::at<std::uint32_t>(m_wordsBelow, s);
         std::uint64_t words = lengthMask & 1u;
         std::uint32_t childLetters = 0;
         std::uint32_t others = 0;
@@ -751,40 +776,56 @@ std::optional<WordIndex> WordIndex::fromStoredBytes(std::span<const std::byte> b
         bool faulty = false;
         int previous = -1;
         for (auto e = static_cast<EdgeId>(first); e < end; ++e) {
-            const char16_t unit = units[e];
-            // Little-endian, as is the machine. Three bytes are put together in a
-            // register: copied into a wider variable, they would be read back before
-            // the copy reached it.
-            std::uint32_t target = 0;
-            if (width == 3) {
-                const std::byte* const at = targets + 3 * std::size_t{e};
-                target = std::to_integer<std::uint32_t>(at[0]) |
-                         std::to_integer<std::uint32_t>(at[1]) << 8 |
-                         std::to_integer<std::uint32_t>(at[2]) << 16;
-            } else {
-                target = EdgeForm::at<std::uint32_t>(targets, e);
-            }
+            const char16_t unit = m_data.units[e];
+            const StateId target = targetOf(e);
             faulty |= (target >= s) | (int{unit} <= previous);
             previous = unit;
-            edges[e] = {target, static_cast<std::uint32_t>(words)};
-            words += EdgeForm::at<std::uint32_t>(wordsBelow, target < s ? target : 0);
+            m_data.edges[e] = {target, static_cast<std::uint32_t>(words)};
+            words += EdgeForm::at<std::uint32_t>(m_wordsBelow, target < s ? target : 0);
             const std::uint32_t letter = std::uint32_t{unit} - u'a';
             const std::uint32_t bit = letter < 26 ? 1u << letter : 0u;
             childLetters |= bit;
             others += bit == 0 ? 1 : 0;
         }
         if (faulty || words != below)
-            return std::nullopt;
-        State& state = out[s];
+            return false;
+        State& state = m_data.states[s];
         state.firstEdge = static_cast<EdgeId>(first);
         state.children = others == 0 ? childLetters
                                      : State::CountedBit | static_cast<std::uint32_t>(end - first);
         state.lengthMask = lengthMask;
-        state.lettersBelow = EdgeForm::at<std::uint32_t>(lettersBelow, s) & AllFoldedLetters;
+        state.lettersBelow = EdgeForm::at<std::uint32_t>(m_lettersBelow, s) & AllFoldedLetters;
         state.wordsBelow = below;
         first = end;
+        return true;
     }
-    if (first != edgeCount)
+
+    const std::byte* m_stored;
+    const std::byte* m_counts;
+    const std::byte* m_lengthMasks;
+    const std::byte* m_lettersBelow;
+    const std::byte* m_wordsBelow;
+    const std::byte* m_units;
+    const std::byte* m_targets;
+    std::uint64_t m_width;
+    Data& m_data;
+};
+
+std::optional<WordIndex> WordIndex::fromStoredBytes(std::span<const std::byte> bytes,
+                                                    const Summary& summary) {
+    const std::optional<StoredLayout> layout = StoredLayout::of(bytes);
+    if (!layout || summary.entryCount < 0)
+        return std::nullopt;
+    std::unique_ptr<Data> data = Data::make(layout->states, layout->edges, false);
+    const StoredReader reader(bytes, *layout, *data);
+    if (!reader.countsFit())
+        return std::nullopt;
+    std::atomic<bool> fits{true};
+    RunInParts(layout->states, std::size_t{1} << 14, [&](std::size_t begin, std::size_t end) {
+        if (!reader.readPart(static_cast<StateId>(begin), static_cast<StateId>(end)))
+            fits.store(false, std::memory_order_relaxed);
+    });
+    if (!fits.load())
         return std::nullopt;
     return fromData(std::move(data), summary);
 }

@@ -208,6 +208,7 @@ private:
     struct Data;
     struct EdgeForm;
     struct StoredLayout;
+    class StoredReader;
     class Builder;
     class AutomatonBuilder;
 
