@@ -142,14 +142,43 @@ void WalkState::spellAllOn(const std::vector<Spelling>& from, int k, bool unplac
         for (const Spelling& spelling : from)
             stepBlank(spelling, first, barredLetters, m_stepped);
     } else {
-        const char16_t unit = m_rack.folded(p);
+        stepAllBy(from, m_rack.folded(p));
+    }
+    keepStepped(m_stepped, k, unplaced, into);
+}
+
+// Moves each spelling of `from` on by unit, into m_stepped. The spellings stand at states
+// far apart in the index: their edges are all found first, and fetched, before any is
+// read, and the states they lead to are fetched for keepStepped, so that the waits for
+// memory overlap. A spelling waiting for a surrogate's partner goes the plain way.
+void WalkState::stepAllBy(const std::vector<Spelling>& from, char16_t unit) {
+    const bool plain = !QChar::isSurrogate(unit) &&
+                       std::none_of(from.begin(), from.end(),
+                                    [](const Spelling& s) { return s.pendingHigh != 0; });
+    if (!plain) {
         for (const Spelling& spelling : from) {
             Spelling moved = spelling;
             if (step(moved, unit))
                 m_stepped.push_back(moved);
         }
+        return;
     }
-    keepStepped(m_stepped, k, unplaced, into);
+    m_edges.resize(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        WordIndex::EdgeId& edge = m_edges[i];
+        if (m_words.edgeFor(from[i].way.state, unit, edge))
+            m_words.prefetchEdge(edge);
+        else
+            edge = NoEdge;
+    }
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        if (m_edges[i] == NoEdge)
+            continue;
+        Spelling moved = from[i];
+        moved.way = m_words.along(moved.way, m_edges[i]);
+        m_words.prefetchState(moved.way.state);
+        m_stepped.push_back(moved);
+    }
 }
 
 // The first two blanks of a candidate stand for every letter in turn, "A" to "Z", save
@@ -180,6 +209,7 @@ void WalkState::stepBlank(const Spelling& spelling, bool first, std::uint32_t ba
                 continue;
             Spelling moved = spelling;
             moved.way = m_words.along(spelling.way, edge);
+            m_words.prefetchState(moved.way.state); // for keepStepped
             keep(moved, letter);
         }
         return;

@@ -150,6 +150,7 @@ private:
     bool step(Spelling& spelling, char16_t unit) const;
     void spellAllOn(const std::vector<Spelling>& from, int k, bool unplaced,
                     std::uint32_t barredLetters, std::vector<Spelling>& into);
+    void stepAllBy(const std::vector<Spelling>& from, char16_t unit);
     void stepBlank(const Spelling& spelling, bool first, std::uint32_t barredLetters,
                    std::vector<Spelling>& stepped) const;
     void keepStepped(const std::vector<Spelling>& stepped, int k, bool unplaced,
@@ -183,11 +184,13 @@ private:
     // before k, which hold the current selection, and tells by the position a depth holds
     // whether m_depthOf (the depth that last chose each position) is still true of it.
     std::vector<Layer> m_layers;
-    std::vector<QStringList> m_lines;    // by selection size: the word lines noted
-    std::vector<int> m_depthOf;          // by rack position: the depth that last chose it
-    std::vector<Spelling> m_stepped;     // spellings moved on, not yet checked
-    std::vector<std::uint8_t> m_reaches; // for each of them: can it still end a word
-    std::vector<QChar> m_candidate;      // the buffer of candidateOf
+    std::vector<QStringList> m_lines;       // by selection size: the word lines noted
+    std::vector<int> m_depthOf;             // by rack position: the depth that last chose it
+    std::vector<Spelling> m_stepped;        // spellings moved on, not yet checked
+    std::vector<std::uint8_t> m_reaches;    // for each of them: can it still end a word
+    std::vector<WordIndex::EdgeId> m_edges; // stepAllBy's: each spelling's edge, or NoEdge
+    static constexpr WordIndex::EdgeId NoEdge = 0xFFFFFFFFu;
+    std::vector<QChar> m_candidate; // the buffer of candidateOf
 };
 
 } // namespace lexitile

@@ -524,8 +524,9 @@ struct WordIndex::Data {
     State* states = nullptr;
     Edge* edges = nullptr;
     char16_t* units = nullptr;
+    std::uint32_t* wordsBelow = nullptr;
     std::unique_ptr<FreshMemory> block;
-    static_assert(sizeof(State) % alignof(Edge) == 0 && alignof(Edge) <= alignof(State));
+    static_assert(sizeof(State) == 16 && sizeof(Edge) == 8);
 
     // Room for the counts given, uninitialised: from the heap for an index being built,
     // where the build's own buffers have just been let go, or else from the system, to be
@@ -534,8 +535,10 @@ struct WordIndex::Data {
         auto data = std::make_unique<Data>();
         data->stateCount = states;
         data->edgeCount = edges;
+        // The states first, on a boundary of their own size, as the block is.
         const std::size_t edgesAt = states * sizeof(State);
-        const std::size_t unitsAt = edgesAt + edges * sizeof(Edge);
+        const std::size_t wordsAt = edgesAt + edges * sizeof(Edge);
+        const std::size_t unitsAt = wordsAt + states * sizeof(std::uint32_t);
         const std::size_t size = unitsAt + edges * sizeof(char16_t);
         data->block = fromHeap ? FreshMemory::fromHeap(size) : FreshMemory::take(size, false);
         if (!data->block)
@@ -543,6 +546,7 @@ struct WordIndex::Data {
         auto* const bytes = static_cast<std::byte*>(data->block->data());
         data->states = reinterpret_cast<State*>(bytes);
         data->edges = reinterpret_cast<Edge*>(bytes + edgesAt);
+        data->wordsBelow = reinterpret_cast<std::uint32_t*>(bytes + wordsAt);
         data->units = reinterpret_cast<char16_t*>(bytes + unitsAt);
         return data;
     }
@@ -587,9 +591,10 @@ std::optional<WordIndex> WordIndex::fromEdgeForm(const EdgeForm& form, const Sum
             const StateId target = form.target(e);
             faulty |= (target >= s) | (int{unit} <= previous);
             previous = unit;
-            const State& below = states[target < s ? target : 0];
+            const StateId read = target < s ? target : 0;
+            const State& below = states[read];
             edges[e] = {target, static_cast<std::uint32_t>(words)};
-            words += below.wordsBelow;
+            words += data->wordsBelow[read];
             lengths |= (below.lengthMask << 1) | (below.lengthMask & longBit);
             const std::uint32_t letter = std::uint32_t{unit} - u'a';
             const std::uint32_t bit = letter < 26 ? 1u << letter : 0u;
@@ -604,7 +609,7 @@ std::optional<WordIndex> WordIndex::fromEdgeForm(const EdgeForm& form, const Sum
         state.children = others == 0 ? childLetters : State::CountedBit | (end - first);
         state.lengthMask = lengths & lengthBits;
         state.lettersBelow = letters;
-        state.wordsBelow = static_cast<std::uint32_t>(words);
+        data->wordsBelow[s] = static_cast<std::uint32_t>(words);
         first = end;
     }
     if (first != form.edgeCount)
@@ -626,6 +631,7 @@ WordIndex WordIndex::fromData(std::unique_ptr<Data> data, const Summary& summary
 WordIndex::WordIndex() {
     std::unique_ptr<Data> data = Data::make(1, 0, true);
     data->states[0] = State{};
+    data->wordsBelow[0] = 0;
     hold(std::move(data), 0);
 }
 
@@ -633,6 +639,7 @@ void WordIndex::hold(std::shared_ptr<const Data> data, StateId start) {
     m_states = data->states;
     m_edges = data->edges;
     m_units = data->units;
+    m_wordsBelow = data->wordsBelow;
     m_stateCount = data->stateCount;
     m_edgeCount = data->edgeCount;
     m_start = start;
@@ -698,7 +705,7 @@ std::vector<std::byte> WordIndex::storedBytes() const {
         put(layout.countsAt() + 2 * std::uint64_t{s}, count, 2);
         put(layout.lengthMasksAt() + 4 * std::uint64_t{s}, state.lengthMask, 4);
         put(layout.lettersBelowAt() + 4 * std::uint64_t{s}, state.lettersBelow, 4);
-        put(layout.wordsBelowAt() + 4 * std::uint64_t{s}, state.wordsBelow, 4);
+        put(layout.wordsBelowAt() + 4 * std::uint64_t{s}, m_wordsBelow[s], 4);
     }
     if (layout.edges != 0)
         std::memcpy(bytes.data() + layout.unitsAt(), m_units, 2 * layout.edges);
@@ -795,7 +802,7 @@ private:
                                      : State::CountedBit | static_cast<std::uint32_t>(end - first);
         state.lengthMask = lengthMask;
         state.lettersBelow = EdgeForm::at<std::uint32_t>(m_lettersBelow, s) & AllFoldedLetters;
-        state.wordsBelow = below;
+        m_data.wordsBelow[s] = below;
         first = end;
         return true;
     }

@@ -109,7 +109,7 @@ public:
     std::optional<std::uint32_t> numberOf(QStringView candidate) const;
 
     qsizetype entryCount() const { return m_entryCount; } // entries indexed, repeats included
-    std::uint32_t wordCount() const { return m_states[m_start].wordsBelow; } // repeats once
+    std::uint32_t wordCount() const { return m_wordsBelow[m_start]; } // repeats once
     std::size_t stateCount() const { return m_stateCount; }
     std::size_t edgeCount() const { return m_edgeCount; }
     std::size_t memoryBytes() const;                    // bytes held by the index
@@ -125,20 +125,29 @@ public:
     // all letters stand in the order of their letters, so a letter's edge is the one
     // after those of the lower letters of the mask.
     bool follow(Way& way, char16_t foldedUnit) const {
-        const State& from = m_states[way.state];
         EdgeId edge = 0;
-        if (from.childrenAllLetters()) {
-            const std::uint32_t letters = from.childLetters();
-            if (!IsFoldedLetter(foldedUnit) || (letters & FoldedLetterBit(foldedUnit)) == 0)
-                return false;
-            edge = from.firstEdge +
-                   static_cast<EdgeId>(CountBits(letters & (FoldedLetterBit(foldedUnit) - 1)));
-        } else if (!countedEdge(from, foldedUnit, edge)) {
+        if (!edgeFor(way.state, foldedUnit, edge))
             return false;
-        }
         way = along(way, edge);
         return true;
     }
+    // The edge of state for foldedUnit; false when there is none.
+    bool edgeFor(StateId state, char16_t foldedUnit, EdgeId& edge) const {
+        const State& from = m_states[state];
+        if (!from.childrenAllLetters())
+            return countedEdge(from, foldedUnit, edge);
+        const std::uint32_t letters = from.childLetters();
+        if (!IsFoldedLetter(foldedUnit) || (letters & FoldedLetterBit(foldedUnit)) == 0)
+            return false;
+        edge = from.firstEdge +
+               static_cast<EdgeId>(CountBits(letters & (FoldedLetterBit(foldedUnit) - 1)));
+        return true;
+    }
+    // Asks the processor to fetch what along() reads of an edge, or what a step or the
+    // length test reads of a state, while other work goes on: a walk that moves many
+    // spellings on at once has their fetches overlap.
+    void prefetchEdge(EdgeId edge) const { __builtin_prefetch(m_edges + edge); }
+    void prefetchState(StateId state) const { __builtin_prefetch(m_states + state); }
     // The way on from way by one of its state's edges.
     Way along(const Way& way, EdgeId edge) const {
         return {m_edges[edge].target, way.number + m_edges[edge].skip};
@@ -160,7 +169,7 @@ public:
     }
     bool isWord(StateId state) const { return (m_states[state].lengthMask & 1u) != 0; }
     // The words that go on below state, the one ending there included.
-    std::uint32_t wordsBelow(StateId state) const { return m_states[state].wordsBelow; }
+    std::uint32_t wordsBelow(StateId state) const { return m_wordsBelow[state]; }
     // True when some entry continues exactly `remaining` units below state (for remaining
     // of LongLength or more: at least LongLength units).
     bool reaches(StateId state, int remaining) const {
@@ -179,7 +188,8 @@ public:
     }
 
 private:
-    // 20 bytes. The edges of a state whose edges are all letters are told by a mask of
+    // 16 bytes, four to a line of the processor's cache: what a step reads of a state
+    // never lies on two. The edges of a state whose edges are all letters are told by a mask of
     // their letters, so that a letter is looked up without reading any edge: its edge
     // stands at the count of lower letters in the mask. Other states keep their edge count
     // there instead, and are searched by unit.
@@ -190,7 +200,6 @@ private:
         std::uint32_t children = 0;     // the letter mask, or CountedBit and the edge count
         std::uint32_t lengthMask = 0;   // bit d: an entry ends d units below (bit 0: a word)
         std::uint32_t lettersBelow = 0; // the letters that stand on some way below
-        std::uint32_t wordsBelow = 0;   // the words below, the one ending here included
 
         bool childrenAllLetters() const { return (children & CountedBit) == 0; }
         std::uint32_t childLetters() const { return children & AllFoldedLetters; }
@@ -224,6 +233,7 @@ private:
     const State* m_states = nullptr;
     const Edge* m_edges = nullptr;
     const char16_t* m_units = nullptr;
+    const std::uint32_t* m_wordsBelow = nullptr; // by state, the word ending there included
     std::size_t m_stateCount = 0;
     std::size_t m_edgeCount = 0;
     StateId m_start = 0;
