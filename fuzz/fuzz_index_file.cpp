@@ -50,14 +50,15 @@ const QString ListPath = QStringLiteral("/nowhere/Allwords.txt");
 
 // Walks every state reached from the start by each way the traversal offers: nothing it
 // answers may point outside the states, edges or word numbers, every edge must lead to a
-// state stored before its own (so that no way loops), and the words below each edge must
-// lie inside the words below its state.
+// state stored before its own (so that no way loops), and the numbers along each state's
+// edges must follow on from one another, within the words.
 void checkWalk(const WordIndex& index) {
     const std::size_t states = index.stateCount();
     const std::size_t edges = index.edgeCount();
     std::vector<bool> met(states, false);
     std::vector<WordIndex::Way> pending{index.start()};
-    if (index.start().state >= states || index.wordsBelow(index.start().state) != index.wordCount())
+    const std::vector<std::uint32_t> wordsBelow = index.wordsBelowEachState();
+    if (index.start().state >= states || wordsBelow[index.start().state] != index.wordCount())
         fail("the start is out of range, or not below every word");
     while (!pending.empty()) {
         const WordIndex::Way way = pending.back();
@@ -70,7 +71,7 @@ void checkWalk(const WordIndex& index) {
         if (met[state])
             continue;
         met[state] = true;
-        if (std::uint64_t{way.number} + index.wordsBelow(state) > index.wordCount())
+        if (std::uint64_t{way.number} + wordsBelow[state] > index.wordCount())
             fail("words below a way outside the word numbers");
         const WordIndex::EdgeId first = index.firstEdge(state);
         const WordIndex::EdgeId end = index.edgesEnd(state);
@@ -87,12 +88,10 @@ void checkWalk(const WordIndex& index) {
                 fail("an edge's unit does not lead along it");
             if (next.number != way.number + below)
                 fail("word numbers that skip or repeat");
-            below += index.wordsBelow(next.state);
+            below += wordsBelow[next.state];
             if (!met[next.state])
                 pending.push_back(next);
         }
-        if (below != index.wordsBelow(state))
-            fail("the words below a state are not those below its edges");
         for (const char16_t unit : {u'\0', u' ', u'a', u'e', u'z', u'\u00e9', u'\xFFFF'}) {
             WordIndex::EdgeId low = 0;
             WordIndex::EdgeId high = 0;

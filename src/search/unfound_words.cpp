@@ -33,7 +33,8 @@ bool anyBitIn(const std::vector<std::uint64_t>& bits, std::uint64_t begin, std::
 } // namespace
 
 UnfoundWords::UnfoundWords(const WordIndex& words, const FoundWordSet& found)
-    : m_length(words.wordCount()), m_listed(words.wordCount(), false) {
+    : m_wordsBelow(words.wordsBelowEachState()), m_length(words.wordCount()),
+      m_listed(words.wordCount(), false) {
     // Every word in the order of its number: a walk over the ways, each state's edges in
     // order, keeping the way's length.
     struct Pending {

@@ -24,8 +24,8 @@ public:
     void countWordsOfLengths(int shortest, int longest);
 
     // True when some word below way counts.
-    bool anyBelow(const WordIndex& words, const WordIndex::Way& way) const {
-        return anyIn(way.number, way.number + words.wordsBelow(way.state));
+    bool anyBelow(const WordIndex::Way& way) const {
+        return anyIn(way.number, way.number + m_wordsBelow[way.state]);
     }
 
     // The word of that number has just been listed.
@@ -35,8 +35,9 @@ private:
     // True when some bit of [begin, end) is set.
     bool anyIn(std::uint64_t begin, std::uint64_t end) const;
 
-    std::vector<std::uint16_t> m_length; // by word number; lengths past 65535 as 65535
-    std::vector<bool> m_listed;          // by word number
+    std::vector<std::uint32_t> m_wordsBelow; // by state
+    std::vector<std::uint16_t> m_length;     // by word number; lengths past 65535 as 65535
+    std::vector<bool> m_listed;              // by word number
     std::vector<std::uint64_t>
         m_counted; // by word number, 64 a word: not listed, of a length searched
     std::vector<std::uint64_t> m_anyCounted; // a bit for each word of m_counted: is it not 0

@@ -128,7 +128,7 @@ void WalkState::keepStepped(const std::vector<Spelling>& stepped, int k, bool un
         m_reaches[i] = reachesWordAfter(stepped[i], k, unplaced);
     for (std::size_t i = 0; i < count; ++i) {
         const Spelling& spelling = stepped[i];
-        if (m_reaches[i] && (!m_unfound || m_unfound->anyBelow(m_words, spelling.way)))
+        if (m_reaches[i] && (!m_unfound || m_unfound->anyBelow(spelling.way)))
             into.push_back(spelling);
     }
 }

@@ -524,7 +524,7 @@ struct WordIndex::Data {
     State* states = nullptr;
     Edge* edges = nullptr;
     char16_t* units = nullptr;
-    std::uint32_t* wordsBelow = nullptr;
+    std::uint32_t wordCount = 0;
     std::unique_ptr<FreshMemory> block;
     static_assert(sizeof(State) == 16 && sizeof(Edge) == 8);
 
@@ -537,8 +537,7 @@ struct WordIndex::Data {
         data->edgeCount = edges;
         // The states first, on a boundary of their own size, as the block is.
         const std::size_t edgesAt = states * sizeof(State);
-        const std::size_t wordsAt = edgesAt + edges * sizeof(Edge);
-        const std::size_t unitsAt = wordsAt + states * sizeof(std::uint32_t);
+        const std::size_t unitsAt = edgesAt + edges * sizeof(Edge);
         const std::size_t size = unitsAt + edges * sizeof(char16_t);
         data->block = fromHeap ? FreshMemory::fromHeap(size) : FreshMemory::take(size, false);
         if (!data->block)
@@ -546,7 +545,6 @@ struct WordIndex::Data {
         auto* const bytes = static_cast<std::byte*>(data->block->data());
         data->states = reinterpret_cast<State*>(bytes);
         data->edges = reinterpret_cast<Edge*>(bytes + edgesAt);
-        data->wordsBelow = reinterpret_cast<std::uint32_t*>(bytes + wordsAt);
         data->units = reinterpret_cast<char16_t*>(bytes + unitsAt);
         return data;
     }
@@ -569,6 +567,7 @@ std::optional<WordIndex> WordIndex::fromEdgeForm(const EdgeForm& form, const Sum
     char16_t* const units = data->units;
     if (form.edgeCount != 0)
         std::memcpy(units, form.units, std::size_t{form.edgeCount} * sizeof(char16_t));
+    std::vector<std::uint32_t> wordsBelow(form.stateCount);
     std::uint32_t first = 0;
     for (StateId s = 0; s < form.stateCount; ++s) {
         const std::uint32_t end = form.end(s);
@@ -594,7 +593,7 @@ std::optional<WordIndex> WordIndex::fromEdgeForm(const EdgeForm& form, const Sum
             const StateId read = target < s ? target : 0;
             const State& below = states[read];
             edges[e] = {target, static_cast<std::uint32_t>(words)};
-            words += data->wordsBelow[read];
+            words += wordsBelow[read];
             lengths |= (below.lengthMask << 1) | (below.lengthMask & longBit);
             const std::uint32_t letter = std::uint32_t{unit} - u'a';
             const std::uint32_t bit = letter < 26 ? 1u << letter : 0u;
@@ -609,11 +608,12 @@ std::optional<WordIndex> WordIndex::fromEdgeForm(const EdgeForm& form, const Sum
         state.children = others == 0 ? childLetters : State::CountedBit | (end - first);
         state.lengthMask = lengths & lengthBits;
         state.lettersBelow = letters;
-        data->wordsBelow[s] = static_cast<std::uint32_t>(words);
+        wordsBelow[s] = static_cast<std::uint32_t>(words);
         first = end;
     }
     if (first != form.edgeCount)
         return std::nullopt;
+    data->wordCount = wordsBelow.back();
     return fromData(std::move(data), summary);
 }
 
@@ -631,7 +631,6 @@ WordIndex WordIndex::fromData(std::unique_ptr<Data> data, const Summary& summary
 WordIndex::WordIndex() {
     std::unique_ptr<Data> data = Data::make(1, 0, true);
     data->states[0] = State{};
-    data->wordsBelow[0] = 0;
     hold(std::move(data), 0);
 }
 
@@ -639,7 +638,7 @@ void WordIndex::hold(std::shared_ptr<const Data> data, StateId start) {
     m_states = data->states;
     m_edges = data->edges;
     m_units = data->units;
-    m_wordsBelow = data->wordsBelow;
+    m_wordCount = data->wordCount;
     m_stateCount = data->stateCount;
     m_edgeCount = data->edgeCount;
     m_start = start;
@@ -689,6 +688,7 @@ std::vector<std::byte> WordIndex::storedBytes() const {
     layout.edges = edgeCount();
     layout.targetBytes = layout.states <= (std::uint64_t{1} << 24) ? 3 : 4;
     std::vector<std::byte> bytes(layout.size(), std::byte{0});
+    const std::vector<std::uint32_t> wordsBelow = wordsBelowEachState();
     const auto put = [&bytes](std::uint64_t offset, std::uint32_t value, std::size_t size) {
         std::memcpy(bytes.data() + offset, &value, size); // little-endian, as is the machine
     };
@@ -705,7 +705,7 @@ std::vector<std::byte> WordIndex::storedBytes() const {
         put(layout.countsAt() + 2 * std::uint64_t{s}, count, 2);
         put(layout.lengthMasksAt() + 4 * std::uint64_t{s}, state.lengthMask, 4);
         put(layout.lettersBelowAt() + 4 * std::uint64_t{s}, state.lettersBelow, 4);
-        put(layout.wordsBelowAt() + 4 * std::uint64_t{s}, m_wordsBelow[s], 4);
+        put(layout.wordsBelowAt() + 4 * std::uint64_t{s}, wordsBelow[s], 4);
     }
     if (layout.edges != 0)
         std::memcpy(bytes.data() + layout.unitsAt(), m_units, 2 * layout.edges);
@@ -802,7 +802,8 @@ private:
                                      : State::CountedBit | static_cast<std::uint32_t>(end - first);
         state.lengthMask = lengthMask;
         state.lettersBelow = EdgeForm::at<std::uint32_t>(m_lettersBelow, s) & AllFoldedLetters;
-        m_data.wordsBelow[s] = below;
+        if (s + 1 == m_data.stateCount)
+            m_data.wordCount = below; // the start's
         first = end;
         return true;
     }
@@ -835,6 +836,19 @@ std::optional<WordIndex> WordIndex::fromStoredBytes(std::span<const std::byte> b
     if (!fits.load())
         return std::nullopt;
     return fromData(std::move(data), summary);
+}
+
+std::vector<std::uint32_t> WordIndex::wordsBelowEachState() const {
+    std::vector<std::uint32_t> words(m_stateCount);
+    for (StateId s = 0; s < m_stateCount; ++s) {
+        // Targets stand before their states, and the numbers were found to fit when the
+        // index was made.
+        std::uint32_t below = isWord(s) ? 1 : 0;
+        for (EdgeId e = firstEdge(s); e < edgesEnd(s); ++e)
+            below += words[m_edges[e].target];
+        words[s] = below;
+    }
+    return words;
 }
 
 bool WordIndex::countedEdge(const State& from, char16_t foldedUnit, EdgeId& edge) const {

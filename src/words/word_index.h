@@ -70,7 +70,7 @@ public:
     // A way from the start: the state it reaches, and the number of the first word below
     // it along that way. The words of the list, sorted by their folded units, are numbered
     // 0, 1, 2 and so on; those whose prefix is the way's are the numbers [number, number +
-    // wordsBelow(state)), and a way that ends on a word has that word's number.
+    // the words below its state), and a way that ends on a word has that word's number.
     struct Way {
         StateId state = 0;
         std::uint32_t number = 0;
@@ -108,8 +108,8 @@ public:
     // The number of the word with candidate's folded form, or nothing.
     std::optional<std::uint32_t> numberOf(QStringView candidate) const;
 
-    qsizetype entryCount() const { return m_entryCount; } // entries indexed, repeats included
-    std::uint32_t wordCount() const { return m_wordsBelow[m_start]; } // repeats once
+    qsizetype entryCount() const { return m_entryCount; }   // entries indexed, repeats included
+    std::uint32_t wordCount() const { return m_wordCount; } // repeats once
     std::size_t stateCount() const { return m_stateCount; }
     std::size_t edgeCount() const { return m_edgeCount; }
     std::size_t memoryBytes() const;                    // bytes held by the index
@@ -168,8 +168,10 @@ public:
         return (m_states[state].lettersBelow & FoldedLetterBit(foldedLetter)) != 0;
     }
     bool isWord(StateId state) const { return (m_states[state].lengthMask & 1u) != 0; }
-    // The words that go on below state, the one ending there included.
-    std::uint32_t wordsBelow(StateId state) const { return m_wordsBelow[state]; }
+    // By state, the words that go on below it, the one ending there included: worked out
+    // by a pass over the states when asked for, since only the longest racks' search needs
+    // them and the window is smaller without.
+    std::vector<std::uint32_t> wordsBelowEachState() const;
     // True when some entry continues exactly `remaining` units below state (for remaining
     // of LongLength or more: at least LongLength units).
     bool reaches(StateId state, int remaining) const {
@@ -233,9 +235,9 @@ private:
     const State* m_states = nullptr;
     const Edge* m_edges = nullptr;
     const char16_t* m_units = nullptr;
-    const std::uint32_t* m_wordsBelow = nullptr; // by state, the word ending there included
     std::size_t m_stateCount = 0;
     std::size_t m_edgeCount = 0;
+    std::uint32_t m_wordCount = 0;
     StateId m_start = 0;
     std::uint64_t m_identity = nextIdentity();
     qsizetype m_entryCount = 0;

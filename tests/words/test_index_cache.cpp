@@ -61,6 +61,8 @@ void compareIndexes(const WordIndex& a, const WordIndex& b) {
     QCOMPARE(a.longestEntry(), b.longestEntry());
     QCOMPARE(a.holdsSpace(), b.holdsSpace());
     std::vector<bool> met(a.stateCount(), false);
+    const std::vector<std::uint32_t> aBelow = a.wordsBelowEachState();
+    const std::vector<std::uint32_t> bBelow = b.wordsBelowEachState();
     std::vector<std::pair<WordIndex::Way, WordIndex::Way>> pending{{a.start(), b.start()}};
     while (!pending.empty()) {
         const auto [x, y] = pending.back();
@@ -70,7 +72,7 @@ void compareIndexes(const WordIndex& a, const WordIndex& b) {
             continue;
         met[x.state] = true;
         QCOMPARE(a.isWord(x.state), b.isWord(y.state));
-        QCOMPARE(a.wordsBelow(x.state), b.wordsBelow(y.state));
+        QCOMPARE(aBelow[x.state], bBelow[y.state]);
         QCOMPARE(a.childrenAllLetters(x.state), b.childrenAllLetters(y.state));
         QCOMPARE(a.childLetters(x.state), b.childLetters(y.state));
         for (int d = 0; d <= WordIndex::LongLength + 1; ++d)
@@ -200,9 +202,9 @@ private slots:
         QVERIFY(mapped.index.identity() != 0);
         QVERIFY(mapped.index.identity() != built.index.identity());
         QVERIFY(load().index.identity() != mapped.index.identity());
-        // 20 bytes a state, 8 an edge and 2 for its unit.
+        // 16 bytes a state, 8 an edge and 2 for its unit.
         QCOMPARE(mapped.index.memoryBytes(),
-                 20 * mapped.index.stateCount() + 10 * mapped.index.edgeCount());
+                 16 * mapped.index.stateCount() + 10 * mapped.index.edgeCount());
     }
 
     // Any change of the list, in size, time or content alone, makes a new index.

@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <random>
 #include <vector>
@@ -58,8 +60,8 @@ private slots:
     }
 
     // Every word has its place in the sorted list of distinct folded words as its number,
-    // and the words with a prefix are the range from the number of the prefix's way,
-    // wordsBelow long.
+    // and the words with a prefix are the range from the number of the prefix's way, as
+    // long as the words below its state.
     void prefixesAreRangesOfNumbers_data() {
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<int>("first");
@@ -81,7 +83,7 @@ private slots:
         const std::optional<WordIndex::Way> way = wayOf(index, prefix);
         QVERIFY(way);
         QCOMPARE(way->number, std::uint32_t(first));
-        QCOMPARE(index.wordsBelow(way->state), std::uint32_t(count));
+        QCOMPARE(index.wordsBelowEachState()[way->state], std::uint32_t(count));
     }
 
     // On a larger list with shared endings, odd units and repeats in other cases: each
@@ -124,6 +126,71 @@ private slots:
             QCOMPARE(index.numberOf(other), std::optional<std::uint32_t>());
     }
 
+    // A list large enough to be built in parts side by side, and read back in parts: the
+    // states are exactly those of the minimal automaton as a plain prefix tree, merged by
+    // the endings below each node, gives them; and each word keeps its number.
+    void largeListIsMinimalAndNumbered() {
+        std::mt19937 random(3);
+        const std::u16string letters = u"abcdefghijklmnopqrstuvwxyz";
+        const std::u16string endings[] = {u"", u"s", u"ing", u"ed", u"er", u"ers", u"\u00e9"};
+        std::vector<std::u16string> words;
+        for (int i = 0; i < 40000; ++i) {
+            std::u16string stem;
+            for (int u = 3 + static_cast<int>(random() % 5); u > 0; --u)
+                stem.push_back(letters[random() % letters.size()]);
+            for (int e = 0; e < 3; ++e)
+                words.push_back(stem + endings[random() % std::size(endings)]);
+        }
+        std::sort(words.begin(), words.end());
+        words.erase(std::unique(words.begin(), words.end()), words.end());
+        QStringList entries;
+        for (const std::u16string& word : words)
+            entries << QString::fromUtf16(word.data(), static_cast<qsizetype>(word.size()));
+        std::shuffle(entries.begin(), entries.end(), random); // sorted again by the build
+
+        // The prefix tree, then one number for each distinct node: whether a word ends
+        // there and the numbers of its children by unit, children first.
+        struct Node {
+            bool final = false;
+            std::map<char16_t, std::size_t> children;
+        };
+        std::vector<Node> tree(1);
+        for (const std::u16string& word : words) {
+            std::size_t node = 0;
+            for (const char16_t unit : word) {
+                const auto [child, added] = tree[node].children.try_emplace(unit, tree.size());
+                if (added)
+                    tree.emplace_back();
+                node = child->second;
+            }
+            tree[node].final = true;
+        }
+        std::map<std::vector<std::size_t>, std::size_t> distinct;
+        std::vector<std::size_t> classOf(tree.size());
+        for (std::size_t node = tree.size(); node-- > 0;) {
+            std::vector<std::size_t> key{tree[node].final ? 1u : 0u};
+            for (const auto& [unit, child] : tree[node].children) {
+                key.push_back(unit);
+                key.push_back(classOf[child]);
+            }
+            classOf[node] = distinct.try_emplace(key, distinct.size()).first->second;
+        }
+
+        const WordIndex index(entries);
+        QCOMPARE(index.wordCount(), std::uint32_t(words.size()));
+        QCOMPARE(index.stateCount(), distinct.size());
+        const std::optional<WordIndex> read =
+            WordIndex::fromStoredBytes(index.storedBytes(), index.summary());
+        QVERIFY(read);
+        QVERIFY(read->stateCount() > std::size_t{2} << 14); // read in parts
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const QString word =
+                QString::fromUtf16(words[i].data(), static_cast<qsizetype>(words[i].size()));
+            QCOMPARE(index.numberOf(word), std::optional<std::uint32_t>(i));
+            QCOMPARE(read->numberOf(word), std::optional<std::uint32_t>(i));
+        }
+    }
+
     void emptyListHasNoWords() {
         const WordIndex index{QStringList{}};
         QCOMPARE(index.wordCount(), 0u);
@@ -151,19 +218,21 @@ private slots:
             if (!read)
                 continue;
             ++accepted;
+            const std::vector<std::uint32_t> wordsBelow = read->wordsBelowEachState();
             for (WordIndex::StateId state = 0; state < read->stateCount(); ++state) {
-                std::uint64_t below = read->isWord(state) ? 1 : 0;
+                std::uint32_t below = read->isWord(state) ? 1 : 0;
                 QVERIFY(read->edgesEnd(state) <= read->edgeCount());
                 for (auto edge = read->firstEdge(state); edge < read->edgesEnd(state); ++edge) {
                     const WordIndex::Way next = read->along({state, 0}, edge);
                     QVERIFY(next.state < state);
-                    QCOMPARE(std::uint64_t{next.number}, below);
-                    below += read->wordsBelow(next.state);
+                    QCOMPARE(next.number, below);
+                    below += wordsBelow[next.state];
                 }
-                QCOMPARE(below, std::uint64_t{read->wordsBelow(state)});
             }
+            // The words below the start, as the numbering sees them, are the words read.
+            QCOMPARE(wordsBelow[read->start().state], read->wordCount());
         }
-        // Flips of a final bit or of a unit to another in order keep a readable form.
+        // Flips in the masks, which only a file's hashes guard, keep a readable form.
         QVERIFY(accepted > 0);
     }
 };
