@@ -53,7 +53,7 @@ const QString ListPath = QStringLiteral("/nowhere/Allwords.txt");
 // state stored before its own (so that no way loops), and the numbers along each state's
 // edges must follow on from one another, within the words.
 void checkWalk(const WordIndex& index) {
-    const std::size_t states = index.stateCount();
+    const std::size_t states = index.stateIdBound();
     const std::size_t edges = index.edgeCount();
     std::vector<bool> met(states, false);
     std::vector<WordIndex::Way> pending{index.start()};

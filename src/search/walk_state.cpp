@@ -167,7 +167,7 @@ void WalkState::stepAllBy(const std::vector<Spelling>& from, char16_t unit) {
     for (std::size_t i = 0; i < from.size(); ++i) {
         WordIndex::EdgeId& edge = m_edges[i];
         if (m_words.edgeFor(from[i].way.state, unit, edge))
-            m_words.prefetchEdge(edge);
+            m_words.prefetchEdge(from[i].way.state, edge);
         else
             edge = NoEdge;
     }

@@ -521,12 +521,13 @@ private:
 struct WordIndex::Data {
     std::size_t stateCount = 0;
     std::size_t edgeCount = 0;
-    State* states = nullptr;
-    Edge* edges = nullptr;
+    std::uint32_t* records = nullptr;
+    std::size_t recordUnits = 0;
     char16_t* units = nullptr;
     std::uint32_t wordCount = 0;
+    StateId start = 0;
     std::unique_ptr<FreshMemory> block;
-    static_assert(sizeof(State) == 16 && sizeof(Edge) == 8);
+    static_assert(sizeof(State) == 4 * StateUnits && sizeof(Edge) == 4 * EdgeUnits);
 
     // Room for the counts given, uninitialised: from the heap for an index being built,
     // where the build's own buffers have just been let go, or else from the system, to be
@@ -535,19 +536,26 @@ struct WordIndex::Data {
         auto data = std::make_unique<Data>();
         data->stateCount = states;
         data->edgeCount = edges;
-        // The states first, on a boundary of their own size, as the block is.
-        const std::size_t edgesAt = states * sizeof(State);
-        const std::size_t unitsAt = edgesAt + edges * sizeof(Edge);
+        data->recordUnits = StateUnits * states + EdgeUnits * edges;
+        // Every StateId, and one past the last, fits in 32 bits.
+        if (data->recordUnits > std::numeric_limits<StateId>::max())
+            throw std::bad_alloc();
+        const std::size_t unitsAt = data->recordUnits * sizeof(std::uint32_t);
         const std::size_t size = unitsAt + edges * sizeof(char16_t);
         data->block = fromHeap ? FreshMemory::fromHeap(size) : FreshMemory::take(size, false);
         if (!data->block)
             throw std::bad_alloc();
         auto* const bytes = static_cast<std::byte*>(data->block->data());
-        data->states = reinterpret_cast<State*>(bytes);
-        data->edges = reinterpret_cast<Edge*>(bytes + edgesAt);
+        data->records = reinterpret_cast<std::uint32_t*>(bytes);
         data->units = reinterpret_cast<char16_t*>(bytes + unitsAt);
         return data;
     }
+    // Where the state of the given place in order stands, whose edges begin at first.
+    static StateId placeOf(std::size_t order, std::size_t first) {
+        return static_cast<StateId>(StateUnits * order + EdgeUnits * first);
+    }
+    State& stateAt(StateId state) { return *reinterpret_cast<State*>(records + state); }
+    Edge* edgesOf(StateId state) { return reinterpret_cast<Edge*>(records + state + StateUnits); }
 };
 
 // Works out what the walks read of each state and edge from the edge form, states in
@@ -562,18 +570,19 @@ std::optional<WordIndex> WordIndex::fromEdgeForm(const EdgeForm& form, const Sum
     if (form.stateCount == 0 || summary.entryCount < 0)
         return std::nullopt;
     std::unique_ptr<Data> data = Data::make(form.stateCount, form.edgeCount, true);
-    State* const states = data->states;
-    Edge* const edges = data->edges;
     char16_t* const units = data->units;
     if (form.edgeCount != 0)
         std::memcpy(units, form.units, std::size_t{form.edgeCount} * sizeof(char16_t));
     std::vector<std::uint32_t> wordsBelow(form.stateCount);
+    std::vector<StateId> placeOf(form.stateCount);
     std::uint32_t first = 0;
     for (StateId s = 0; s < form.stateCount; ++s) {
         const std::uint32_t end = form.end(s);
         // The first state can have no edge: there is no state before it to lead to.
         if (end < first || end > form.edgeCount || (s == 0 && end != first))
             return std::nullopt;
+        placeOf[s] = Data::placeOf(s, first);
+        Edge* const edges = data->edgesOf(placeOf[s]);
         const bool final = form.isFinal(s);
         std::uint64_t words = final ? 1 : 0;
         std::uint32_t lengths = final ? 1u : 0u;
@@ -591,8 +600,8 @@ std::optional<WordIndex> WordIndex::fromEdgeForm(const EdgeForm& form, const Sum
             faulty |= (target >= s) | (int{unit} <= previous);
             previous = unit;
             const StateId read = target < s ? target : 0;
-            const State& below = states[read];
-            edges[e] = {target, static_cast<std::uint32_t>(words)};
+            const State& below = data->stateAt(placeOf[read]);
+            edges[e - first] = {placeOf[read], static_cast<std::uint32_t>(words)};
             words += wordsBelow[read];
             lengths |= (below.lengthMask << 1) | (below.lengthMask & longBit);
             const std::uint32_t letter = std::uint32_t{unit} - u'a';
@@ -603,7 +612,7 @@ std::optional<WordIndex> WordIndex::fromEdgeForm(const EdgeForm& form, const Sum
         }
         if (faulty || words > std::numeric_limits<std::uint32_t>::max())
             return std::nullopt;
-        State& state = states[s];
+        State& state = data->stateAt(placeOf[s]);
         state.firstEdge = first;
         state.children = others == 0 ? childLetters : State::CountedBit | (end - first);
         state.lengthMask = lengths & lengthBits;
@@ -614,13 +623,13 @@ std::optional<WordIndex> WordIndex::fromEdgeForm(const EdgeForm& form, const Sum
     if (first != form.edgeCount)
         return std::nullopt;
     data->wordCount = wordsBelow.back();
+    data->start = placeOf.back();
     return fromData(std::move(data), summary);
 }
 
 WordIndex WordIndex::fromData(std::unique_ptr<Data> data, const Summary& summary) {
     WordIndex index;
-    const auto start = static_cast<StateId>(data->stateCount - 1);
-    index.hold(std::move(data), start);
+    index.hold(std::move(data));
     index.m_entryCount = static_cast<qsizetype>(summary.entryCount);
     index.m_longestEntry = static_cast<int>(std::min<std::uint32_t>(
         summary.longestEntry, static_cast<std::uint32_t>(std::numeric_limits<int>::max())));
@@ -630,19 +639,28 @@ WordIndex WordIndex::fromData(std::unique_ptr<Data> data, const Summary& summary
 
 WordIndex::WordIndex() {
     std::unique_ptr<Data> data = Data::make(1, 0, true);
-    data->states[0] = State{};
-    hold(std::move(data), 0);
+    data->stateAt(0) = State{};
+    hold(std::move(data));
 }
 
-void WordIndex::hold(std::shared_ptr<const Data> data, StateId start) {
-    m_states = data->states;
-    m_edges = data->edges;
+void WordIndex::hold(std::shared_ptr<const Data> data) {
+    m_records = data->records;
+    m_recordUnits = data->recordUnits;
     m_units = data->units;
     m_wordCount = data->wordCount;
     m_stateCount = data->stateCount;
     m_edgeCount = data->edgeCount;
-    m_start = start;
+    m_start = data->start;
     m_data = std::move(data);
+}
+
+std::vector<WordIndex::StateId> WordIndex::states() const {
+    std::vector<StateId> all;
+    all.reserve(m_stateCount);
+    for (StateId state = 0; state < m_recordUnits;
+         state += static_cast<StateId>(StateUnits + EdgeUnits * stateAt(state).childCount()))
+        all.push_back(state);
+    return all;
 }
 
 WordIndex::WordIndex(const QStringList& entries) {
@@ -689,14 +707,18 @@ std::vector<std::byte> WordIndex::storedBytes() const {
     layout.targetBytes = layout.states <= (std::uint64_t{1} << 24) ? 3 : 4;
     std::vector<std::byte> bytes(layout.size(), std::byte{0});
     const std::vector<std::uint32_t> wordsBelow = wordsBelowEachState();
+    const std::vector<StateId> inOrder = states();
     const auto put = [&bytes](std::uint64_t offset, std::uint32_t value, std::size_t size) {
         std::memcpy(bytes.data() + offset, &value, size); // little-endian, as is the machine
     };
     put(0, static_cast<std::uint32_t>(layout.states), 4);
     put(4, static_cast<std::uint32_t>(layout.edges), 4);
     put(8, static_cast<std::uint32_t>(layout.targetBytes), 4);
-    for (StateId s = 0; s < layout.states; ++s) {
-        const State& state = m_states[s];
+    if (layout.edges != 0)
+        std::memcpy(bytes.data() + layout.unitsAt(), m_units, 2 * layout.edges);
+    for (std::uint32_t s = 0; s < layout.states; ++s) {
+        const StateId place = inOrder[s];
+        const State& state = stateAt(place);
         const std::uint32_t count = state.childCount();
         // No list has a state of more edges: they would take every unit but NUL, CR
         // and LF, which never stand in an entry. Such an index is not stored.
@@ -705,12 +727,15 @@ std::vector<std::byte> WordIndex::storedBytes() const {
         put(layout.countsAt() + 2 * std::uint64_t{s}, count, 2);
         put(layout.lengthMasksAt() + 4 * std::uint64_t{s}, state.lengthMask, 4);
         put(layout.lettersBelowAt() + 4 * std::uint64_t{s}, state.lettersBelow, 4);
-        put(layout.wordsBelowAt() + 4 * std::uint64_t{s}, wordsBelow[s], 4);
+        put(layout.wordsBelowAt() + 4 * std::uint64_t{s}, wordsBelow[place], 4);
+        // Each target by its place in order, which the stored form counts by.
+        for (EdgeId e = state.firstEdge; e < state.firstEdge + count; ++e) {
+            const StateId target = edgeAt(place, e).target;
+            const auto order = static_cast<std::uint32_t>(
+                std::lower_bound(inOrder.begin(), inOrder.end(), target) - inOrder.begin());
+            put(layout.targetsAt() + layout.targetBytes * e, order, layout.targetBytes);
+        }
     }
-    if (layout.edges != 0)
-        std::memcpy(bytes.data() + layout.unitsAt(), m_units, 2 * layout.edges);
-    for (EdgeId e = 0; e < layout.edges; ++e)
-        put(layout.targetsAt() + layout.targetBytes * e, m_edges[e].target, layout.targetBytes);
     return bytes;
 }
 
@@ -731,35 +756,47 @@ public:
           m_wordsBelow(m_stored + layout.wordsBelowAt()), m_units(m_stored + layout.unitsAt()),
           m_targets(m_stored + layout.targetsAt()), m_width(layout.targetBytes), m_data(data) {}
 
-    // True when the edge counts add up to the edges: every state's edges then lie inside.
-    bool countsFit() const {
+    // Works out where each state stands and what its edges' targets need of it; false
+    // unless the edge counts add up to the edges, so that every state's edges lie inside.
+    bool placeStates() {
+        m_targetInfo.resize(m_data.stateCount);
         std::uint64_t edges = 0;
-        for (std::size_t s = 0; s < m_data.stateCount; ++s)
+        for (std::size_t s = 0; s < m_data.stateCount; ++s) {
+            m_targetInfo[s] = {Data::placeOf(s, edges),
+                               EdgeForm::at<std::uint32_t>(m_wordsBelow, s)};
             edges += EdgeForm::at<std::uint16_t>(m_counts, s);
+        }
+        m_data.start = m_targetInfo.back().place;
+        m_data.wordCount = m_targetInfo.back().wordsBelow;
         return edges == m_data.edgeCount;
     }
 
     // Reads the states [begin, end); false when one of them is faulty.
     bool readPart(StateId begin, StateId end) const {
-        std::uint64_t first = 0;
-        for (StateId s = 0; s < begin; ++s)
-            first += EdgeForm::at<std::uint16_t>(m_counts, s);
-        std::uint64_t last = first;
-        for (StateId s = begin; s < end; ++s)
-            last += EdgeForm::at<std::uint16_t>(m_counts, s);
+        const std::uint64_t first = firstEdgeOf(begin);
+        const std::uint64_t last = end < m_data.stateCount ? firstEdgeOf(end) : m_data.edgeCount;
         if (last > first)
             std::memcpy(m_data.units + first, m_units + 2 * first, 2 * (last - first));
         for (StateId s = begin; s < end; ++s) {
-            if (!readState(s, first))
+            if (!readState(s))
                 return false;
         }
         return true;
     }
 
 private:
+    struct TargetInfo {
+        StateId place;
+        std::uint32_t wordsBelow;
+    };
+
+    std::uint64_t firstEdgeOf(StateId s) const {
+        return (m_targetInfo[s].place - StateUnits * std::uint64_t{s}) / EdgeUnits;
+    }
+
     // Little-endian, as is the machine. Three bytes are put together in a register:
     // copied into a wider variable, they would be read back before the copy reached it.
-    StateId targetOf(EdgeId e) const {
+    std::uint32_t targetOf(EdgeId e) const {
         if (m_width == 3) {
             const std::byte* const at = m_targets + 3 * std::size_t{e};
             return std::to_integer<std::uint32_t>(at[0]) |
@@ -769,12 +806,13 @@ private:
         return EdgeForm::at<std::uint32_t>(m_targets, e);
     }
 
-    // Reads state s, whose edges begin at first, and moves first past them.
-    bool readState(StateId s, std::uint64_t& first) const {
+    bool readState(StateId s) const {
         constexpr std::uint32_t lengthBits = (2u << LongLength) - 1;
+        const StateId place = m_targetInfo[s].place;
+        const std::uint64_t first = firstEdgeOf(s);
         const std::uint64_t end = first + EdgeForm::at<std::uint16_t>(m_counts, s);
         const std::uint32_t lengthMask = EdgeForm::at<std::uint32_t>(m_lengthMasks, s) & lengthBits;
-        const std::uint32_t below = EdgeForm::at<std::uint32_t>(m_wordsBelow, s);
+        Edge* const edges = m_data.edgesOf(place);
         std::uint64_t words = lengthMask & 1u;
         std::uint32_t childLetters = 0;
         std::uint32_t others = 0;
@@ -784,27 +822,25 @@ private:
         int previous = -1;
         for (auto e = static_cast<EdgeId>(first); e < end; ++e) {
             const char16_t unit = m_data.units[e];
-            const StateId target = targetOf(e);
+            const std::uint32_t target = targetOf(e);
             faulty |= (target >= s) | (int{unit} <= previous);
             previous = unit;
-            m_data.edges[e] = {target, static_cast<std::uint32_t>(words)};
-            words += EdgeForm::at<std::uint32_t>(m_wordsBelow, target < s ? target : 0);
+            const TargetInfo& below = m_targetInfo[target < s ? target : 0];
+            edges[e - first] = {below.place, static_cast<std::uint32_t>(words)};
+            words += below.wordsBelow;
             const std::uint32_t letter = std::uint32_t{unit} - u'a';
             const std::uint32_t bit = letter < 26 ? 1u << letter : 0u;
             childLetters |= bit;
             others += bit == 0 ? 1 : 0;
         }
-        if (faulty || words != below)
+        if (faulty || words != m_targetInfo[s].wordsBelow)
             return false;
-        State& state = m_data.states[s];
+        State& state = m_data.stateAt(place);
         state.firstEdge = static_cast<EdgeId>(first);
         state.children = others == 0 ? childLetters
                                      : State::CountedBit | static_cast<std::uint32_t>(end - first);
         state.lengthMask = lengthMask;
         state.lettersBelow = EdgeForm::at<std::uint32_t>(m_lettersBelow, s) & AllFoldedLetters;
-        if (s + 1 == m_data.stateCount)
-            m_data.wordCount = below; // the start's
-        first = end;
         return true;
     }
 
@@ -817,6 +853,7 @@ private:
     const std::byte* m_targets;
     std::uint64_t m_width;
     Data& m_data;
+    std::vector<TargetInfo> m_targetInfo; // by state in order
 };
 
 std::optional<WordIndex> WordIndex::fromStoredBytes(std::span<const std::byte> bytes,
@@ -825,8 +862,8 @@ std::optional<WordIndex> WordIndex::fromStoredBytes(std::span<const std::byte> b
     if (!layout || summary.entryCount < 0)
         return std::nullopt;
     std::unique_ptr<Data> data = Data::make(layout->states, layout->edges, false);
-    const StoredReader reader(bytes, *layout, *data);
-    if (!reader.countsFit())
+    StoredReader reader(bytes, *layout, *data);
+    if (!reader.placeStates())
         return std::nullopt;
     std::atomic<bool> fits{true};
     RunInParts(layout->states, std::size_t{1} << 14, [&](std::size_t begin, std::size_t end) {
@@ -839,14 +876,14 @@ std::optional<WordIndex> WordIndex::fromStoredBytes(std::span<const std::byte> b
 }
 
 std::vector<std::uint32_t> WordIndex::wordsBelowEachState() const {
-    std::vector<std::uint32_t> words(m_stateCount);
-    for (StateId s = 0; s < m_stateCount; ++s) {
+    std::vector<std::uint32_t> words(m_recordUnits);
+    for (const StateId state : states()) {
         // Targets stand before their states, and the numbers were found to fit when the
         // index was made.
-        std::uint32_t below = isWord(s) ? 1 : 0;
-        for (EdgeId e = firstEdge(s); e < edgesEnd(s); ++e)
-            below += words[m_edges[e].target];
-        words[s] = below;
+        std::uint32_t below = isWord(state) ? 1 : 0;
+        for (EdgeId e = firstEdge(state); e < edgesEnd(state); ++e)
+            below += words[edgeAt(state, e).target];
+        words[state] = below;
     }
     return words;
 }
@@ -867,7 +904,7 @@ bool WordIndex::countedEdge(const State& from, char16_t foldedUnit, EdgeId& edge
 
 void WordIndex::edgeRange(StateId state, char16_t low, char16_t high, EdgeId& first,
                           EdgeId& last) const {
-    const State& from = m_states[state];
+    const State& from = stateAt(state);
     if (from.childrenAllLetters()) {
         // Letter edges stand in the order of the mask's bits: the edges below a unit are
         // those of the mask's letters below it.

@@ -112,6 +112,11 @@ public:
     std::uint32_t wordCount() const { return m_wordCount; } // repeats once
     std::size_t stateCount() const { return m_stateCount; }
     std::size_t edgeCount() const { return m_edgeCount; }
+    // Every state, in the order in which they stand: an edge's target before its state,
+    // so that a StateId compares as that order does. A StateId is where the state stands,
+    // below stateIdBound(), not its place in this list.
+    std::vector<StateId> states() const;
+    std::size_t stateIdBound() const { return m_recordUnits; }
     std::size_t memoryBytes() const;                    // bytes held by the index
     int longestEntry() const { return m_longestEntry; } // length of the longest entry, 0 for none
     bool holdsSpace() const { return m_holdsSpace; }    // some entry holds a space
@@ -133,7 +138,7 @@ public:
     }
     // The edge of state for foldedUnit; false when there is none.
     bool edgeFor(StateId state, char16_t foldedUnit, EdgeId& edge) const {
-        const State& from = m_states[state];
+        const State& from = stateAt(state);
         if (!from.childrenAllLetters())
             return countedEdge(from, foldedUnit, edge);
         const std::uint32_t letters = from.childLetters();
@@ -143,40 +148,43 @@ public:
                static_cast<EdgeId>(CountBits(letters & (FoldedLetterBit(foldedUnit) - 1)));
         return true;
     }
-    // Asks the processor to fetch what along() reads of an edge, or what a step or the
-    // length test reads of a state, while other work goes on: a walk that moves many
-    // spellings on at once has their fetches overlap.
-    void prefetchEdge(EdgeId edge) const { __builtin_prefetch(m_edges + edge); }
-    void prefetchState(StateId state) const { __builtin_prefetch(m_states + state); }
+    // Asks the processor to fetch what along() reads of an edge of state, or what a step
+    // or the length test reads of a state, while other work goes on: a walk that moves
+    // many spellings on at once has their fetches overlap.
+    void prefetchEdge(StateId state, EdgeId edge) const {
+        __builtin_prefetch(&edgeAt(state, edge));
+    }
+    void prefetchState(StateId state) const { __builtin_prefetch(&stateAt(state)); }
     // The way on from way by one of its state's edges.
     Way along(const Way& way, EdgeId edge) const {
-        return {m_edges[edge].target, way.number + m_edges[edge].skip};
+        const Edge& by = edgeAt(way.state, edge);
+        return {by.target, way.number + by.skip};
     }
     // All edges of state, as the range [firstEdge, edgesEnd).
-    EdgeId firstEdge(StateId state) const { return m_states[state].firstEdge; }
+    EdgeId firstEdge(StateId state) const { return stateAt(state).firstEdge; }
     EdgeId edgesEnd(StateId state) const {
-        return m_states[state].firstEdge + m_states[state].childCount();
+        return stateAt(state).firstEdge + stateAt(state).childCount();
     }
     char16_t unitOf(EdgeId edge) const { return m_units[edge]; }
     // The edges whose unit lies in [low, high], as the range [first, last).
     void edgeRange(StateId state, char16_t low, char16_t high, EdgeId& first, EdgeId& last) const;
     // True when every edge of state is a letter "a".."z"; childLetters() then tells which.
-    bool childrenAllLetters(StateId state) const { return m_states[state].childrenAllLetters(); }
-    std::uint32_t childLetters(StateId state) const { return m_states[state].childLetters(); }
+    bool childrenAllLetters(StateId state) const { return stateAt(state).childrenAllLetters(); }
+    std::uint32_t childLetters(StateId state) const { return stateAt(state).childLetters(); }
     // True when the letter's folded unit ("a".."z") stands somewhere below state.
     bool letterBelow(StateId state, char16_t foldedLetter) const {
-        return (m_states[state].lettersBelow & FoldedLetterBit(foldedLetter)) != 0;
+        return (stateAt(state).lettersBelow & FoldedLetterBit(foldedLetter)) != 0;
     }
-    bool isWord(StateId state) const { return (m_states[state].lengthMask & 1u) != 0; }
-    // By state, the words that go on below it, the one ending there included: worked out
-    // by a pass over the states when asked for, since only the longest racks' search needs
-    // them and the window is smaller without.
+    bool isWord(StateId state) const { return (stateAt(state).lengthMask & 1u) != 0; }
+    // By StateId (stateIdBound() of them), the words that go on below each state, the one
+    // ending there included: worked out by a pass over the states when asked for, since
+    // only the longest racks' search needs them and the window is smaller without.
     std::vector<std::uint32_t> wordsBelowEachState() const;
     // True when some entry continues exactly `remaining` units below state (for remaining
     // of LongLength or more: at least LongLength units).
     bool reaches(StateId state, int remaining) const {
         const int bit = remaining < LongLength ? remaining : LongLength;
-        return (m_states[state].lengthMask >> bit & 1u) != 0;
+        return (stateAt(state).lengthMask >> bit & 1u) != 0;
     }
     // True when reaches(state, remaining) for some remaining from fewest to most (0 or
     // more): one test of the length mask.
@@ -186,15 +194,16 @@ public:
         const int low = fewest < LongLength ? fewest : LongLength;
         const int high = most < LongLength ? most : LongLength;
         const std::uint32_t lengths = ((2u << high) - 1u) & ~((1u << low) - 1u);
-        return (m_states[state].lengthMask & lengths) != 0;
+        return (stateAt(state).lengthMask & lengths) != 0;
     }
 
 private:
-    // 16 bytes, four to a line of the processor's cache: what a step reads of a state
-    // never lies on two. The edges of a state whose edges are all letters are told by a mask of
-    // their letters, so that a letter is looked up without reading any edge: its edge
-    // stands at the count of lower letters in the mask. Other states keep their edge count
-    // there instead, and are searched by unit.
+    // A state stands as a record: these 16 bytes, then its edges, 8 bytes each, so that a
+    // step reads the state and the edge it takes from one place, and waits for memory once.
+    // The edges of a state whose edges are all letters are told by a mask of their
+    // letters, so that a letter is looked up without reading any edge: its edge stands at
+    // the count of lower letters in the mask. Other states keep their edge count there
+    // instead, and are searched by unit.
     struct State {
         static constexpr std::uint32_t CountedBit = 1u << 26; // edges: a count, not a mask
 
@@ -214,8 +223,18 @@ private:
         StateId target = 0;
         std::uint32_t skip = 0; // the words below its state that come before its target's
     };
-    // What copies share: the states, the edges and their units, in one block of memory
-    // that never changes once made. An edge's target stands before the edge's own state.
+    // A record's size, in the 4-byte units a StateId counts.
+    static constexpr std::size_t StateUnits = 4;
+    static constexpr std::size_t EdgeUnits = 2;
+    const State& stateAt(StateId state) const {
+        return *reinterpret_cast<const State*>(m_records + state);
+    }
+    const Edge& edgeAt(StateId state, EdgeId edge) const {
+        return reinterpret_cast<const Edge*>(m_records + state +
+                                             StateUnits)[edge - stateAt(state).firstEdge];
+    }
+    // What copies share: the records and the edges' units, in one block of memory that
+    // never changes once made. An edge's target stands before the edge's own state.
     struct Data;
     struct EdgeForm;
     struct StoredLayout;
@@ -228,12 +247,12 @@ private:
     // The edge of a state whose edge count is kept, by its unit.
     bool countedEdge(const State& from, char16_t foldedUnit, EdgeId& edge) const;
     static std::uint64_t nextIdentity();
-    void hold(std::shared_ptr<const Data> data, StateId start);
+    void hold(std::shared_ptr<const Data> data);
 
     std::shared_ptr<const Data> m_data;
     // m_data's arrays, read by the walk without going through the shared pointer.
-    const State* m_states = nullptr;
-    const Edge* m_edges = nullptr;
+    const std::uint32_t* m_records = nullptr;
+    std::size_t m_recordUnits = 0;
     const char16_t* m_units = nullptr;
     std::size_t m_stateCount = 0;
     std::size_t m_edgeCount = 0;

@@ -60,7 +60,7 @@ void compareIndexes(const WordIndex& a, const WordIndex& b) {
     QCOMPARE(a.entryCount(), b.entryCount());
     QCOMPARE(a.longestEntry(), b.longestEntry());
     QCOMPARE(a.holdsSpace(), b.holdsSpace());
-    std::vector<bool> met(a.stateCount(), false);
+    std::vector<bool> met(a.stateIdBound(), false);
     const std::vector<std::uint32_t> aBelow = a.wordsBelowEachState();
     const std::vector<std::uint32_t> bBelow = b.wordsBelowEachState();
     std::vector<std::pair<WordIndex::Way, WordIndex::Way>> pending{{a.start(), b.start()}};

@@ -219,7 +219,7 @@ private slots:
                 continue;
             ++accepted;
             const std::vector<std::uint32_t> wordsBelow = read->wordsBelowEachState();
-            for (WordIndex::StateId state = 0; state < read->stateCount(); ++state) {
+            for (const WordIndex::StateId state : read->states()) {
                 std::uint32_t below = read->isWord(state) ? 1 : 0;
                 QVERIFY(read->edgesEnd(state) <= read->edgeCount());
                 for (auto edge = read->firstEdge(state); edge < read->edgesEnd(state); ++edge) {
