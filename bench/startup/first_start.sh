@@ -40,14 +40,9 @@ for program in "${programs_needed[@]}"; do
     fi
 done
 
-scratch="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-export XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
+# shellcheck source-path=SCRIPTDIR source=xvfb_display.sh
+source "$here/bench/startup/xvfb_display.sh"
+make_scratch
 export XDG_CONFIG_HOME="$scratch/config"
 cache_new="$scratch/cache-new"
 cache_before="$scratch/cache-before"
@@ -73,8 +68,6 @@ fi
 
 echo
 echo "== the window, mapped, first start with an empty cache =="
-# shellcheck source-path=SCRIPTDIR source=xvfb_display.sh
-source "$here/bench/startup/xvfb_display.sh"
 start_xvfb "$scratch/xvfb.log"
 [ -z "$display" ] && exit 0
 windows=("window=env XDG_CACHE_HOME=$cache_new $bin/Lexitile")

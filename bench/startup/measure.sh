@@ -33,14 +33,9 @@ for program in "$timer" "$build/bench/minimal_window" "$bin/lexitile-find" "$bin
 done
 list="$bin/Allwords.txt"
 
-scratch="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-export XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
+# shellcheck source-path=SCRIPTDIR source=xvfb_display.sh
+source "$here/bench/startup/xvfb_display.sh"
+make_scratch
 printf 'retains\n' >"$scratch/one-word.txt"
 
 echo "== lexitile-find RETAINS, $(wc -l <"$list") words =="
@@ -74,8 +69,6 @@ fi
 
 echo
 echo "== the window, mapped, against a minimal Qt window =="
-# shellcheck source-path=SCRIPTDIR source=xvfb_display.sh
-source "$here/bench/startup/xvfb_display.sh"
 start_xvfb "$scratch/xvfb.log"
 [ -z "$display" ] && exit 0
 windows=("window=$bin/Lexitile" "minimal=$build/bench/minimal_window")

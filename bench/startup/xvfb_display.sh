@@ -1,8 +1,19 @@
 # shellcheck shell=bash
-# Sourced by the start-up scripts: starts Xvfb on a free display number of its own, so
-# that the first window mapped on it is the timed program's. Sets display (":N", empty
-# when no server could be started, with the reason on standard output) and xvfb_pid (for
-# the caller's cleanup). $1 is a file for the server's log.
+# Sourced by the start-up scripts.
+
+# Makes a scratch folder (scratch), removed at exit together with the Xvfb server that
+# start_xvfb may start, and points the cache and data folders into it, so that the
+# player's own lists and caches are neither used nor touched.
+make_scratch() {
+    scratch="$(mktemp -d)"
+    xvfb_pid=""
+    trap 'if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; rm -rf "$scratch"' EXIT
+    export XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
+}
+
+# Starts Xvfb on a free display number of its own, so that the first window mapped on it
+# is the timed program's. Sets display (":N", empty when no server could be started, with
+# the reason on standard output) and xvfb_pid. $1 is a file for the server's log.
 start_xvfb() {
     display=""
     xvfb_pid=""

@@ -70,7 +70,7 @@ static_assert(sizeof(IndexFileHeader) == 96);
 inline constexpr char IndexFileMagic[8] = {'L', 'X', 'T', 'I', 'N', 'D', 'E', 'X'};
 inline constexpr std::uint32_t IndexFileByteOrder = 0x01020304u;
 // 2: the hashes are XXH3's. 3: the list's path follows the nodes, and the header keeps
-// the list file's stamp. 4: a minimal automaton's edges in place of the prefix tree's nodes.
+// the list file's stamp. 4: a minimal automaton in place of the prefix tree.
 inline constexpr std::uint32_t IndexFileVersion = 4;
 inline constexpr std::uint32_t IndexFileHoldsSpace = 1u;
 inline constexpr std::size_t IndexFileIndexOffset = 96;
