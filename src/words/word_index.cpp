@@ -706,8 +706,20 @@ std::vector<std::byte> WordIndex::storedBytes() const {
     layout.edges = edgeCount();
     layout.targetBytes = layout.states <= (std::uint64_t{1} << 24) ? 3 : 4;
     std::vector<std::byte> bytes(layout.size(), std::byte{0});
-    const std::vector<std::uint32_t> wordsBelow = wordsBelowEachState();
+    // Each state by its place in order, which the stored form counts by, and the words
+    // below it. Places are even: a record's size is.
+    static_assert(StateUnits % 2 == 0 && EdgeUnits % 2 == 0);
     const std::vector<StateId> inOrder = states();
+    std::vector<std::uint32_t> orderOf(m_recordUnits / 2 + 1);
+    std::vector<std::uint32_t> wordsBelow(inOrder.size());
+    for (std::uint32_t s = 0; s < inOrder.size(); ++s) {
+        const StateId place = inOrder[s];
+        orderOf[place / 2] = s;
+        std::uint32_t below = isWord(place) ? 1 : 0;
+        for (EdgeId e = firstEdge(place); e < edgesEnd(place); ++e)
+            below += wordsBelow[orderOf[edgeAt(place, e).target / 2]];
+        wordsBelow[s] = below;
+    }
     const auto put = [&bytes](std::uint64_t offset, std::uint32_t value, std::size_t size) {
         std::memcpy(bytes.data() + offset, &value, size); // little-endian, as is the machine
     };
@@ -727,14 +739,10 @@ std::vector<std::byte> WordIndex::storedBytes() const {
         put(layout.countsAt() + 2 * std::uint64_t{s}, count, 2);
         put(layout.lengthMasksAt() + 4 * std::uint64_t{s}, state.lengthMask, 4);
         put(layout.lettersBelowAt() + 4 * std::uint64_t{s}, state.lettersBelow, 4);
-        put(layout.wordsBelowAt() + 4 * std::uint64_t{s}, wordsBelow[place], 4);
-        // Each target by its place in order, which the stored form counts by.
-        for (EdgeId e = state.firstEdge; e < state.firstEdge + count; ++e) {
-            const StateId target = edgeAt(place, e).target;
-            const auto order = static_cast<std::uint32_t>(
-                std::lower_bound(inOrder.begin(), inOrder.end(), target) - inOrder.begin());
-            put(layout.targetsAt() + layout.targetBytes * e, order, layout.targetBytes);
-        }
+        put(layout.wordsBelowAt() + 4 * std::uint64_t{s}, wordsBelow[s], 4);
+        for (EdgeId e = state.firstEdge; e < state.firstEdge + count; ++e)
+            put(layout.targetsAt() + layout.targetBytes * e, orderOf[edgeAt(place, e).target / 2],
+                layout.targetBytes);
     }
     return bytes;
 }
