@@ -13,7 +13,7 @@
 #    starting the process until the X server maps its window, on an Xvfb display of its
 #    own (packages xvfb; the timer watches the root window for the first map), and the
 #    resident memory SETTLE_MS milliseconds after the map (default 2000), next to the
-#    minimal window's plus 1.5 times the index's own size.
+#    minimal window's, and what the window takes beyond it.
 # The cache and data folders are fresh ones of this script's, so the player's own lists
 # and caches are neither used nor touched; the first, unmeasured round writes the index.
 set -euo pipefail
@@ -62,7 +62,7 @@ for file in "$XDG_CACHE_HOME"/lexitile/*.index; do
 done
 index_mib=""
 if [ -n "$index_file" ]; then
-    # The file holds a 96-byte header, then the nodes: the index's own size.
+    # The file holds a 96-byte header, then the index and its list's path.
     index_mib="$(awk -v b="$(stat -c %s "$index_file")" 'BEGIN { printf "%.1f", (b - 96) / 1048576 }')"
     echo "index kept in the cache folder: $index_mib MiB"
 fi
@@ -82,7 +82,7 @@ if [ -n "$index_mib" ]; then
         $1 == "window" { window = $5 }
         $1 == "minimal" { minimal = $5 }
         END {
-            printf "resident: window %.1f MiB; minimal %.1f + 1.5 x index %.1f = %.1f MiB\n",
-                   window, minimal, index_mib, minimal + 1.5 * index_mib
+            printf "resident: window %.1f MiB, minimal %.1f MiB: %.1f MiB more (the kept index: %.1f MiB)\n",
+                   window, minimal, window - minimal, index_mib
         }' "$scratch/windows.txt"
 fi
