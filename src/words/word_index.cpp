@@ -676,9 +676,10 @@ WordIndex::WordIndex(const QStringList& entries) {
 WordIndex WordIndex::fromWordListText(QString text, const ProgressStretch& progress) {
     Builder builder(std::move(text));
     const QStringView all = builder.text();
-    // Room for every line of a unit or more: room only taken, and not touched, costs
-    // nothing, while counting the lines would take a pass over the text.
-    builder.reserve(static_cast<std::size_t>(all.size()) / 2 + 1);
+    // Room for the lines of a list whose lines take six units or more on average, as word
+    // lists' do: counting the lines would take a pass over the text as long as reading
+    // them, and a list of shorter lines only has its room grown once or twice.
+    builder.reserve(static_cast<std::size_t>(all.size()) / 6 + 16);
     // Reading the entries is a third of the work; the progress is told by the units read.
     const ProgressStretch reading = progress.part(0.0, 0.33);
     constexpr std::size_t LinesPerReport = std::size_t{1} << 16;
