@@ -79,8 +79,9 @@ public:
     WordIndex(); // an empty list: nothing is a word
     explicit WordIndex(const QStringList& entries);
     // The index of a whole word list text, split into entries as the loader splits it,
-    // without holding every entry as a string of its own; the text is let go as soon as
-    // its entries are read, before the automaton is built. progress hears how far it is.
+    // without holding every entry as a string of its own: the entries are folded inside
+    // the text itself, which is let go once the automaton's edges are known. progress
+    // hears how far it is.
     static WordIndex fromWordListText(QString text, const ProgressStretch& progress = {});
 
     // What an index keeps beside its states and edges, for storing it.
