@@ -28,7 +28,8 @@ def question_for(tiles):
 
 class Selection:
     """Offers text as an X selection ("clipboard" or "primary") from a helper process that
-    serves it until the row is over, as another program on the desktop would."""
+    serves it until the row is over, as another program on the desktop would. Used as a
+    context, the helper stops when the block ends."""
 
     def __init__(self, run, which, text):
         self.desktop = run.desktop
@@ -46,6 +47,12 @@ class Selection:
 
     def close(self):
         self.desktop.processes.stop(self.process)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *failure):
+        self.close()
 
 
 def rack_box(program):
@@ -164,36 +171,27 @@ def check_invariants(program, before, named, answered_yes, expected, what, remov
 # s; ("dots",) leaves the seven empty slots of a fresh board.
 def paste_keys(keys, where, text):
     def edit(run, program):
-        selection = Selection(run, "clipboard", text)
-        try:
+        with Selection(run, "clipboard", text):
             caret_to(program, where)
             program.key(keys)
             program.settle(0.3)
-        finally:
-            selection.close()
     return edit
 
 
 def menu_paste(where, text):
     def edit(run, program):
-        selection = Selection(run, "clipboard", text)
-        try:
+        with Selection(run, "clipboard", text):
             caret_to(program, where)
             context_menu(program, "p")
-        finally:
-            selection.close()
     return edit
 
 
 def middle_click_paste(text, at_start):
     def edit(run, program):
-        selection = Selection(run, "primary", text)
-        try:
+        with Selection(run, "primary", text):
             x, y, w, h = program.extents(rack_box(program))
             program.click_at(x + (4 if at_start else w - 6), y + h // 2, button="2")
             program.settle(0.3)
-        finally:
-            selection.close()
     return edit
 
 
@@ -250,13 +248,10 @@ def select_all_then_menu(*keys):
 
 def paste_then_keys(text, *keys):
     def edit(run, program):
-        selection = Selection(run, "clipboard", text)
-        try:
+        with Selection(run, "clipboard", text):
             caret_to(program, "end")
             program.key("ctrl+v")
             program.settle(0.2)
-        finally:
-            selection.close()
         for key in keys:
             program.key(key)
             program.settle(0.2)
@@ -425,15 +420,12 @@ def case_only_a_left_double_click_refills(run):
     program = run.program().start()
     fill_rack(program, "AB")
     # The middle button also pastes the selection: offer one that holds no tile.
-    selection = Selection(run, "primary", "1")
-    try:
+    with Selection(run, "primary", "1"):
         x, y, w, h = program.extents(rack_box(program))
         program.desktop.xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2))
         program.desktop.xdotool("click", "--repeat", "2", "--delay", "80", "2")
         program.desktop.xdotool("mousemove", "0", "0")
         program.settle(0.5)
-    finally:
-        selection.close()
     check_rack(program, "AB", "the rack after a middle-button double-click")
     check_equal(pool_taken(program), 0, "pool tiles taken by a middle-button double-click")
 
