@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -558,6 +557,41 @@ struct WordIndex::Data {
     Edge* edgesOf(StateId state) { return reinterpret_cast<Edge*>(records + state + StateUnits); }
 };
 
+// What both ways of making an index (from a build, and from a stored form) check of each
+// state's edges and work out from them: every edge leads to an earlier state and the
+// units are strictly sorted, so that no walk can loop and lookups may halve a range or
+// count bits of the letter mask; and the children field, the letter mask when every edge
+// is a letter, else the count. Faults are gathered and told once a state's edges are
+// done, so that the loop over them does not branch on them.
+struct WordIndex::EdgeRules {
+    explicit EdgeRules(StateId state) : m_state(state) {}
+
+    // Takes the next edge, and tells which state to read for its target: a target that
+    // breaks the order is read as the first state, which is in place by then.
+    StateId take(StateId target, char16_t unit) {
+        m_faulty |= (target >= m_state) | (int{unit} <= m_previous);
+        m_previous = unit;
+        const std::uint32_t letter = std::uint32_t{unit} - u'a';
+        m_bit = letter < 26 ? 1u << letter : 0u;
+        m_letters |= m_bit;
+        m_others += m_bit == 0 ? 1 : 0;
+        return target < m_state ? target : 0;
+    }
+    std::uint32_t letterBit() const { return m_bit; } // of the edge taken last, or 0
+    bool faulty() const { return m_faulty; }
+    std::uint32_t children(std::uint64_t count) const {
+        return m_others == 0 ? m_letters : State::CountedBit | static_cast<std::uint32_t>(count);
+    }
+
+private:
+    StateId m_state;
+    bool m_faulty = false;
+    int m_previous = -1;
+    std::uint32_t m_bit = 0;
+    std::uint32_t m_letters = 0;
+    std::uint32_t m_others = 0; // edges whose unit is not a letter
+};
+
 // Works out what the walks read of each state and edge from the edge form, states in
 // order, so that every target has been worked out before the states that lead to it. The
 // same pass makes sure that no bytes whatever can make a walk leave the arrays or loop:
@@ -587,34 +621,20 @@ std::optional<WordIndex> WordIndex::fromEdgeForm(const EdgeForm& form, const Sum
         std::uint64_t words = final ? 1 : 0;
         std::uint32_t lengths = final ? 1u : 0u;
         std::uint32_t letters = 0;
-        std::uint32_t childLetters = 0;
-        std::uint32_t others = 0; // edges whose unit is not a letter
-        // Faults are gathered and told once a state's edges are done, so that the loop
-        // does not branch on them; a target out of order is read as the first state, which
-        // is worked out by then.
-        bool faulty = false;
-        int previous = -1;
+        EdgeRules rules(s);
         for (EdgeId e = first; e < end; ++e) {
-            const char16_t unit = units[e];
-            const StateId target = form.target(e);
-            faulty |= (target >= s) | (int{unit} <= previous);
-            previous = unit;
-            const StateId read = target < s ? target : 0;
+            const StateId read = rules.take(form.target(e), units[e]);
             const State& below = data->stateAt(placeOf[read]);
             edges[e - first] = {placeOf[read], static_cast<std::uint32_t>(words)};
             words += wordsBelow[read];
             lengths |= (below.lengthMask << 1) | (below.lengthMask & longBit);
-            const std::uint32_t letter = std::uint32_t{unit} - u'a';
-            const std::uint32_t bit = letter < 26 ? 1u << letter : 0u;
-            letters |= below.lettersBelow | bit;
-            childLetters |= bit;
-            others += bit == 0 ? 1 : 0;
+            letters |= below.lettersBelow | rules.letterBit();
         }
-        if (faulty || words > std::numeric_limits<std::uint32_t>::max())
+        if (rules.faulty() || words > std::numeric_limits<std::uint32_t>::max())
             return std::nullopt;
         State& state = data->stateAt(placeOf[s]);
         state.firstEdge = first;
-        state.children = others == 0 ? childLetters : State::CountedBit | (end - first);
+        state.children = rules.children(end - first);
         state.lengthMask = lengths & lengthBits;
         state.lettersBelow = letters;
         wordsBelow[s] = static_cast<std::uint32_t>(words);
@@ -707,20 +727,14 @@ std::vector<std::byte> WordIndex::storedBytes() const {
     layout.edges = edgeCount();
     layout.targetBytes = layout.states <= (std::uint64_t{1} << 24) ? 3 : 4;
     std::vector<std::byte> bytes(layout.size(), std::byte{0});
-    // Each state by its place in order, which the stored form counts by, and the words
-    // below it. Places are even: a record's size is.
+    // Each state by its place in order, which the stored form counts by. Places are even:
+    // a record's size is.
     static_assert(StateUnits % 2 == 0 && EdgeUnits % 2 == 0);
     const std::vector<StateId> inOrder = states();
     std::vector<std::uint32_t> orderOf(m_recordUnits / 2 + 1);
-    std::vector<std::uint32_t> wordsBelow(inOrder.size());
-    for (std::uint32_t s = 0; s < inOrder.size(); ++s) {
-        const StateId place = inOrder[s];
-        orderOf[place / 2] = s;
-        std::uint32_t below = isWord(place) ? 1 : 0;
-        for (EdgeId e = firstEdge(place); e < edgesEnd(place); ++e)
-            below += wordsBelow[orderOf[edgeAt(place, e).target / 2]];
-        wordsBelow[s] = below;
-    }
+    for (std::uint32_t s = 0; s < inOrder.size(); ++s)
+        orderOf[inOrder[s] / 2] = s;
+    const std::vector<std::uint32_t> wordsBelow = wordsBelowEachState();
     const auto put = [&bytes](std::uint64_t offset, std::uint32_t value, std::size_t size) {
         std::memcpy(bytes.data() + offset, &value, size); // little-endian, as is the machine
     };
@@ -740,7 +754,7 @@ std::vector<std::byte> WordIndex::storedBytes() const {
         put(layout.countsAt() + 2 * std::uint64_t{s}, count, 2);
         put(layout.lengthMasksAt() + 4 * std::uint64_t{s}, state.lengthMask, 4);
         put(layout.lettersBelowAt() + 4 * std::uint64_t{s}, state.lettersBelow, 4);
-        put(layout.wordsBelowAt() + 4 * std::uint64_t{s}, wordsBelow[s], 4);
+        put(layout.wordsBelowAt() + 4 * std::uint64_t{s}, wordsBelow[place], 4);
         for (EdgeId e = state.firstEdge; e < state.firstEdge + count; ++e)
             put(layout.targetsAt() + layout.targetBytes * e, orderOf[edgeAt(place, e).target / 2],
                 layout.targetBytes);
@@ -823,31 +837,17 @@ private:
         const std::uint32_t lengthMask = EdgeForm::at<std::uint32_t>(m_lengthMasks, s) & lengthBits;
         Edge* const edges = m_data.edgesOf(place);
         std::uint64_t words = lengthMask & 1u;
-        std::uint32_t childLetters = 0;
-        std::uint32_t others = 0;
-        // Faults are told once the state's edges are done, so that the loop does not
-        // branch on them; a target out of order is read as the first state.
-        bool faulty = false;
-        int previous = -1;
+        EdgeRules rules(s);
         for (auto e = static_cast<EdgeId>(first); e < end; ++e) {
-            const char16_t unit = m_data.units[e];
-            const std::uint32_t target = targetOf(e);
-            faulty |= (target >= s) | (int{unit} <= previous);
-            previous = unit;
-            const TargetInfo& below = m_targetInfo[target < s ? target : 0];
+            const TargetInfo& below = m_targetInfo[rules.take(targetOf(e), m_data.units[e])];
             edges[e - first] = {below.place, static_cast<std::uint32_t>(words)};
             words += below.wordsBelow;
-            const std::uint32_t letter = std::uint32_t{unit} - u'a';
-            const std::uint32_t bit = letter < 26 ? 1u << letter : 0u;
-            childLetters |= bit;
-            others += bit == 0 ? 1 : 0;
         }
-        if (faulty || words != m_targetInfo[s].wordsBelow)
+        if (rules.faulty() || words != m_targetInfo[s].wordsBelow)
             return false;
         State& state = m_data.stateAt(place);
         state.firstEdge = static_cast<EdgeId>(first);
-        state.children = others == 0 ? childLetters
-                                     : State::CountedBit | static_cast<std::uint32_t>(end - first);
+        state.children = rules.children(end - first);
         state.lengthMask = lengthMask;
         state.lettersBelow = EdgeForm::at<std::uint32_t>(m_lettersBelow, s) & AllFoldedLetters;
         return true;

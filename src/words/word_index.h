@@ -239,6 +239,7 @@ private:
     struct Data;
     struct EdgeForm;
     struct StoredLayout;
+    struct EdgeRules;
     class StoredReader;
     class Builder;
     class AutomatonBuilder;
