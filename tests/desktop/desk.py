@@ -792,6 +792,16 @@ def check_rack(program, expected, what="rack", timeout=2.0):
                           f"{program.cell_names('Rack tiles')}")
 
 
+def answer_confirm(program, expected_question, key):
+    """The program's question box opens, captioned "Confirm" and asking expected_question,
+    and key answers it."""
+    alert = program.wait_for_alert()
+    check_equal(alert.get_name(), "Confirm", "the question's caption")
+    check_equal(program.alert_message(alert), expected_question, "the question")
+    program.answer(key)
+    program.settle(0.3)
+
+
 def fill_rack(program, letters):
     """Puts letters into the rack box by selecting everything in it and typing them."""
     program.click(program.control("Rack", "text"))

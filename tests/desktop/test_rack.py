@@ -44,14 +44,6 @@ def case_editing_keys(run):
     problems.raise_any()
 
 
-def answer(program, key, expected_question):
-    alert = program.wait_for_alert()
-    check_equal(alert.get_name(), "Confirm", "the question's caption")
-    check_equal(program.alert_message(alert), expected_question, "the question")
-    program.answer(key)
-    program.settle(0.3)
-
-
 # (what, key typed, where the caret goes first, letter named, answer key, rack after)
 EIGHTH_TILE = [
     ("h at the end, Yes with Return", "h", [], "H", "Return", "ABCDEFG"),
@@ -71,7 +63,7 @@ def case_eighth_tile_question(run):
         for move in moves:
             program.key(move)
         program.key(typed)
-        answer(program, key, QUESTION.format(named))
+        desk.answer_confirm(program, QUESTION.format(named), key)
         check(not program.alerts(), f"{what}: a second message box opened")
         check_rack(program, after, what)
 

@@ -120,24 +120,20 @@ def drag_into_rack(program, text):
 
 
 class Layout:
-    """Switches the desktop's keyboard layout and puts the plain US one back afterwards."""
+    """Switches the desktop's keyboard layout and, as a context, puts the plain US one back
+    when the block ends."""
 
     def __init__(self, run, *args):
         self.env = run.desktop.env
         subprocess.run(["setxkbmap", *args], env=self.env, check=True, timeout=10)
         time.sleep(0.3)
 
-    def close(self):
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *failure):
         subprocess.run(["setxkbmap", "us"], env=self.env, check=True, timeout=10)
         time.sleep(0.3)
-
-
-def answer_question(program, expected, key):
-    alert = program.wait_for_alert()
-    check_equal(alert.get_name(), "Confirm", "the question's caption")
-    check_equal(program.alert_message(alert), expected, "the question")
-    program.answer(key)
-    program.settle(0.3)
 
 
 def player_switch_and_back(program, rack):
@@ -202,27 +198,16 @@ def drop(text):
     return edit
 
 
-def dead_key(*keys):
+US_INTERNATIONAL = ("-layout", "us", "-variant", "intl")
+GERMAN = ("-layout", "de")
+
+
+def dead_key(layout, *keys):
     def edit(run, program):
-        layout = Layout(run, "-layout", "us", "-variant", "intl")
-        try:
+        with Layout(run, *layout):
             caret_to(program, "end")
             program.key(*keys)
             program.settle(0.3)
-        finally:
-            layout.close()
-    return edit
-
-
-def german_dead_key(*keys):
-    def edit(run, program):
-        layout = Layout(run, "-layout", "de")
-        try:
-            caret_to(program, "end")
-            program.key(*keys)
-            program.settle(0.3)
-        finally:
-            layout.close()
     return edit
 
 
@@ -284,13 +269,13 @@ EDIT_PATHS = [
      ("pool", 3), middle_click_paste("hello", at_start=True),
      lambda b: b[2:], "Return", lambda b: "HELLO" + b[:2]),
     ("dead acute then e (us intl) after three pool tiles",
-     ("pool", 3), dead_key("dead_acute", "e"),
+     ("pool", 3), dead_key(US_INTERNATIONAL, "dead_acute", "e"),
      None, None, lambda b: b),
     ("dead acute then e (us intl) on a full rack",
-     ("typed", "ABCDEFG"), dead_key("dead_acute", "e"),
+     ("typed", "ABCDEFG"), dead_key(US_INTERNATIONAL, "dead_acute", "e"),
      None, None, lambda b: b),
     ("dead circumflex then a, then b (de)",
-     ("typed", "AB"), german_dead_key("dead_circumflex", "a", "b"),
+     ("typed", "AB"), dead_key(GERMAN, "dead_circumflex", "a", "b"),
      None, None, lambda b: b + "B"),
     ("a click before the first dot, then c a t",
      ("dots",), click_into_dots_and_type(0, "cat"),
@@ -333,7 +318,7 @@ def run_edit_path(run, program, row):
     edit(run, program)
     named = named_of(before) if named_of else ""
     if named_of:
-        answer_question(program, question_for(named), key)
+        desk.answer_confirm(program, question_for(named), key)
     program.settle(0.3)
     check(not program.alerts(), f"{what}: a message box is open")
     expected = expected_of(before)
@@ -395,7 +380,7 @@ def case_menu_paste_survives_a_hand_over(run):
     empty_rack(program)
     before = take_pool_tiles(program, 5)
     menu_paste("start", "hello")(run, program)
-    answer_question(program, question_for(before[2:]), "Return")
+    desk.answer_confirm(program, question_for(before[2:]), "Return")
     kept = "HELLO" + before[:2]
     check_rack(program, kept, "the rack after the paste")
     bx, by, bw, bh = program.extents(rack_box(program))
