@@ -48,55 +48,35 @@ const QString& cacheFolder() {
 
 const QString ListPath = QStringLiteral("/nowhere/Allwords.txt");
 
-// Walks every state reached from the start by each way the traversal offers: nothing it
-// answers may point outside the states, edges or word numbers, every edge must lead to a
-// state stored before its own (so that no way loops), and the numbers along each state's
-// edges must follow on from one another, within the words.
+// Walks every state reached from the start by each way the traversal offers, each once:
+// nothing it answers may point outside the states or edges. The records are taken as they
+// lie, and the fuzzer makes the file's hashes fit them: a walk may loop or number words
+// anyhow, and must still read only inside the index (the sanitizers watch the reads).
 void checkWalk(const WordIndex& index) {
     const std::size_t states = index.stateIdBound();
-    const std::size_t edges = index.edgeCount();
     std::vector<bool> met(states, false);
     std::vector<WordIndex::Way> pending{index.start()};
-    const std::vector<std::uint32_t> wordsBelow = index.wordsBelowEachState();
-    if (index.start().state >= states || wordsBelow[index.start().state] != index.wordCount())
-        fail("the start is out of range, or not below every word");
     while (!pending.empty()) {
         const WordIndex::Way way = pending.back();
         pending.pop_back();
         const WordIndex::StateId state = way.state;
         if (state >= states)
             fail("a state out of range");
-        // Each state once: ways that share states may be many more than the states. The
-        // numbers of every way stay in range when each state's edges do.
         if (met[state])
             continue;
         met[state] = true;
-        if (std::uint64_t{way.number} + wordsBelow[state] > index.wordCount())
-            fail("words below a way outside the word numbers");
         const WordIndex::EdgeId first = index.firstEdge(state);
         const WordIndex::EdgeId end = index.edgesEnd(state);
-        if (first > end || end > edges)
-            fail("edges out of range");
-        std::uint64_t below = index.isWord(state) ? 1 : 0;
         for (WordIndex::EdgeId e = first; e < end; ++e) {
-            const WordIndex::Way next = index.along(way, e);
-            if (next.state >= state)
-                fail("an edge that does not lead back to an earlier state");
             WordIndex::Way found = way;
-            if (!index.follow(found, index.unitOf(e)) || found.state != next.state ||
-                found.number != next.number)
-                fail("an edge's unit does not lead along it");
-            if (next.number != way.number + below)
-                fail("word numbers that skip or repeat");
-            below += wordsBelow[next.state];
-            if (!met[next.state])
-                pending.push_back(next);
+            (void)index.follow(found, index.unitOf(state, e));
+            pending.push_back(index.along(way, e));
         }
         for (const char16_t unit : {u'\0', u' ', u'a', u'e', u'z', u'\u00e9', u'\xFFFF'}) {
             WordIndex::EdgeId low = 0;
             WordIndex::EdgeId high = 0;
             index.edgeRange(state, u'a', unit, low, high);
-            if (low > high || (first < end && (low < first || high > end)))
+            if (low > high || high > end)
                 fail("an edge range outside the edges");
             WordIndex::Way found = way;
             (void)index.follow(found, unit);
@@ -120,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(&header, file.constData(), sizeof header);
         if ((control & 1) != 0)
             header.indexHash =
-                lexitile::HashContent(file.constData() + sizeof header,
-                                      static_cast<std::size_t>(file.size()) - sizeof header);
+                lexitile::HashIndexContent(file.constData() + sizeof header,
+                                           static_cast<std::size_t>(file.size()) - sizeof header);
         if ((control & 4) != 0)
             header.listPathBytes = static_cast<std::uint32_t>(path.size());
         if ((control & 2) != 0)
@@ -144,5 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lexitile::FoundWordSet found;
     lexitile::SearchKeys(*index, found, QStringLiteral("AB E  T"),
                          {QStringLiteral("000"), QStringLiteral("2A3")}, {});
+    // A pasted rack long enough for the walk that drops ways whose words are all listed,
+    // which reads the numbers most.
+    lexitile::FoundWordSet again;
+    lexitile::SearchKeys(*index, again, QStringLiteral("ABCDEFGHIJ KLMNOP"),
+                         {QStringLiteral("000")}, {});
     return 0;
 }

@@ -160,9 +160,10 @@ void BM_LoadAndIndexText(benchmark::State& state) {
 }
 
 // Reading the default list's index back from its stored form, as a start with a kept
-// index does once the file is read and hashed: every state and edge worked out again.
+// index does once the file is read and hashed (here with a copy into memory of its own,
+// which the start reads the file into): every record and edge checked where it lies.
 void BM_ReadStoredIndex(benchmark::State& state) {
-    const std::vector<std::byte> stored = defaultLists().index.storedBytes();
+    const std::span<const std::byte> stored = defaultLists().index.storedBytes();
     const WordIndex::Summary summary = defaultLists().index.summary();
     for (auto _ : state) {
         std::optional<WordIndex> read = WordIndex::fromStoredBytes(stored, summary);

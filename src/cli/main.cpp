@@ -29,6 +29,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include <fcntl.h>
@@ -183,6 +184,26 @@ QString refusal(const QCommandLineParser& parser, const QStringList& arguments) 
             return QString::fromUtf8(needs);
     }
     return parser.errorText() + QStringLiteral(" (try --help)");
+}
+
+// True unless an argument before "--" names a list, or asks for help or the version: the
+// search then reads the default list.
+bool usesDefaultList(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--")
+            return true;
+        if (argument == "--words" || argument.starts_with("--words=") || argument == "--help" ||
+            argument == "-h" || argument == "--version" || argument == "-v")
+            return false;
+    }
+    return true;
+}
+
+// The folder of the running executable, links resolved, as the application object will
+// tell it.
+QString programFolder() {
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
 }
 
 // Returns the options, or nothing after reporting why the command line is unusable.
@@ -631,12 +652,22 @@ int main(int argc, char* argv[]) {
     // much as taking it did.
     ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
     ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    // The threads that read and check the index side by side for a millisecond take no
+    // heap of their own: setting one up for the one block each frees costs more than the
+    // rare wait for the shared one.
+    ::mallopt(M_ARENA_MAX, 1);
     const ClosedStreams streams = fillClosedStandardStreams();
     if (streams.any()) {
         reportClosedStreams(streams);
         return UsageError;
     }
 
+    // The kept index of the default list is read while the rest starts up, unless the
+    // command line names another list or asks for no search.
+    std::optional<lexitile::KeptIndexReadAhead> readAhead;
+    if (usesDefaultList(argc, argv))
+        readAhead.emplace(lexitile::DefaultWordListPathBeside(programFolder()),
+                          lexitile::DefaultIndexCacheFolder());
     const QCoreApplication app(argc, argv);
     const std::optional<Options> options = parseArguments(QCoreApplication::arguments());
     if (!options)
@@ -660,6 +691,7 @@ int main(int argc, char* argv[]) {
         loadOptions.progress = progress.report();
         loadOptions.keepLater = true;
         loadOptions.giveBackMemory = false;
+        loadOptions.readAhead = readAhead ? &*readAhead : nullptr;
         lexitile::WordIndexLoad list = lexitile::LoadWordIndex(wordsPath, loadOptions);
         progress.finish();
         if (!list.ok) {

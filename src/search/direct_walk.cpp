@@ -48,7 +48,7 @@ DirectWalk::Following DirectWalk::followingAt(int k) const {
         }
         const WordIndex::EdgeId last = words.edgesEnd(state);
         for (WordIndex::EdgeId edge = words.firstEdge(state); edge < last; ++edge) {
-            const char16_t unit = words.unitOf(edge);
+            const char16_t unit = words.unitOf(state, edge);
             if (IsFoldedLetter(unit))
                 following.letters |= FoldedLetterBit(unit);
             else

@@ -66,10 +66,10 @@ void FoundWordSet::bindTo(const WordIndex& index) {
 }
 
 bool FoundWordSet::insertNumberIfNew(std::uint32_t word, const QString& text, qsizetype length) {
+    if (containsNumber(word))
+        return false;
     std::uint64_t& bits = m_numberBits[word / 64];
     const std::uint64_t bit = std::uint64_t{1} << (word % 64);
-    if ((bits & bit) != 0)
-        return false;
     bits |= bit;
     m_numbers.push_back(word);
     m_numberWords.push_back({text, length < 0 ? text.size() : std::min(length, text.size())});

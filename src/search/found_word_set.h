@@ -27,11 +27,15 @@ public:
     // Readies the set for marking words of index: words held as text that index has become
     // marks of their numbers. Needed before marking or asking by number.
     void bindTo(const WordIndex& index);
+    // A number past the bound index's words, which only a damaged index can give, counts
+    // as marked: it stands for no word to list.
     bool containsNumber(std::uint32_t word) const {
-        return (m_numberBits[word / 64] >> (word % 64) & 1u) != 0;
+        return word / 64 >= m_numberBits.size() ||
+               (m_numberBits[word / 64] >> (word % 64) & 1u) != 0;
     }
     // Marks the word of number word, spelt as the first `length` units of text (all of it
-    // for -1; a word's line, say, which is kept without a copy); true when it was new.
+    // for -1; a word's line, say, which is kept without a copy); true when it was new, false
+    // for a number that containsNumber() counts as marked.
     bool insertNumberIfNew(std::uint32_t word, const QString& text, qsizetype length = -1);
     const std::vector<std::uint32_t>& markedNumbers() const { return m_numbers; }
 

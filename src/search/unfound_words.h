@@ -23,18 +23,21 @@ public:
     // Only the words of a length from shortest to longest not listed yet count from now on.
     void countWordsOfLengths(int shortest, int longest);
 
-    // True when some word below way counts.
+    // True when some word below way counts; always, over an index whose numbers do not
+    // add up to its words (a damaged kept one), which drops nothing then.
     bool anyBelow(const WordIndex::Way& way) const {
-        return anyIn(way.number, way.number + m_wordsBelow[way.state]);
+        return !m_trusted || anyIn(way.number, way.number + m_wordsBelow[way.state]);
     }
 
     // The word of that number has just been listed.
     void markFound(std::uint32_t word);
 
 private:
+    bool readLengths(const WordIndex& words);
     // True when some bit of [begin, end) is set.
     bool anyIn(std::uint64_t begin, std::uint64_t end) const;
 
+    bool m_trusted = false;                  // the numbers add up: each word has its own
     std::vector<std::uint32_t> m_wordsBelow; // by state
     std::vector<std::uint16_t> m_length;     // by word number; lengths past 65535 as 65535
     std::vector<bool> m_listed;              // by word number

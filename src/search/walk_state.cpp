@@ -219,7 +219,7 @@ void WalkState::stepBlank(const Spelling& spelling, bool first, std::uint32_t ba
     WordIndex::EdgeId lastLetter = 0;
     m_words.edgeRange(state, u'a', u'z', firstLetter, lastLetter);
     for (WordIndex::EdgeId edge = firstLetter; edge < lastLetter; ++edge) {
-        const int letter = m_words.unitOf(edge) - u'a';
+        const int letter = m_words.unitOf(state, edge) - u'a';
         if (barred(letter))
             continue;
         Spelling moved = spelling;

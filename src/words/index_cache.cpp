@@ -77,7 +77,11 @@ bool headerFits(const Header& header, qint64 fileSize) {
     return header.indexBytes >= 1 && header.indexBytes <= static_cast<std::uint64_t>(fileSize) &&
            static_cast<std::uint64_t>(fileSize) ==
                IndexOffset + header.indexBytes + header.listPathBytes &&
-           header.longestEntry <= 0xFFFFFFFFull;
+           header.longestEntry <= 0xFFFFFFFFull &&
+           // Every entry takes a line of the list: no more entries than its bytes, so
+           // that nothing sized by the words can be larger than the list itself.
+           header.entryCount >= 0 &&
+           static_cast<std::uint64_t>(header.entryCount) <= header.listSize;
 }
 
 // The header of an index file and the path of its list, once they are found to fit the
@@ -192,34 +196,41 @@ std::uint64_t IndexFileHeaderHash(const IndexFileHeader& header) {
 
 namespace {
 
-// HashContent of the size bytes at data, each piece put in place first by
+// The hash of the size bytes at data, in pieces of pieceBytes, each put in place first by
 // fetch(offset, bytes), so that fetching runs side by side as the hashing does; nothing
 // when a fetch fails.
 template <typename Fetch>
 std::optional<std::uint64_t> hashPieces(const unsigned char* data, std::size_t size,
-                                        Fetch&& fetch) {
-    constexpr std::size_t Piece = std::size_t{1} << 20;
-    std::vector<std::uint64_t> pieces((size + Piece - 1) / Piece);
+                                        std::size_t pieceBytes, Fetch&& fetch) {
+    std::vector<std::uint64_t> pieces((size + pieceBytes - 1) / pieceBytes);
     std::atomic<bool> fetched{true};
-    RunInParts(pieces.size(), 2, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t p = begin; p < end; ++p) {
-            const std::size_t bytes = std::min(Piece, size - p * Piece);
-            if (!fetch(p * Piece, bytes)) {
-                fetched.store(false, std::memory_order_relaxed);
-                return;
-            }
-            pieces[p] = HashBytes(data + p * Piece, bytes);
+    RunPiecesSideBySide(pieces.size(), [&](std::size_t p) {
+        const std::size_t bytes = std::min(pieceBytes, size - p * pieceBytes);
+        if (!fetch(p * pieceBytes, bytes)) {
+            fetched.store(false, std::memory_order_relaxed);
+            return;
         }
+        pieces[p] = HashBytes(data + p * pieceBytes, bytes);
     });
     if (!fetched.load())
         return std::nullopt;
     return HashBytes(pieces.data(), pieces.size() * sizeof(std::uint64_t));
 }
 
+// A list's pieces, and an index's, which are fewer bytes to be read and checked by as many
+// threads.
+constexpr std::size_t ListHashPiece = std::size_t{1} << 20;
+constexpr std::size_t IndexHashPiece = std::size_t{1} << 18;
+
 } // namespace
 
 std::uint64_t HashContent(const void* data, std::size_t size) {
-    return *hashPieces(static_cast<const unsigned char*>(data), size,
+    return *hashPieces(static_cast<const unsigned char*>(data), size, ListHashPiece,
+                       [](std::size_t, std::size_t) { return true; });
+}
+
+std::uint64_t HashIndexContent(const void* data, std::size_t size) {
+    return *hashPieces(static_cast<const unsigned char*>(data), size, IndexHashPiece,
                        [](std::size_t, std::size_t) { return true; });
 }
 
@@ -247,15 +258,15 @@ std::optional<IndexCache::Kept> IndexCache::open(const QString& listPath) const 
         return std::nullopt;
     const Header& header = file.header;
     const std::size_t indexBytes = header.indexBytes;
-    // The index is read into memory of the program's own, and checked there: a file in
-    // the cache folder may be cut short, rewritten or replaced by another process at any
-    // time, which a mapping of it would pass on to the search.
-    const std::unique_ptr<FreshMemory> stored = FreshMemory::take(indexBytes, true);
+    // The index is read into memory of the program's own, and used there: a file in the
+    // cache folder may be cut short, rewritten or replaced by another process at any time,
+    // which a mapping of it would pass on to the search.
+    std::unique_ptr<FreshMemory> stored = FreshMemory::take(indexBytes, true);
     if (!stored)
         return std::nullopt;
     auto* const into = static_cast<unsigned char*>(stored->data());
-    const std::optional<std::uint64_t> indexHash =
-        hashPieces(into, indexBytes, [&fd, into](std::size_t offset, std::size_t bytes) {
+    const std::optional<std::uint64_t> indexHash = hashPieces(
+        into, indexBytes, IndexHashPiece, [&fd, into](std::size_t offset, std::size_t bytes) {
             return readAt(fd.get(), into + offset, bytes, IndexOffset + offset);
         });
     if (indexHash != header.indexHash)
@@ -264,8 +275,8 @@ std::optional<IndexCache::Kept> IndexCache::open(const QString& listPath) const 
     summary.entryCount = header.entryCount;
     summary.longestEntry = static_cast<std::uint32_t>(header.longestEntry);
     summary.holdsSpace = (header.flags & IndexFileHoldsSpace) != 0;
-    const std::span<const std::byte> bytes{reinterpret_cast<const std::byte*>(into), indexBytes};
-    std::optional<WordIndex> index = WordIndex::fromStoredBytes(bytes, summary);
+    std::optional<WordIndex> index =
+        WordIndex::fromStoredBlock(std::move(stored), indexBytes, summary);
     if (!index)
         return std::nullopt;
     // Its time tells the tidying of the folder which lists were used last.
@@ -300,14 +311,13 @@ bool IndexCache::write(const QString& listPath, const ListIdentity& list,
 
 bool IndexCache::writeFile(const QString& listPath, const ListIdentity& list,
                            const WordIndex& index) const {
-    const std::vector<std::byte> stored = index.storedBytes();
+    const std::span<const std::byte> stored = index.storedBytes();
     const QByteArray path = listPath.toUtf8();
     const QString finalPath = filePathFor(listPath);
-    if (stored.empty() ||
-        IndexOffset + stored.size() + static_cast<std::size_t>(path.size()) > m_maxKeptBytes ||
+    if (IndexOffset + stored.size() + static_cast<std::size_t>(path.size()) > m_maxKeptBytes ||
         static_cast<std::size_t>(path.size()) > MaxIndexFileListPathBytes) {
-        // Too large to keep in a cache folder, or not to be stored at all: such a list is
-        // built at every start, and a file kept for an earlier version of it goes.
+        // Too large to keep in a cache folder: such a list is built at every start, and a file kept
+        // for an earlier version of it goes.
         QFile::remove(finalPath);
         return false;
     }
@@ -325,7 +335,7 @@ bool IndexCache::writeFile(const QString& listPath, const ListIdentity& list,
     header.indexBytes = stored.size();
     header.entryCount = summary.entryCount;
     header.longestEntry = summary.longestEntry;
-    header.indexHash = HashContent(stored.data(), stored.size());
+    header.indexHash = HashIndexContent(stored.data(), stored.size());
     header.listPathBytes = static_cast<std::uint32_t>(path.size());
     header.listStamp = list.stamp;
     header.headerHash = IndexFileHeaderHash(header);

@@ -18,9 +18,11 @@ namespace lexitile {
 // XXH3's, from the system's xxHash library. It guards against accident, not against
 // intent. Its values are part of the index file and of its name.
 std::uint64_t HashBytes(const void* data, std::size_t size);
-// The hash a file keeps of a list or of its index: HashBytes of the HashBytes of each
-// MiB of the bytes, so that the pieces are hashed side by side.
+// The hash a file keeps of a list: HashBytes of the HashBytes of each MiB of the bytes, so
+// that the pieces are hashed side by side.
 std::uint64_t HashContent(const void* data, std::size_t size);
+// The hash it keeps of its index: the same, of each 256 KiB.
+std::uint64_t HashIndexContent(const void* data, std::size_t size);
 
 // What ties an index file to one version of one list: its size, times and content, and
 // a stamp of the file it was read from.
@@ -61,7 +63,7 @@ struct IndexFileHeader {
     // The index's WordIndex::Summary:
     std::int64_t entryCount;
     std::uint64_t longestEntry;
-    std::uint64_t indexHash;     // HashContent of the stored index
+    std::uint64_t indexHash;     // HashIndexContent of the stored index
     std::uint32_t listPathBytes; // the path that follows the index
     std::uint32_t listStamp;     // the list's ListIdentity::stamp
     std::uint64_t headerHash;    // IndexFileHeaderHash
@@ -70,8 +72,9 @@ static_assert(sizeof(IndexFileHeader) == 96);
 inline constexpr char IndexFileMagic[8] = {'L', 'X', 'T', 'I', 'N', 'D', 'E', 'X'};
 inline constexpr std::uint32_t IndexFileByteOrder = 0x01020304u;
 // 2: the hashes are XXH3's. 3: the list's path follows the nodes, and the header keeps
-// the list file's stamp. 4: a minimal automaton in place of the prefix tree.
-inline constexpr std::uint32_t IndexFileVersion = 4;
+// the list file's stamp. 4: a minimal automaton in place of the prefix tree. 5: the
+// automaton's records as the walk reads them.
+inline constexpr std::uint32_t IndexFileVersion = 5;
 inline constexpr std::uint32_t IndexFileHoldsSpace = 1u;
 inline constexpr std::size_t IndexFileIndexOffset = 96;
 static_assert(IndexFileIndexOffset == sizeof(IndexFileHeader));

@@ -3,6 +3,7 @@
 // otherwise keep the first window waiting.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <new>
 #include <sched.h>
@@ -60,6 +61,36 @@ template <typename Part> void RunInParts(std::size_t count, std::size_t minimum,
     part(std::size_t{0}, std::min(count, step));
     if (startedUpTo < count)
         part(startedUpTo, count);
+}
+
+// Calls piece(p) for each p of [0, count) once, side by side on up to four threads (no
+// more than UsableCores()), each thread taking the next piece not yet taken, and returns
+// once all are done. Pieces of unequal work, or a thread that the system starts late or
+// on a busy core, thus hold up no other piece. piece must be safe to run on several
+// threads at once. A thread that cannot be started costs only the speed.
+template <typename Piece> void RunPiecesSideBySide(std::size_t count, Piece&& piece) {
+    const std::size_t threads = std::min({UsableCores(), count, std::size_t{4}});
+    std::atomic<std::size_t> next{0};
+    const auto work = [&piece, &next, count] {
+        for (std::size_t p = next.fetch_add(1); p < count; p = next.fetch_add(1))
+            piece(p);
+    };
+    std::vector<std::thread> others;
+    try {
+        others.reserve(threads > 0 ? threads - 1 : 0);
+        for (std::size_t t = 1; t < threads; ++t)
+            others.emplace_back(work);
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    struct Joiner {
+        std::vector<std::thread>& threads;
+        ~Joiner() {
+            for (std::thread& thread : threads)
+                thread.join();
+        }
+    } const joiner{others};
+    work();
 }
 
 } // namespace lexitile

@@ -83,42 +83,6 @@ struct WordIndex::EdgeForm {
     }
 };
 
-// The stored form: each array after the one before, each padded to a multiple of 4 bytes.
-// First the state count, the edge count and the width of a stored target (3 or 4 bytes),
-// 4 bytes each; then by state its edge count (2 bytes), its length mask (4 bytes, bit 0
-// for a word ending there), the letters below it and the words below it (4 bytes each);
-// then by edge its unit (2 bytes) and its target. What the walks need of a state is kept
-// as it is, so that reading it back looks at each state's own edges only.
-struct WordIndex::StoredLayout {
-    std::uint64_t states = 0;
-    std::uint64_t edges = 0;
-    std::uint64_t targetBytes = 4;
-
-    static constexpr std::size_t HeaderBytes = 12;
-    static std::uint64_t padded(std::uint64_t bytes) { return (bytes + 3) / 4 * 4; }
-    std::uint64_t countsAt() const { return HeaderBytes; }
-    std::uint64_t lengthMasksAt() const { return countsAt() + padded(2 * states); }
-    std::uint64_t lettersBelowAt() const { return lengthMasksAt() + 4 * states; }
-    std::uint64_t wordsBelowAt() const { return lettersBelowAt() + 4 * states; }
-    std::uint64_t unitsAt() const { return wordsBelowAt() + 4 * states; }
-    std::uint64_t targetsAt() const { return unitsAt() + padded(2 * edges); }
-    std::uint64_t size() const { return targetsAt() + padded(targetBytes * edges); }
-
-    // The layout of bytes, from their header; nothing unless it fits them exactly.
-    static std::optional<StoredLayout> of(std::span<const std::byte> bytes) {
-        if (bytes.size() < HeaderBytes)
-            return std::nullopt;
-        StoredLayout layout;
-        layout.states = EdgeForm::at<std::uint32_t>(bytes.data(), 0);
-        layout.edges = EdgeForm::at<std::uint32_t>(bytes.data(), 1);
-        layout.targetBytes = EdgeForm::at<std::uint32_t>(bytes.data(), 2);
-        if (layout.states == 0 || (layout.targetBytes != 3 && layout.targetBytes != 4) ||
-            layout.size() != bytes.size())
-            return std::nullopt;
-        return layout;
-    }
-};
-
 // Builds the automaton from the sorted words in one pass: the states on the way of the
 // last word stay open; when the next word leaves that way, the states past the shared
 // prefix are closed, each made one with an equal state closed before, or kept as a new
@@ -517,58 +481,115 @@ private:
     bool m_holdsSpace = false;
 };
 
+namespace {
+
+// A record's size in 4-byte units: the state, then its units and its edges.
+std::uint64_t RecordUnits(std::uint64_t edges, std::uint64_t units, std::uint64_t edgeBytes) {
+    return 3 + (2 * units + edges * edgeBytes + 3) / 4;
+}
+
+// The bits needed for every value up to most, and at least one.
+std::uint32_t BitsFor(std::uint64_t most) {
+    return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::bit_width(most)));
+}
+
+// The fields of the stored form's header, 4 bytes each.
+enum StoredField : std::size_t {
+    StoredStates,
+    StoredEdges,
+    StoredRecordUnits,
+    StoredWords,
+    StoredEdgeBytes,
+    StoredTargetBits,
+    StoredSkipBits,
+    StoredStart,
+    StoredFields
+};
+
+} // namespace
+
+// What copies share: one block of memory that never changes once made and holds the
+// stored form itself, its header, the records, and the padding that lets the last edge be
+// read as 8 bytes.
 struct WordIndex::Data {
     std::size_t stateCount = 0;
     std::size_t edgeCount = 0;
     std::uint32_t* records = nullptr;
     std::size_t recordUnits = 0;
-    char16_t* units = nullptr;
     std::uint32_t wordCount = 0;
     StateId start = 0;
+    EdgeCode code;
     std::unique_ptr<FreshMemory> block;
-    static_assert(sizeof(State) == 4 * StateUnits && sizeof(Edge) == 4 * EdgeUnits);
+    static_assert(sizeof(State) == 4 * StateUnits && StoredFields * 4 == StoredHeaderBytes);
 
-    // Room for the counts given, uninitialised: from the heap for an index being built,
-    // where the build's own buffers have just been let go, or else from the system, to be
-    // filled by parts side by side.
-    static std::unique_ptr<Data> make(std::size_t states, std::size_t edges, bool fromHeap) {
+    // The stored form: the header, the records, and room after them for what a walk may
+    // read past the last.
+    static std::size_t storedSize(std::size_t recordUnits) {
+        return StoredHeaderBytes + 4 * recordUnits + Padding;
+    }
+    std::size_t storedSize() const { return storedSize(recordUnits); }
+
+    // The packing of edges of targetBits and skipBits bits in edgeBytes; nothing unless
+    // they fit each other.
+    static std::optional<EdgeCode> codeFor(std::uint32_t edgeBytes, std::uint32_t targetBits,
+                                           std::uint32_t skipBits) {
+        if (targetBits < 1 || targetBits > 32 || skipBits < 1 || skipBits > 32 ||
+            edgeBytes != (targetBits + skipBits + 7) / 8)
+            return std::nullopt;
+        EdgeCode code;
+        code.bytes = edgeBytes;
+        code.targetBits = targetBits;
+        code.targetMask = (std::uint64_t{1} << targetBits) - 1;
+        code.skipMask = (std::uint64_t{1} << skipBits) - 1;
+        return code;
+    }
+    std::uint32_t skipBits() const {
+        return static_cast<std::uint32_t>(std::bit_width(code.skipMask));
+    }
+
+    // A block for the records of an index being built, from the heap, where the build's
+    // own buffers have just been let go, its header written and its padding cleared.
+    static std::unique_ptr<Data> make(std::size_t states, std::size_t edges,
+                                      std::size_t recordUnits, std::uint32_t words,
+                                      const EdgeCode& code) {
         auto data = std::make_unique<Data>();
         data->stateCount = states;
         data->edgeCount = edges;
-        data->recordUnits = StateUnits * states + EdgeUnits * edges;
-        // Every StateId, and one past the last, fits in 32 bits.
-        if (data->recordUnits > std::numeric_limits<StateId>::max())
-            throw std::bad_alloc();
-        const std::size_t unitsAt = data->recordUnits * sizeof(std::uint32_t);
-        const std::size_t size = unitsAt + edges * sizeof(char16_t);
-        data->block = fromHeap ? FreshMemory::fromHeap(size) : FreshMemory::take(size, false);
+        data->recordUnits = recordUnits;
+        data->wordCount = words;
+        data->code = code;
+        data->block = FreshMemory::fromHeap(data->storedSize());
         if (!data->block)
             throw std::bad_alloc();
         auto* const bytes = static_cast<std::byte*>(data->block->data());
-        data->records = reinterpret_cast<std::uint32_t*>(bytes);
-        data->units = reinterpret_cast<char16_t*>(bytes + unitsAt);
+        const std::uint32_t fields[StoredFields] = {static_cast<std::uint32_t>(states),
+                                                    static_cast<std::uint32_t>(edges),
+                                                    static_cast<std::uint32_t>(recordUnits),
+                                                    words,
+                                                    code.bytes,
+                                                    code.targetBits,
+                                                    data->skipBits(),
+                                                    0};
+        // Little-endian, as is the machine; the start follows once it is known.
+        std::memcpy(bytes, fields, sizeof fields);
+        data->records = reinterpret_cast<std::uint32_t*>(bytes + StoredHeaderBytes);
+        std::memset(data->records + recordUnits, 0, Padding);
         return data;
     }
-    // Where the state of the given place in order stands, whose edges begin at first.
-    static StateId placeOf(std::size_t order, std::size_t first) {
-        return static_cast<StateId>(StateUnits * order + EdgeUnits * first);
-    }
     State& stateAt(StateId state) { return *reinterpret_cast<State*>(records + state); }
-    Edge* edgesOf(StateId state) { return reinterpret_cast<Edge*>(records + state + StateUnits); }
 };
 
-// What both ways of making an index (from a build, and from a stored form) check of each
-// state's edges and work out from them: every edge leads to an earlier state and the
-// units are strictly sorted, so that no walk can loop and lookups may halve a range or
-// count bits of the letter mask; and the children field, the letter mask when every edge
-// is a letter, else the count. Faults are gathered and told once a state's edges are
-// done, so that the loop over them does not branch on them.
+// What the build checks of each state's edges and works out from them: every edge leads
+// to an earlier state and the units are strictly sorted, so that no walk can loop and
+// lookups may halve a range or count bits of the letter mask; and the children field, the
+// letter mask when every edge is a letter, else the count. Faults are gathered and told
+// once a state's edges are done, so that the loop over them does not branch on them.
 struct WordIndex::EdgeRules {
-    explicit EdgeRules(StateId state) : m_state(state) {}
+    explicit EdgeRules(std::uint32_t state) : m_state(state) {}
 
     // Takes the next edge, and tells which state to read for its target: a target that
     // breaks the order is read as the first state, which is in place by then.
-    StateId take(StateId target, char16_t unit) {
+    std::uint32_t take(std::uint32_t target, char16_t unit) {
         m_faulty |= (target >= m_state) | (int{unit} <= m_previous);
         m_previous = unit;
         const std::uint32_t letter = std::uint32_t{unit} - u'a';
@@ -584,7 +605,7 @@ struct WordIndex::EdgeRules {
     }
 
 private:
-    StateId m_state;
+    std::uint32_t m_state;
     bool m_faulty = false;
     int m_previous = -1;
     std::uint32_t m_bit = 0;
@@ -592,58 +613,99 @@ private:
     std::uint32_t m_others = 0; // edges whose unit is not a letter
 };
 
-// Works out what the walks read of each state and edge from the edge form, states in
-// order, so that every target has been worked out before the states that lead to it. The
-// same pass makes sure that no bytes whatever can make a walk leave the arrays or loop:
-// each state's edges lie inside the edges and after the state before's, each leads to an
-// earlier state, and they are strictly sorted by unit (lookups halve the range, and the
-// letter mask names exactly the edges of a state whose edges are all letters).
+// Lays the edge form out as records, states in order, so that every target's record is
+// written before the states that lead to it. A first pass counts the words below each
+// state, and so each edge's skip, and settles the records' sizes and the packing of the
+// edges, as narrow as the targets and skips allow; a second writes the records. The same
+// passes make sure that each state's edges lie inside the edges and after the state
+// before's, each leads to an earlier state, and they are strictly sorted by unit.
 std::optional<WordIndex> WordIndex::fromEdgeForm(const EdgeForm& form, const Summary& summary) {
     constexpr std::uint32_t longBit = 1u << LongLength;
     constexpr std::uint32_t lengthBits = (longBit << 1) - 1;
     if (form.stateCount == 0 || summary.entryCount < 0)
         return std::nullopt;
-    std::unique_ptr<Data> data = Data::make(form.stateCount, form.edgeCount, true);
-    char16_t* const units = data->units;
-    if (form.edgeCount != 0)
-        std::memcpy(units, form.units, std::size_t{form.edgeCount} * sizeof(char16_t));
     std::vector<std::uint32_t> wordsBelow(form.stateCount);
-    std::vector<StateId> placeOf(form.stateCount);
+    std::vector<std::uint32_t> children(form.stateCount);
+    std::uint64_t mostSkip = 0;
     std::uint32_t first = 0;
-    for (StateId s = 0; s < form.stateCount; ++s) {
+    for (std::uint32_t s = 0; s < form.stateCount; ++s) {
         const std::uint32_t end = form.end(s);
         // The first state can have no edge: there is no state before it to lead to.
         if (end < first || end > form.edgeCount || (s == 0 && end != first))
             return std::nullopt;
-        placeOf[s] = Data::placeOf(s, first);
-        Edge* const edges = data->edgesOf(placeOf[s]);
-        const bool final = form.isFinal(s);
-        std::uint64_t words = final ? 1 : 0;
-        std::uint32_t lengths = final ? 1u : 0u;
-        std::uint32_t letters = 0;
+        std::uint64_t words = form.isFinal(s) ? 1 : 0;
         EdgeRules rules(s);
-        for (EdgeId e = first; e < end; ++e) {
-            const StateId read = rules.take(form.target(e), units[e]);
-            const State& below = data->stateAt(placeOf[read]);
-            edges[e - first] = {placeOf[read], static_cast<std::uint32_t>(words)};
-            words += wordsBelow[read];
-            lengths |= (below.lengthMask << 1) | (below.lengthMask & longBit);
-            letters |= below.lettersBelow | rules.letterBit();
+        for (std::uint32_t e = first; e < end; ++e) {
+            mostSkip = std::max(mostSkip, words);
+            words += wordsBelow[rules.take(form.target(e), form.unit(e))];
         }
         if (rules.faulty() || words > std::numeric_limits<std::uint32_t>::max())
             return std::nullopt;
-        State& state = data->stateAt(placeOf[s]);
-        state.firstEdge = first;
-        state.children = rules.children(end - first);
-        state.lengthMask = lengths & lengthBits;
-        state.lettersBelow = letters;
         wordsBelow[s] = static_cast<std::uint32_t>(words);
+        children[s] = rules.children(end - first);
         first = end;
     }
     if (first != form.edgeCount)
         return std::nullopt;
-    data->wordCount = wordsBelow.back();
+    const auto recordOf = [&](std::uint32_t s, std::uint64_t edgeBytes) {
+        const State state{children[s], 0, 0};
+        return RecordUnits(state.childCount(), state.unitCount(), edgeBytes);
+    };
+    // The narrowest edges that hold every target and skip: a target, a place among the
+    // records, needs more bits as the edges widen.
+    const std::uint32_t skipBits = BitsFor(mostSkip);
+    std::optional<EdgeCode> code;
+    std::uint64_t recordUnits = 0;
+    for (std::uint32_t edgeBytes = (skipBits + 1 + 7) / 8; !code && edgeBytes <= 8; ++edgeBytes) {
+        recordUnits = 0;
+        for (std::uint32_t s = 0; s < form.stateCount; ++s)
+            recordUnits += recordOf(s, edgeBytes);
+        if (recordUnits > std::numeric_limits<StateId>::max())
+            throw std::bad_alloc();
+        const std::uint32_t targetBits = BitsFor(recordUnits - 1);
+        if (targetBits + skipBits <= 8 * edgeBytes)
+            code = Data::codeFor((targetBits + skipBits + 7) / 8, targetBits, skipBits);
+    }
+    if (!code)
+        return std::nullopt;
+    std::unique_ptr<Data> data =
+        Data::make(form.stateCount, form.edgeCount, recordUnits, wordsBelow.back(), *code);
+    std::vector<StateId> placeOf(form.stateCount);
+    StateId place = 0;
+    first = 0;
+    for (std::uint32_t s = 0; s < form.stateCount; ++s) {
+        const std::uint32_t end = form.end(s);
+        const std::uint64_t size = recordOf(s, code->bytes);
+        placeOf[s] = place;
+        data->records[place + size - 1] = 0; // the padding
+        State& state = data->stateAt(place);
+        state.children = children[s];
+        auto* const units = reinterpret_cast<char16_t*>(&state + 1);
+        std::byte* edge = reinterpret_cast<std::byte*>(units + state.unitCount());
+        const bool final = form.isFinal(s);
+        std::uint64_t words = final ? 1 : 0;
+        std::uint32_t lengths = final ? 1u : 0u;
+        std::uint32_t letters = 0;
+        for (std::uint32_t e = first; e < end; ++e, edge += code->bytes) {
+            const char16_t unit = form.unit(e);
+            const std::uint32_t target = form.target(e);
+            const State& below = data->stateAt(placeOf[target]);
+            if (!state.childrenAllLetters())
+                units[e - first] = unit;
+            const std::uint64_t packed = placeOf[target] | words << code->targetBits;
+            std::memcpy(edge, &packed, code->bytes); // little-endian, as is the machine
+            words += wordsBelow[target];
+            lengths |= (below.lengthMask << 1) | (below.lengthMask & longBit);
+            letters |= below.lettersBelow | (IsFoldedLetter(unit) ? FoldedLetterBit(unit) : 0);
+        }
+        state.lengthMask = lengths & lengthBits;
+        state.lettersBelow = letters;
+        place += static_cast<StateId>(size);
+        first = end;
+    }
     data->start = placeOf.back();
+    std::memcpy(static_cast<std::byte*>(data->block->data()) + 4 * StoredStart, &data->start,
+                sizeof data->start);
     return fromData(std::move(data), summary);
 }
 
@@ -658,7 +720,7 @@ WordIndex WordIndex::fromData(std::unique_ptr<Data> data, const Summary& summary
 }
 
 WordIndex::WordIndex() {
-    std::unique_ptr<Data> data = Data::make(1, 0, true);
+    std::unique_ptr<Data> data = Data::make(1, 0, StateUnits, 0, *Data::codeFor(1, 1, 1));
     data->stateAt(0) = State{};
     hold(std::move(data));
 }
@@ -666,7 +728,8 @@ WordIndex::WordIndex() {
 void WordIndex::hold(std::shared_ptr<const Data> data) {
     m_records = data->records;
     m_recordUnits = data->recordUnits;
-    m_units = data->units;
+    m_lastState = static_cast<StateId>(data->recordUnits - 1);
+    m_code = data->code;
     m_wordCount = data->wordCount;
     m_stateCount = data->stateCount;
     m_edgeCount = data->edgeCount;
@@ -676,10 +739,12 @@ void WordIndex::hold(std::shared_ptr<const Data> data) {
 
 std::vector<WordIndex::StateId> WordIndex::states() const {
     std::vector<StateId> all;
-    all.reserve(m_stateCount);
-    for (StateId state = 0; state < m_recordUnits;
-         state += static_cast<StateId>(StateUnits + EdgeUnits * stateAt(state).childCount()))
-        all.push_back(state);
+    all.reserve(std::min(m_stateCount, m_recordUnits / StateUnits + 1));
+    for (std::uint64_t state = 0; state < m_recordUnits;) {
+        const auto id = static_cast<StateId>(state);
+        all.push_back(id);
+        state += RecordUnits(edgesEnd(id), unitCountOf(id), m_code.bytes);
+    }
     return all;
 }
 
@@ -721,185 +786,67 @@ WordIndex::Summary WordIndex::summary() const {
     return summary;
 }
 
-std::vector<std::byte> WordIndex::storedBytes() const {
-    StoredLayout layout;
-    layout.states = stateCount();
-    layout.edges = edgeCount();
-    layout.targetBytes = layout.states <= (std::uint64_t{1} << 24) ? 3 : 4;
-    std::vector<std::byte> bytes(layout.size(), std::byte{0});
-    // Each state by its place in order, which the stored form counts by. Places are even:
-    // a record's size is.
-    static_assert(StateUnits % 2 == 0 && EdgeUnits % 2 == 0);
-    const std::vector<StateId> inOrder = states();
-    std::vector<std::uint32_t> orderOf(m_recordUnits / 2 + 1);
-    for (std::uint32_t s = 0; s < inOrder.size(); ++s)
-        orderOf[inOrder[s] / 2] = s;
-    const std::vector<std::uint32_t> wordsBelow = wordsBelowEachState();
-    const auto put = [&bytes](std::uint64_t offset, std::uint32_t value, std::size_t size) {
-        std::memcpy(bytes.data() + offset, &value, size); // little-endian, as is the machine
-    };
-    put(0, static_cast<std::uint32_t>(layout.states), 4);
-    put(4, static_cast<std::uint32_t>(layout.edges), 4);
-    put(8, static_cast<std::uint32_t>(layout.targetBytes), 4);
-    if (layout.edges != 0)
-        std::memcpy(bytes.data() + layout.unitsAt(), m_units, 2 * layout.edges);
-    for (std::uint32_t s = 0; s < layout.states; ++s) {
-        const StateId place = inOrder[s];
-        const State& state = stateAt(place);
-        const std::uint32_t count = state.childCount();
-        // No list has a state of more edges: they would take every unit but NUL, CR
-        // and LF, which never stand in an entry. Such an index is not stored.
-        if (count > 0xFFFFu)
-            return {};
-        put(layout.countsAt() + 2 * std::uint64_t{s}, count, 2);
-        put(layout.lengthMasksAt() + 4 * std::uint64_t{s}, state.lengthMask, 4);
-        put(layout.lettersBelowAt() + 4 * std::uint64_t{s}, state.lettersBelow, 4);
-        put(layout.wordsBelowAt() + 4 * std::uint64_t{s}, wordsBelow[place], 4);
-        for (EdgeId e = state.firstEdge; e < state.firstEdge + count; ++e)
-            put(layout.targetsAt() + layout.targetBytes * e, orderOf[edgeAt(place, e).target / 2],
-                layout.targetBytes);
-    }
-    return bytes;
+std::span<const std::byte> WordIndex::storedBytes() const {
+    return {static_cast<const std::byte*>(m_data->block->data()), m_data->storedSize()};
 }
 
-// Reads the states and edges back as stored, each state's own fields and edges only: the
-// one thing looked up elsewhere is the words below each target, which are stored together.
-// No state needs another worked out first, so the states are read in parts side by side.
-// The reading makes sure that no bytes whatever can make a walk leave the arrays or loop,
-// or number a word outside the words: each state's edges lie inside the edges, lead to
-// earlier states and are strictly sorted by unit, and the words below a state are those
-// below its edges and its own. What is not needed for that (the lengths and letters below
-// a state) is for the caller to show unchanged (the cache file's hashes).
-class WordIndex::StoredReader {
-public:
-    StoredReader(std::span<const std::byte> bytes, const StoredLayout& layout, Data& data)
-        : m_stored(bytes.data()), m_counts(m_stored + layout.countsAt()),
-          m_lengthMasks(m_stored + layout.lengthMasksAt()),
-          m_lettersBelow(m_stored + layout.lettersBelowAt()),
-          m_wordsBelow(m_stored + layout.wordsBelowAt()), m_units(m_stored + layout.unitsAt()),
-          m_targets(m_stored + layout.targetsAt()), m_width(layout.targetBytes), m_data(data) {}
-
-    // Works out where each state stands and what its edges' targets need of it; false
-    // unless the edge counts add up to the edges, so that every state's edges lie inside.
-    bool placeStates() {
-        m_targetInfo.resize(m_data.stateCount);
-        std::uint64_t edges = 0;
-        for (std::size_t s = 0; s < m_data.stateCount; ++s) {
-            m_targetInfo[s] = {Data::placeOf(s, edges),
-                               EdgeForm::at<std::uint32_t>(m_wordsBelow, s)};
-            edges += EdgeForm::at<std::uint16_t>(m_counts, s);
-        }
-        m_data.start = m_targetInfo.back().place;
-        m_data.wordCount = m_targetInfo.back().wordsBelow;
-        return edges == m_data.edgeCount;
-    }
-
-    // Reads the states [begin, end); false when one of them is faulty.
-    bool readPart(StateId begin, StateId end) const {
-        const std::uint64_t first = firstEdgeOf(begin);
-        const std::uint64_t last = end < m_data.stateCount ? firstEdgeOf(end) : m_data.edgeCount;
-        if (last > first)
-            std::memcpy(m_data.units + first, m_units + 2 * first, 2 * (last - first));
-        for (StateId s = begin; s < end; ++s) {
-            if (!readState(s))
-                return false;
-        }
-        return true;
-    }
-
-private:
-    struct TargetInfo {
-        StateId place;
-        std::uint32_t wordsBelow;
-    };
-
-    std::uint64_t firstEdgeOf(StateId s) const {
-        return (m_targetInfo[s].place - StateUnits * std::uint64_t{s}) / EdgeUnits;
-    }
-
-    // Little-endian, as is the machine. Three bytes are put together in a register:
-    // copied into a wider variable, they would be read back before the copy reached it.
-    std::uint32_t targetOf(EdgeId e) const {
-        if (m_width == 3) {
-            const std::byte* const at = m_targets + 3 * std::size_t{e};
-            return std::to_integer<std::uint32_t>(at[0]) |
-                   std::to_integer<std::uint32_t>(at[1]) << 8 |
-                   std::to_integer<std::uint32_t>(at[2]) << 16;
-        }
-        return EdgeForm::at<std::uint32_t>(m_targets, e);
-    }
-
-    bool readState(StateId s) const {
-        constexpr std::uint32_t lengthBits = (2u << LongLength) - 1;
-        const StateId place = m_targetInfo[s].place;
-        const std::uint64_t first = firstEdgeOf(s);
-        const std::uint64_t end = first + EdgeForm::at<std::uint16_t>(m_counts, s);
-        const std::uint32_t lengthMask = EdgeForm::at<std::uint32_t>(m_lengthMasks, s) & lengthBits;
-        Edge* const edges = m_data.edgesOf(place);
-        std::uint64_t words = lengthMask & 1u;
-        EdgeRules rules(s);
-        for (auto e = static_cast<EdgeId>(first); e < end; ++e) {
-            const TargetInfo& below = m_targetInfo[rules.take(targetOf(e), m_data.units[e])];
-            edges[e - first] = {below.place, static_cast<std::uint32_t>(words)};
-            words += below.wordsBelow;
-        }
-        if (rules.faulty() || words != m_targetInfo[s].wordsBelow)
-            return false;
-        State& state = m_data.stateAt(place);
-        state.firstEdge = static_cast<EdgeId>(first);
-        state.children = rules.children(end - first);
-        state.lengthMask = lengthMask;
-        state.lettersBelow = EdgeForm::at<std::uint32_t>(m_lettersBelow, s) & AllFoldedLetters;
-        return true;
-    }
-
-    const std::byte* m_stored;
-    const std::byte* m_counts;
-    const std::byte* m_lengthMasks;
-    const std::byte* m_lettersBelow;
-    const std::byte* m_wordsBelow;
-    const std::byte* m_units;
-    const std::byte* m_targets;
-    std::uint64_t m_width;
-    Data& m_data;
-    std::vector<TargetInfo> m_targetInfo; // by state in order
-};
+// Takes the records as they lie, once the header fits them. Nothing else is checked: the
+// walk itself never reads outside the block, whatever the records hold (see along() and
+// edgesEnd()), and every walk but the one over all words (UnfoundWords, which counts its
+// steps) ends with the letters it spells.
+std::optional<WordIndex> WordIndex::fromStoredBlock(std::unique_ptr<FreshMemory> block,
+                                                    std::size_t size, const Summary& summary) {
+    if (!block || size < StoredHeaderBytes || size > block->size() || summary.entryCount < 0)
+        return std::nullopt;
+    auto* const bytes = static_cast<std::byte*>(block->data());
+    std::uint32_t fields[StoredFields];
+    std::memcpy(fields, bytes, sizeof fields);
+    const std::optional<EdgeCode> code =
+        Data::codeFor(fields[StoredEdgeBytes], fields[StoredTargetBits], fields[StoredSkipBits]);
+    const std::size_t recordUnits = fields[StoredRecordUnits];
+    if (!code || fields[StoredStates] == 0 || recordUnits < StateUnits ||
+        fields[StoredStart] >= recordUnits || size != Data::storedSize(recordUnits) ||
+        std::int64_t{fields[StoredWords]} > summary.entryCount)
+        return std::nullopt;
+    auto data = std::make_unique<Data>();
+    data->stateCount = fields[StoredStates];
+    data->edgeCount = fields[StoredEdges];
+    data->records = reinterpret_cast<std::uint32_t*>(bytes + StoredHeaderBytes);
+    data->recordUnits = recordUnits;
+    data->wordCount = fields[StoredWords];
+    data->start = fields[StoredStart];
+    data->code = *code;
+    data->block = std::move(block);
+    return fromData(std::move(data), summary);
+}
 
 std::optional<WordIndex> WordIndex::fromStoredBytes(std::span<const std::byte> bytes,
                                                     const Summary& summary) {
-    const std::optional<StoredLayout> layout = StoredLayout::of(bytes);
-    if (!layout || summary.entryCount < 0)
+    if (bytes.empty())
         return std::nullopt;
-    std::unique_ptr<Data> data = Data::make(layout->states, layout->edges, false);
-    StoredReader reader(bytes, *layout, *data);
-    if (!reader.placeStates())
+    std::unique_ptr<FreshMemory> block = FreshMemory::take(bytes.size(), true);
+    if (!block)
         return std::nullopt;
-    std::atomic<bool> fits{true};
-    RunInParts(layout->states, std::size_t{1} << 14, [&](std::size_t begin, std::size_t end) {
-        if (!reader.readPart(static_cast<StateId>(begin), static_cast<StateId>(end)))
-            fits.store(false, std::memory_order_relaxed);
-    });
-    if (!fits.load())
-        return std::nullopt;
-    return fromData(std::move(data), summary);
+    std::memcpy(block->data(), bytes.data(), bytes.size());
+    return fromStoredBlock(std::move(block), bytes.size(), summary);
 }
 
 std::vector<std::uint32_t> WordIndex::wordsBelowEachState() const {
     std::vector<std::uint32_t> words(m_recordUnits);
     for (const StateId state : states()) {
-        // Targets stand before their states, and the numbers were found to fit when the
-        // index was made.
-        std::uint32_t below = isWord(state) ? 1 : 0;
-        for (EdgeId e = firstEdge(state); e < edgesEnd(state); ++e)
-            below += words[edgeAt(state, e).target];
-        words[state] = below;
+        // Targets stand before their states.
+        std::uint64_t below = isWord(state) ? 1 : 0;
+        for (EdgeId e = 0; e < edgesEnd(state); ++e)
+            below += words[along({state, 0}, e).state];
+        words[state] = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(below, std::numeric_limits<std::uint32_t>::max()));
     }
     return words;
 }
 
-bool WordIndex::countedEdge(const State& from, char16_t foldedUnit, EdgeId& edge) const {
-    const std::uint32_t count = from.childCount();
-    const char16_t* const first = m_units + from.firstEdge;
+bool WordIndex::countedEdge(StateId state, char16_t foldedUnit, EdgeId& edge) const {
+    const std::uint32_t count = unitCountOf(state);
+    const char16_t* const first = unitsOf(state);
     const char16_t* const last = first + count;
     // Most states have few edges: a scan beats halving.
     const char16_t* const found =
@@ -907,8 +854,18 @@ bool WordIndex::countedEdge(const State& from, char16_t foldedUnit, EdgeId& edge
                    : std::lower_bound(first, last, foldedUnit);
     if (found == last || *found != foldedUnit)
         return false;
-    edge = static_cast<EdgeId>(found - m_units);
+    edge = static_cast<EdgeId>(found - first);
     return true;
+}
+
+char16_t WordIndex::unitOf(StateId state, EdgeId edge) const {
+    const State& from = stateAt(state);
+    if (!from.childrenAllLetters())
+        return unitsOf(state)[edge];
+    std::uint32_t letters = from.childLetters();
+    for (EdgeId e = 0; e < edge; ++e)
+        letters &= letters - 1;
+    return static_cast<char16_t>(u'a' + std::countr_zero(letters));
 }
 
 void WordIndex::edgeRange(StateId state, char16_t low, char16_t high, EdgeId& first,
@@ -922,16 +879,16 @@ void WordIndex::edgeRange(StateId state, char16_t low, char16_t high, EdgeId& fi
             const int bits = std::clamp(unit - int{u'a'}, 0, 26);
             return static_cast<EdgeId>(CountBits(letters & ((1u << bits) - 1u)));
         };
-        first = from.firstEdge + countBelow(low);
-        last = std::max(first, from.firstEdge + countBelow(int{high} + 1));
+        first = countBelow(low);
+        last = std::max(first, countBelow(int{high} + 1));
         return;
     }
-    const char16_t* const begin = m_units + from.firstEdge;
-    const char16_t* const end = begin + from.childCount();
+    const char16_t* const begin = unitsOf(state);
+    const char16_t* const end = begin + unitCountOf(state);
     const char16_t* const lower = std::lower_bound(begin, end, low);
     const char16_t* const upper = std::upper_bound(lower, end, high);
-    first = static_cast<EdgeId>(lower - m_units);
-    last = static_cast<EdgeId>(upper - m_units);
+    first = static_cast<EdgeId>(lower - begin);
+    last = static_cast<EdgeId>(upper - begin);
 }
 
 std::optional<std::uint32_t> WordIndex::numberOf(QStringView candidate) const {

@@ -17,6 +17,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -24,6 +25,8 @@
 #include <vector>
 
 namespace lexitile {
+
+class FreshMemory;
 
 // The number of bits set in bits. Without the processor's own instruction (the build
 // targets every x86-64) std::popcount is a library call; this stays inline.
@@ -60,6 +63,8 @@ constexpr std::uint32_t FoldedLetterBit(char16_t letter) {
 constexpr std::uint32_t AllFoldedLetters = 0x3FFFFFFu;
 
 class WordIndex {
+    struct Data; // what copies share
+
 public:
     using StateId = std::uint32_t;
     using EdgeId = std::uint32_t;
@@ -91,16 +96,24 @@ public:
         bool holdsSpace = false;
     };
     Summary summary() const;
-    // The stored form: each state's edge count, length mask, letters and words below,
-    // and each edge's unit and target state; what else a walk needs is worked out again
-    // when it is read. Empty for an index that cannot be stored (a state of more than
-    // 65,535 edges).
-    std::vector<std::byte> storedBytes() const;
-    // The index over a stored form: nothing unless the bytes make an automaton that no
-    // walk can leave or loop in (every edge leads to a state stored before its own, and
-    // each state's edges are sorted by unit) and whose words are numbered within their
-    // count. That they are the very automaton built is for the caller to show (the cache
-    // file's hashes). The index gets an identity of its own.
+    // The stored form: a header of StoredHeaderBytes (the state, edge and word counts, the
+    // records' size, how edges are packed, and the start), then the records as the walk
+    // reads them, then room for what a walk may read past the last; so that a stored form
+    // read into memory is used where it lies. Valid while the index lives.
+    std::span<const std::byte> storedBytes() const;
+    static constexpr std::size_t StoredHeaderBytes = 32;
+    // The index over a stored form, used in place (block holds it, size bytes from its
+    // start): nothing unless its header fits its size, its start lies inside its records
+    // and its words are no more than the entries. The records are not looked at: whatever
+    // they hold, no walk reads outside the block (a target past the records stands for
+    // the last unit, and a state claiming more edges than its room has those its room
+    // holds), and a walk spelling a candidate takes no more steps than it has letters. That
+    // they are the very automaton built is for the caller to show (the cache file's
+    // hashes); a word number is below wordCount() for those who index by it to check. The
+    // index gets an identity of its own.
+    static std::optional<WordIndex> fromStoredBlock(std::unique_ptr<FreshMemory> block,
+                                                    std::size_t size, const Summary& summary);
+    // The same over bytes elsewhere, which are copied.
     static std::optional<WordIndex> fromStoredBytes(std::span<const std::byte> bytes,
                                                     const Summary& summary);
 
@@ -124,7 +137,8 @@ public:
     // Tells indexes apart: copies share it, and it is never 0.
     std::uint64_t identity() const { return m_identity; }
 
-    // Traversal, in folded UTF-16 code units. A state's edges are sorted by their unit.
+    // Traversal, in folded UTF-16 code units. A state's edges are sorted by their unit, and
+    // an EdgeId is an edge's place among its state's edges: [0, edgesEnd(state)).
     Way start() const { return {m_start, 0}; }
     // Moves way on by foldedUnit; false (and way unchanged) when no word goes on so.
     // Inline: the walk takes steps by the million. The edges of a state whose edges are
@@ -141,32 +155,36 @@ public:
     bool edgeFor(StateId state, char16_t foldedUnit, EdgeId& edge) const {
         const State& from = stateAt(state);
         if (!from.childrenAllLetters())
-            return countedEdge(from, foldedUnit, edge);
+            return countedEdge(state, foldedUnit, edge);
         const std::uint32_t letters = from.childLetters();
         if (!IsFoldedLetter(foldedUnit) || (letters & FoldedLetterBit(foldedUnit)) == 0)
             return false;
-        edge = from.firstEdge +
-               static_cast<EdgeId>(CountBits(letters & (FoldedLetterBit(foldedUnit) - 1)));
+        edge = static_cast<EdgeId>(CountBits(letters & (FoldedLetterBit(foldedUnit) - 1)));
         return true;
     }
     // Asks the processor to fetch what along() reads of an edge of state, or what a step
     // or the length test reads of a state, while other work goes on: a walk that moves
-    // many spellings on at once has their fetches overlap.
+    // many spellings on at once has their fetches overlap. (For a state whose edges are
+    // not all letters the edge stands a little further on, in the same few lines.)
     void prefetchEdge(StateId state, EdgeId edge) const {
-        __builtin_prefetch(&edgeAt(state, edge));
+        __builtin_prefetch(recordBytes(state) + sizeof(State) + std::size_t{edge} * m_code.bytes);
     }
     void prefetchState(StateId state) const { __builtin_prefetch(&stateAt(state)); }
     // The way on from way by one of its state's edges.
     Way along(const Way& way, EdgeId edge) const {
-        const Edge& by = edgeAt(way.state, edge);
-        return {by.target, way.number + by.skip};
+        std::uint64_t code = 0;
+        std::memcpy(&code, edgeAt(way.state, edge), sizeof code);
+        return {
+            static_cast<StateId>(std::min<std::uint64_t>(code & m_code.targetMask, m_lastState)),
+            way.number + static_cast<std::uint32_t>(code >> m_code.targetBits & m_code.skipMask)};
     }
-    // All edges of state, as the range [firstEdge, edgesEnd).
-    EdgeId firstEdge(StateId state) const { return stateAt(state).firstEdge; }
+    // All edges of state, as the range [firstEdge, edgesEnd): [0, its edge count).
+    EdgeId firstEdge(StateId) const { return 0; }
     EdgeId edgesEnd(StateId state) const {
-        return stateAt(state).firstEdge + stateAt(state).childCount();
+        const State& from = stateAt(state);
+        return from.childrenAllLetters() ? from.childCount() : unitCountOf(state);
     }
-    char16_t unitOf(EdgeId edge) const { return m_units[edge]; }
+    char16_t unitOf(StateId state, EdgeId edge) const;
     // The edges whose unit lies in [low, high], as the range [first, last).
     void edgeRange(StateId state, char16_t low, char16_t high, EdgeId& first, EdgeId& last) const;
     // True when every edge of state is a letter "a".."z"; childLetters() then tells which.
@@ -179,7 +197,8 @@ public:
     bool isWord(StateId state) const { return (stateAt(state).lengthMask & 1u) != 0; }
     // By StateId (stateIdBound() of them), the words that go on below each state, the one
     // ending there included: worked out by a pass over the states when asked for, since
-    // only the longest racks' search needs them and the window is smaller without.
+    // only the longest racks' search needs them and the window is smaller without. A count
+    // past 32 bits, which only a damaged index can have, stands as 0xFFFFFFFF.
     std::vector<std::uint32_t> wordsBelowEachState() const;
     // True when some entry continues exactly `remaining` units below state (for remaining
     // of LongLength or more: at least LongLength units).
@@ -199,16 +218,18 @@ public:
     }
 
 private:
-    // A state stands as a record: these 16 bytes, then its edges, 8 bytes each, so that a
-    // step reads the state and the edge it takes from one place, and waits for memory once.
-    // The edges of a state whose edges are all letters are told by a mask of their
-    // letters, so that a letter is looked up without reading any edge: its edge stands at
-    // the count of lower letters in the mask. Other states keep their edge count there
-    // instead, and are searched by unit.
+    // A state stands as a record of 4-byte units, where its StateId points: these 12 bytes;
+    // for a state whose edges are not all letters, the units of its edges, 2 bytes each;
+    // then its edges, each its target and skip packed into EdgeCode::bytes bytes; padded
+    // to whole units. A step thus reads the state and the edge it takes from one place,
+    // and waits for memory once. The edges of a state whose edges are all letters are told
+    // by a mask of their letters, so that a letter is looked up without reading any edge:
+    // its edge is the count of lower letters in the mask. Other states keep their edge
+    // count there instead, and are searched by unit.
     struct State {
         static constexpr std::uint32_t CountedBit = 1u << 26; // edges: a count, not a mask
+        static constexpr std::uint32_t CountMask = CountedBit - 1;
 
-        EdgeId firstEdge = 0;
         std::uint32_t children = 0;     // the letter mask, or CountedBit and the edge count
         std::uint32_t lengthMask = 0;   // bit d: an entry ends d units below (bit 0: a word)
         std::uint32_t lettersBelow = 0; // the letters that stand on some way below
@@ -216,38 +237,65 @@ private:
         bool childrenAllLetters() const { return (children & CountedBit) == 0; }
         std::uint32_t childLetters() const { return children & AllFoldedLetters; }
         std::uint32_t childCount() const {
-            return (children & CountedBit) != 0 ? children & ~CountedBit
-                                                : static_cast<std::uint32_t>(CountBits(children));
+            return (children & CountedBit) != 0
+                       ? children & CountMask
+                       : static_cast<std::uint32_t>(CountBits(children & AllFoldedLetters));
+        }
+        // The units kept before the edges: none for a state whose edges are all letters.
+        std::uint32_t unitCount() const {
+            return (children & CountedBit) != 0 ? children & CountMask : 0;
         }
     };
-    struct Edge {
-        StateId target = 0;
-        std::uint32_t skip = 0; // the words below its state that come before its target's
+    // How an edge is packed: its target in the low targetBits bits, its skip (the words
+    // below its state that come before its target's) above them, in `bytes` bytes read as
+    // 8. Chosen for each index as narrow as its states and words allow.
+    struct EdgeCode {
+        std::uint32_t bytes = 8;
+        std::uint32_t targetBits = 32;
+        std::uint64_t targetMask = 0xFFFFFFFFu;
+        std::uint64_t skipMask = 0xFFFFFFFFu;
     };
-    // A record's size, in the 4-byte units a StateId counts.
-    static constexpr std::size_t StateUnits = 4;
-    static constexpr std::size_t EdgeUnits = 2;
+    static constexpr std::size_t StateUnits = sizeof(State) / 4;
     const State& stateAt(StateId state) const {
         return *reinterpret_cast<const State*>(m_records + state);
     }
-    const Edge& edgeAt(StateId state, EdgeId edge) const {
-        return reinterpret_cast<const Edge*>(m_records + state +
-                                             StateUnits)[edge - stateAt(state).firstEdge];
+    const std::byte* recordBytes(StateId state) const {
+        return reinterpret_cast<const std::byte*>(m_records + state);
+    }
+    const char16_t* unitsOf(StateId state) const {
+        return reinterpret_cast<const char16_t*>(recordBytes(state) + sizeof(State));
+    }
+    const std::byte* edgeAt(StateId state, EdgeId edge) const {
+        return recordBytes(state) + sizeof(State) + 2 * std::size_t{unitCountOf(state)} +
+               std::size_t{edge} * m_code.bytes;
+    }
+    // Bytes after the records: room for a state at the last unit and the edges of its
+    // letters, or for the units and edges a damaged count claims up to the limit below.
+    static constexpr std::size_t Padding = 256;
+    // The units a state keeps before its edges, one an edge: none for a state whose edges
+    // are all letters; else its edge count, but never more than its record and the
+    // padding can hold with their edges, 8 bytes read for the last, which only a damaged
+    // kept index would claim.
+    std::uint32_t unitCountOf(StateId state) const {
+        const State& from = stateAt(state);
+        if (from.childrenAllLetters())
+            return 0;
+        const std::uint64_t count = from.children & State::CountMask;
+        const std::uint64_t room = 4 * (m_recordUnits - state) + Padding - sizeof(State) - 8;
+        const std::uint64_t each = 2 + m_code.bytes;
+        return static_cast<std::uint32_t>(count * each <= room ? count : room / each);
     }
     // What copies share: the records and the edges' units, in one block of memory that
     // never changes once made. An edge's target stands before the edge's own state.
-    struct Data;
     struct EdgeForm;
-    struct StoredLayout;
     struct EdgeRules;
-    class StoredReader;
     class Builder;
     class AutomatonBuilder;
 
     static std::optional<WordIndex> fromEdgeForm(const EdgeForm& form, const Summary& summary);
     static WordIndex fromData(std::unique_ptr<Data> data, const Summary& summary);
     // The edge of a state whose edge count is kept, by its unit.
-    bool countedEdge(const State& from, char16_t foldedUnit, EdgeId& edge) const;
+    bool countedEdge(StateId state, char16_t foldedUnit, EdgeId& edge) const;
     static std::uint64_t nextIdentity();
     void hold(std::shared_ptr<const Data> data);
 
@@ -255,7 +303,8 @@ private:
     // m_data's arrays, read by the walk without going through the shared pointer.
     const std::uint32_t* m_records = nullptr;
     std::size_t m_recordUnits = 0;
-    const char16_t* m_units = nullptr;
+    StateId m_lastState = 0; // the last unit of the records
+    EdgeCode m_code;
     std::size_t m_stateCount = 0;
     std::size_t m_edgeCount = 0;
     std::uint32_t m_wordCount = 0;

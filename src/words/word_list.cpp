@@ -215,13 +215,17 @@ QString UserWordListPath() {
     return UserDataFolder() + QStringLiteral("/lexitile/Allwords.txt");
 }
 
-QString DefaultWordListPath() {
+QString DefaultWordListPathBeside(const QString& programFolder) {
     const QString own = UserWordListPath();
     // A link to nowhere, a folder or an unreadable file there is still the player's: the
     // load then reports that path rather than quietly using another list.
     if (QFileInfo(own).exists() || QFileInfo(own).isSymLink())
         return own;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Allwords.txt");
+    return programFolder + QStringLiteral("/Allwords.txt");
+}
+
+QString DefaultWordListPath() {
+    return DefaultWordListPathBeside(QCoreApplication::applicationDirPath());
 }
 
 } // namespace lexitile

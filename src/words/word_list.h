@@ -99,5 +99,8 @@ QString UserWordListPath();
 // (see UserWordListPath), else "Allwords.txt" in the folder of the running executable
 // (links resolved).
 QString DefaultWordListPath();
+// The same for a program in programFolder: for use before the application object exists,
+// which knows the running executable's folder.
+QString DefaultWordListPathBeside(const QString& programFolder);
 
 } // namespace lexitile

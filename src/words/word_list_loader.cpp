@@ -27,6 +27,17 @@ std::optional<IndexCache::Kept> keptIndex(const IndexCache& cache, const QString
     }
 }
 
+// The kept index the options read ahead for key, or else the one kept now.
+std::optional<IndexCache::Kept> keptIndex(const IndexCache& cache, const QString& key,
+                                          const WordIndexOptions& options) {
+    if (options.readAhead) {
+        if (std::optional<IndexCache::Kept> ahead =
+                options.readAhead->take(key, options.cacheFolder))
+            return ahead;
+    }
+    return keptIndex(cache, key);
+}
+
 // The list file's status as it is now, without opening it.
 std::optional<ListFileStatus> statusOf(const QString& path) {
     struct stat status {};
@@ -56,6 +67,41 @@ void keepIndex(WordIndexLoad& load, const WordIndexOptions& options, const QStri
 
 } // namespace
 
+KeptIndexReadAhead::KeptIndexReadAhead(QString listPath, QString cacheFolder)
+    : m_listPath(std::move(listPath)), m_cacheFolder(std::move(cacheFolder)) {
+    try {
+        m_thread = std::thread([this] { read(); });
+    } catch (const std::system_error&) {
+        // Read when loaded, then.
+    }
+}
+
+KeptIndexReadAhead::~KeptIndexReadAhead() {
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void KeptIndexReadAhead::read() {
+    try {
+        if (m_cacheFolder.isEmpty())
+            return;
+        m_key = KeyListPath(m_listPath);
+        if (!m_key.isEmpty())
+            m_kept = keptIndex(IndexCache(m_cacheFolder), m_key);
+    } catch (const std::bad_alloc&) {
+        m_kept.reset();
+    }
+}
+
+std::optional<IndexCache::Kept> KeptIndexReadAhead::take(const QString& key,
+                                                         const QString& cacheFolder) {
+    if (m_thread.joinable())
+        m_thread.join();
+    if (key != m_key || cacheFolder != m_cacheFolder)
+        return std::nullopt;
+    return std::exchange(m_kept, std::nullopt);
+}
+
 WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options) {
     // Reading and decoding take a small part of a build; the stretches follow what a
     // large list costs on each step.
@@ -67,7 +113,7 @@ WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options
     if (!key.isEmpty()) {
         const std::optional<ListFileStatus> now = statusOf(key);
         if (now && now->size >= options.cacheFrom) {
-            ready = keptIndex(cache, key);
+            ready = keptIndex(cache, key, options);
             // The list is the very file the kept index was made from, untouched since: it
             // is not read, nor hashed.
             if (ready && ready->list.sameFileAs(now->size, now->modified, stampOf(*now))) {

@@ -9,8 +9,34 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <thread>
 
 namespace lexitile {
+
+// The index kept for a list, read ahead on a thread of its own while a program starts up,
+// for LoadWordIndex to take (WordIndexOptions::readAhead) when it loads that very list
+// from that cache folder; a load of another list reads as if there were none.
+class KeptIndexReadAhead {
+public:
+    KeptIndexReadAhead(QString listPath, QString cacheFolder);
+    ~KeptIndexReadAhead();
+    KeptIndexReadAhead(const KeptIndexReadAhead&) = delete;
+    KeptIndexReadAhead& operator=(const KeptIndexReadAhead&) = delete;
+
+    // Once the read is done: what it found for key (a path as KeyListPath gives) in
+    // cacheFolder, once; nothing when it read another list's, another folder's or none.
+    std::optional<IndexCache::Kept> take(const QString& key, const QString& cacheFolder);
+
+private:
+    void read();
+
+    QString m_listPath;
+    QString m_cacheFolder;
+    QString m_key; // the list's KeyListPath, once read
+    std::optional<IndexCache::Kept> m_kept;
+    std::thread m_thread;
+};
 
 struct WordIndexOptions {
     ProgressReport progress;                         // hears how far the load has come
@@ -25,6 +51,8 @@ struct WordIndexOptions {
     // staying with a program that will not need that much again. A program that ends
     // once its answer is out leaves that to its end.
     bool giveBackMemory = true;
+    // A kept index read ahead, taken in place of reading it now when it is the list's.
+    KeptIndexReadAhead* readAhead = nullptr;
 };
 
 struct WordIndexLoad {

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <bit>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -82,10 +83,48 @@ void compareIndexes(const WordIndex& a, const WordIndex& b) {
         const WordIndex::EdgeId edges = a.edgesEnd(x.state) - a.firstEdge(x.state);
         QCOMPARE(b.edgesEnd(y.state) - b.firstEdge(y.state), edges);
         for (WordIndex::EdgeId i = 0; i < edges; ++i) {
-            QCOMPARE(a.unitOf(a.firstEdge(x.state) + i), b.unitOf(b.firstEdge(y.state) + i));
+            QCOMPARE(a.unitOf(x.state, a.firstEdge(x.state) + i),
+                     b.unitOf(y.state, b.firstEdge(y.state) + i));
             pending.emplace_back(a.along(x, a.firstEdge(x.state) + i),
                                  b.along(y, b.firstEdge(y.state) + i));
         }
+    }
+}
+
+// Every state a walk can reach from the start, by every edge, each once, asking it all a
+// walk asks; then the searches, on a short rack and on a long pasted one, whose walk
+// drops the ways whose words are all listed.
+void walkAndSearch(const WordIndex& index) {
+    std::vector<bool> met(index.stateIdBound(), false);
+    std::vector<WordIndex::Way> pending{index.start()};
+    while (!pending.empty()) {
+        const WordIndex::Way way = pending.back();
+        pending.pop_back();
+        QVERIFY(way.state < index.stateIdBound());
+        if (met[way.state])
+            continue;
+        met[way.state] = true;
+        (void)index.isWord(way.state);
+        (void)index.reachesAny(way.state, 0, 30);
+        (void)index.letterBelow(way.state, u'q');
+        WordIndex::EdgeId low = 0;
+        WordIndex::EdgeId high = 0;
+        index.edgeRange(way.state, u'a', u'z', low, high);
+        QVERIFY(low <= high && high <= index.edgesEnd(way.state));
+        for (WordIndex::EdgeId e = 0; e < index.edgesEnd(way.state); ++e) {
+            WordIndex::Way found = way;
+            (void)index.follow(found, index.unitOf(way.state, e));
+            pending.push_back(index.along(way, e));
+        }
+    }
+    for (const WordIndex::StateId state : index.states())
+        QVERIFY(state < index.stateIdBound());
+    (void)index.wordsBelowEachState();
+    for (const QString& rack : {QStringLiteral("CAT"), QStringLiteral("TAXI ZZ"),
+                                QStringLiteral("CATAXIZZABAACTCAT  ")}) {
+        FoundWordSet found;
+        QVERIFY(!SearchKeys(index, found, rack, {QStringLiteral("000"), QStringLiteral("2A3")}, {})
+                     .isEmpty());
     }
 }
 
@@ -94,16 +133,20 @@ QStringList searchCat(const WordIndex& index) {
     return SearchKeys(index, found, QStringLiteral("CAT"), {QStringLiteral("000")}, {});
 }
 
-// The stored form as it lies, each array padded to whole 4 bytes: the state count, the
-// edge count and the width of a target (4 bytes each); by state its edge count (2 bytes),
-// length mask, letters below and words below (4 bytes each); by edge its unit (2 bytes)
-// and its target (3 bytes on lists this small).
+// The stored form as it lies: a header of eight 4-byte fields (states, edges, the records'
+// size in 4-byte units, words, the bytes of an edge, the bits of its target and of its
+// skip, the start's place), then the records, then 256 bytes of padding. A record is 4-byte units
+// long: the children field (a letter mask, or bit 26 and the edge count), the length mask and the
+// letters below; for a counted state its units, 2 bytes each; then its edges, the target
+// in the low bits and the skip above; padded to whole units.
 struct StoredForm {
     std::vector<std::byte> bytes;
     WordIndex::Summary summary;
 
-    explicit StoredForm(const WordIndex& index)
-        : bytes(index.storedBytes()), summary(index.summary()) {}
+    explicit StoredForm(const WordIndex& index) : summary(index.summary()) {
+        const std::span<const std::byte> stored = index.storedBytes();
+        bytes.assign(stored.begin(), stored.end());
+    }
     template <typename T> T get(std::size_t offset) const {
         T value{};
         std::memcpy(&value, bytes.data() + offset, sizeof value);
@@ -112,28 +155,54 @@ struct StoredForm {
     template <typename T> void set(std::size_t offset, T value) {
         std::memcpy(bytes.data() + offset, &value, sizeof value);
     }
-    static std::size_t padded(std::size_t n) { return (n + 3) / 4 * 4; }
-    std::uint32_t states() const { return get<std::uint32_t>(0); }
-    std::uint32_t edges() const { return get<std::uint32_t>(4); }
-    std::size_t countAt(std::uint32_t state) const { return 12 + 2 * std::size_t{state}; }
-    std::size_t maskAt(std::uint32_t state) const { return 12 + padded(2 * states()) + 4 * state; }
-    std::size_t wordsAt(std::uint32_t state) const { return maskAt(state) + 8 * states(); }
-    std::size_t unitAt(std::uint32_t edge) const { return wordsAt(states()) + 2 * edge; }
-    std::size_t targetAt(std::uint32_t edge) const {
-        return unitAt(0) + padded(2 * std::size_t{edges()}) + 3 * edge;
+    std::uint32_t field(int i) const { return get<std::uint32_t>(4 * std::size_t(i)); }
+    void setField(int i, std::uint32_t value) { set<std::uint32_t>(4 * std::size_t(i), value); }
+    std::uint32_t edgeBytes() const { return field(4); }
+    std::uint32_t targetBits() const { return field(5); }
+
+    std::size_t at(std::uint32_t place) const { return 32 + 4 * std::size_t{place}; }
+    std::uint32_t children(std::uint32_t place) const { return get<std::uint32_t>(at(place)); }
+    bool counted(std::uint32_t place) const { return (children(place) & (1u << 26)) != 0; }
+    std::uint32_t edges(std::uint32_t place) const {
+        const std::uint32_t c = children(place);
+        return counted(place) ? c & ((1u << 26) - 1) : std::uint32_t(std::popcount(c));
     }
-    std::uint32_t target(std::uint32_t edge) const {
-        return get<std::uint32_t>(targetAt(edge)) & 0xFFFFFFu;
+    std::size_t unitAt(std::uint32_t place, std::uint32_t edge) const {
+        return at(place) + 12 + 2 * std::size_t{edge};
     }
-    void setTarget(std::uint32_t edge, std::uint32_t state) {
-        for (int b = 0; b < 3; ++b)
-            bytes[targetAt(edge) + std::size_t(b)] = std::byte(state >> (8 * b) & 0xFFu);
+    std::size_t edgeAt(std::uint32_t place, std::uint32_t edge) const {
+        return at(place) + 12 + (counted(place) ? 2 * std::size_t{edges(place)} : 0) +
+               std::size_t{edge} * edgeBytes();
     }
-    std::uint32_t firstEdge(std::uint32_t state) const {
-        std::uint32_t first = 0;
-        for (std::uint32_t s = 0; s < state; ++s)
-            first += get<std::uint16_t>(countAt(s));
-        return first;
+    // The place of each record, in order.
+    std::vector<std::uint32_t> places() const {
+        std::vector<std::uint32_t> all;
+        for (std::uint32_t place = 0, s = 0; s < field(0); ++s) {
+            all.push_back(place);
+            const std::size_t bytesAfter =
+                (counted(place) ? 2 * edges(place) : 0) + edges(place) * edgeBytes();
+            place += static_cast<std::uint32_t>(3 + (bytesAfter + 3) / 4);
+        }
+        return all;
+    }
+    std::uint64_t packed(std::uint32_t place, std::uint32_t edge) const {
+        std::uint64_t value = 0;
+        std::memcpy(&value, bytes.data() + edgeAt(place, edge), edgeBytes());
+        return value;
+    }
+    std::uint32_t target(std::uint32_t place, std::uint32_t edge) const {
+        return std::uint32_t(packed(place, edge) & ((std::uint64_t{1} << targetBits()) - 1));
+    }
+    void setPacked(std::uint32_t place, std::uint32_t edge, std::uint64_t value) {
+        std::memcpy(bytes.data() + edgeAt(place, edge), &value, edgeBytes());
+    }
+    void setTarget(std::uint32_t place, std::uint32_t edge, std::uint32_t target) {
+        const std::uint64_t mask = (std::uint64_t{1} << targetBits()) - 1;
+        setPacked(place, edge, (packed(place, edge) & ~mask) | (target & mask));
+    }
+    void setSkip(std::uint32_t place, std::uint32_t edge, std::uint64_t skip) {
+        const std::uint64_t mask = (std::uint64_t{1} << targetBits()) - 1;
+        setPacked(place, edge, (packed(place, edge) & mask) | skip << targetBits());
     }
     bool accepted() const { return WordIndex::fromStoredBytes(bytes, summary).has_value(); }
 };
@@ -202,9 +271,14 @@ private slots:
         QVERIFY(mapped.index.identity() != 0);
         QVERIFY(mapped.index.identity() != built.index.identity());
         QVERIFY(load().index.identity() != mapped.index.identity());
-        // 16 bytes a state, 8 an edge and 2 for its unit.
+        // The index is used where it was read: a 32-byte header; 12 bytes for each of the 12
+        // states; 2 for each of the 16 edges (targets of 6 bits, skips of 3); 2 for each of
+        // the units kept, the spaces of "ab a" and "zz "; 2 bytes each for the 8 records of
+        // 14 or 18 bytes to make them whole 4 bytes; and 256 bytes after.
+        QCOMPARE(mapped.index.stateCount(), 12u);
+        QCOMPARE(mapped.index.edgeCount(), 16u);
         QCOMPARE(mapped.index.memoryBytes(),
-                 16 * mapped.index.stateCount() + 10 * mapped.index.edgeCount());
+                 std::size_t{32 + 12 * 12 + 16 * 2 + 2 * 2 + 8 * 2 + 256});
     }
 
     // Any change of the list, in size, time or content alone, makes a new index.
@@ -292,8 +366,8 @@ private slots:
         const auto reseal = [](QByteArray& file) {
             IndexFileHeader header;
             std::memcpy(&header, file.constData(), sizeof header);
-            header.indexHash = HashContent(file.constData() + 96,
-                                           std::size_t(file.size() - 96 - header.listPathBytes));
+            header.indexHash = HashIndexContent(
+                file.constData() + 96, std::size_t(file.size() - 96 - header.listPathBytes));
             header.headerHash = IndexFileHeaderHash(header);
             std::memcpy(file.data(), &header, sizeof header);
         };
@@ -464,7 +538,7 @@ private slots:
         const IndexCache cache(m_cacheFolder, 2 * fileBytes + fileBytes / 2);
         for (int i = 0; i < 3; ++i) {
             QThread::msleep(20);
-            QVERIFY(cache.write(paths[i], {}, indexes[static_cast<std::size_t>(i)]));
+            QVERIFY(cache.write(paths[i], {ListText.size()}, indexes[static_cast<std::size_t>(i)]));
             QVERIFY(cache.open(paths[i]).has_value());
         }
         QStringList expected{QFileInfo(cache.filePathFor(paths[1])).fileName(),
@@ -507,99 +581,128 @@ private slots:
         QVERIFY(QFileInfo::exists(other));
     }
 
-    // A stored form that a walk could leave the arrays by, or loop in, or whose words
-    // cannot be numbered, is turned away even when the file's hashes fit it.
+    // A stored form whose header does not fit it is turned away, even when the file's
+    // hashes fit it; one whose records are damaged (its hashes made to fit) is taken as it
+    // is, and every walk over it and every search stays inside it and ends (the test build
+    // runs with the address sanitizer).
     void storedFormIsCheckedBeforeUse_data() {
         QTest::addColumn<Tamper>("tamper");
         QTest::addColumn<bool>("accepted");
+        // The first state with edges, and the state after it.
+        const auto firstWithEdges = [](const StoredForm& s) {
+            const std::vector<std::uint32_t> places = s.places();
+            std::size_t i = 0;
+            while (s.edges(places[i]) == 0)
+                ++i;
+            return std::pair{places[i], places[i + 1]};
+        };
+        // A state whose edges are "-", "." and "/", which are not letters: their units are
+        // kept, in order.
+        const auto withUnits = [](StoredForm& s) {
+            s = StoredForm(WordIndex(QStringList{"a-", "a.", "a/"}));
+            for (const std::uint32_t place : s.places()) {
+                if (s.counted(place))
+                    return place;
+            }
+            return std::uint32_t{0};
+        };
+        const auto start = [](const StoredForm& s) { return s.field(7); };
         QTest::newRow("untouched") << Tamper([](StoredForm&, const WordIndex&) {}) << true;
-        QTest::newRow("an edge to its own state") << Tamper([](StoredForm& s, const WordIndex&) {
-            s.setTarget(s.edges() - 1, s.states() - 1);
-        }) << false;
-        QTest::newRow("an edge to a later state") << Tamper([](StoredForm& s, const WordIndex&) {
-            // The first edge of all belongs to the first state with edges, not the last.
-            std::uint32_t state = 0;
-            while (s.get<std::uint16_t>(s.countAt(state)) == 0)
-                ++state;
-            QVERIFY(state + 1 < s.states());
-            s.setTarget(0, state + 1);
-        }) << false;
-        QTest::newRow("an edge past the states")
-            << Tamper([](StoredForm& s, const WordIndex&) { s.setTarget(0, 0xFFFFF0u); }) << false;
-        QTest::newRow("edges out of order") << Tamper([](StoredForm& s, const WordIndex&) {
-            // The start's edges are "a", "c", "t", "z": the first two swapped.
-            const std::uint32_t first = s.firstEdge(s.states() - 1);
-            QCOMPARE(s.get<char16_t>(s.unitAt(first)), u'a');
-            QCOMPARE(s.get<char16_t>(s.unitAt(first + 1)), u'c');
-            s.set<char16_t>(s.unitAt(first), u'c');
-            s.set<char16_t>(s.unitAt(first + 1), u'a');
-        }) << false;
-        QTest::newRow("two edges of one unit") << Tamper([](StoredForm& s, const WordIndex&) {
-            s.set<char16_t>(s.unitAt(s.firstEdge(s.states() - 1) + 1), u'a');
-        }) << false;
-        QTest::newRow("edges past the end") << Tamper([](StoredForm& s, const WordIndex&) {
-            const std::size_t last = s.countAt(s.states() - 1);
-            s.set<std::uint16_t>(last, std::uint16_t(s.get<std::uint16_t>(last) + 1));
-        }) << false;
-        QTest::newRow("edges left over") << Tamper([](StoredForm& s, const WordIndex&) {
-            const std::size_t last = s.countAt(s.states() - 1);
-            s.set<std::uint16_t>(last, std::uint16_t(s.get<std::uint16_t>(last) - 1));
-        }) << false;
-        QTest::newRow("a word more below the start") << Tamper([](StoredForm& s, const WordIndex&) {
-            const std::size_t start = s.wordsAt(s.states() - 1);
-            s.set<std::uint32_t>(start, s.get<std::uint32_t>(start) + 1);
-        }) << false;
-        QTest::newRow("a word ending where none is counted")
-            << Tamper([](StoredForm& s, const WordIndex&) {
-                   // The start ends no word: the empty word is not in the list.
-                   const std::size_t start = s.maskAt(s.states() - 1);
-                   s.set<std::uint32_t>(start, s.get<std::uint32_t>(start) | 1u);
+        QTest::newRow("the start is the last state")
+            << Tamper([start](StoredForm& s, const WordIndex&) {
+                   QCOMPARE(start(s), s.places().back());
                })
-            << false;
+            << true;
+        // The header.
         QTest::newRow("a byte short")
             << Tamper([](StoredForm& s, const WordIndex&) { s.bytes.pop_back(); }) << false;
         QTest::newRow("four bytes over")
             << Tamper([](StoredForm& s, const WordIndex&) { s.bytes.resize(s.bytes.size() + 4); })
             << false;
-        QTest::newRow("no states") << Tamper([](StoredForm& s, const WordIndex&) {
-            s.bytes.assign(12, std::byte{0});
-            s.set<std::uint32_t>(8, 3);
+        QTest::newRow("no states")
+            << Tamper([](StoredForm& s, const WordIndex&) { s.setField(0, 0); }) << false;
+        QTest::newRow("records too short for a state")
+            << Tamper([](StoredForm& s, const WordIndex&) {
+                   s.bytes.resize(32 + 2 * 4 + 256);
+                   s.setField(2, 2);
+                   s.setField(7, 0);
+               })
+            << false;
+        QTest::newRow("the start past the records")
+            << Tamper([](StoredForm& s, const WordIndex&) { s.setField(7, s.field(2)); }) << false;
+        QTest::newRow("the start at the records' last unit")
+            << Tamper([](StoredForm& s, const WordIndex&) { s.setField(7, s.field(2) - 1); })
+            << true;
+        QTest::newRow("edges a byte wider than their bits")
+            << Tamper([](StoredForm& s, const WordIndex&) { s.setField(4, s.field(4) + 1); })
+            << false;
+        QTest::newRow("targets of no bits")
+            << Tamper([](StoredForm& s, const WordIndex&) { s.setField(5, 0); }) << false;
+        QTest::newRow("skips of 33 bits") << Tamper([](StoredForm& s, const WordIndex&) {
+            s.setField(6, 33);
+            s.setField(4, (s.field(5) + 33 + 7) / 8);
         }) << false;
-        QTest::newRow("targets of 2 bytes")
-            << Tamper([](StoredForm& s, const WordIndex&) { s.set<std::uint32_t>(8, 2); }) << false;
+        QTest::newRow("as many words as entries") << Tamper([](StoredForm& s, const WordIndex&) {
+            s.setField(3, std::uint32_t(s.summary.entryCount));
+        }) << true;
+        QTest::newRow("more words than entries") << Tamper([](StoredForm& s, const WordIndex&) {
+            s.setField(3, std::uint32_t(s.summary.entryCount) + 1);
+        }) << false;
         QTest::newRow("entries below zero")
             << Tamper([](StoredForm& s, const WordIndex&) { s.summary.entryCount = -1; }) << false;
-        // States each with two edges to the one before, the first a word: 2^(n-1) ways
-        // from the last to the word, and as many words below it.
-        const auto doubling = [](std::uint32_t states, std::uint32_t wordsBelowLast) {
-            return Tamper([states, wordsBelowLast](StoredForm& s, const WordIndex&) {
-                const std::uint32_t edges = 2 * (states - 1);
-                s.bytes.assign(12 + StoredForm::padded(2 * states) + 12 * states +
-                                   StoredForm::padded(2 * edges) + StoredForm::padded(3 * edges),
-                               std::byte{0});
-                s.set<std::uint32_t>(0, states);
-                s.set<std::uint32_t>(4, edges);
-                s.set<std::uint32_t>(8, 3);
-                s.set<std::uint32_t>(s.maskAt(0), 1u);
-                for (std::uint32_t state = 0; state < states; ++state) {
-                    const bool last = state + 1 == states;
-                    const std::uint64_t words = std::uint64_t{1} << state;
-                    s.set<std::uint32_t>(s.wordsAt(state),
-                                         last ? wordsBelowLast : std::uint32_t(words));
-                    if (state == 0)
-                        continue;
-                    s.set<std::uint16_t>(s.countAt(state), 2);
-                    const std::uint32_t first = 2 * (state - 1);
-                    s.set<char16_t>(s.unitAt(first), u'a');
-                    s.set<char16_t>(s.unitAt(first + 1), u'b');
-                    s.setTarget(first, state - 1);
-                    s.setTarget(first + 1, state - 1);
-                }
-            });
-        };
-        QTest::newRow("2^31 words") << doubling(32, 1u << 31) << true;
-        // 2^32 words below the last, which wrapped around to 0 in 32 bits.
-        QTest::newRow("2^32 words") << doubling(33, 0) << false;
+        // The records.
+        QTest::newRow("an edge to its own state")
+            << Tamper(
+                   [start](StoredForm& s, const WordIndex&) { s.setTarget(start(s), 0, start(s)); })
+            << true;
+        QTest::newRow("an edge to a later state")
+            << Tamper([firstWithEdges](StoredForm& s, const WordIndex&) {
+                   const auto [state, next] = firstWithEdges(s);
+                   s.setTarget(state, 0, next);
+               })
+            << true;
+        QTest::newRow("an edge into the middle of a state")
+            << Tamper([firstWithEdges](StoredForm& s, const WordIndex&) {
+                   const std::uint32_t state = firstWithEdges(s).first;
+                   s.setTarget(state, 0, s.target(state, 0) + 1);
+               })
+            << true;
+        QTest::newRow("an edge past the states")
+            << Tamper([start](StoredForm& s, const WordIndex&) {
+                   s.setTarget(start(s), 0, (1u << s.targetBits()) - 1);
+               })
+            << true;
+        QTest::newRow("units out of order") << Tamper([withUnits](StoredForm& s, const WordIndex&) {
+            const std::uint32_t state = withUnits(s);
+            QCOMPARE(s.get<char16_t>(s.unitAt(state, 0)), u'-');
+            QCOMPARE(s.get<char16_t>(s.unitAt(state, 1)), u'.');
+            s.set<char16_t>(s.unitAt(state, 0), u'.');
+            s.set<char16_t>(s.unitAt(state, 1), u'-');
+        }) << true;
+        QTest::newRow("more units than the records hold")
+            << Tamper([withUnits](StoredForm& s, const WordIndex&) {
+                   s.set<std::uint32_t>(s.at(withUnits(s)), (1u << 26) | ((1u << 26) - 1));
+               })
+            << true;
+        QTest::newRow("the start's edges past the records")
+            << Tamper([start](StoredForm& s, const WordIndex&) {
+                   s.set<std::uint32_t>(s.at(start(s)), (1u << 26) | ((1u << 26) - 1));
+               })
+            << true;
+        QTest::newRow("a children field of no kind")
+            << Tamper([start](StoredForm& s, const WordIndex&) {
+                   s.set<std::uint32_t>(s.at(start(s)), 0xFFFFFFFFu & ~(1u << 26));
+               })
+            << true;
+        QTest::newRow("every letter at the last unit")
+            << Tamper([](StoredForm& s, const WordIndex&) {
+                   s.setField(7, s.field(2) - 1);
+                   s.set<std::uint32_t>(s.at(s.field(2) - 1), (1u << 26) - 1);
+               })
+            << true;
+        QTest::newRow("skips past the words")
+            << Tamper([start](StoredForm& s, const WordIndex&) { s.setSkip(start(s), 0, 1000); })
+            << true;
     }
     void storedFormIsCheckedBeforeUse() {
         QFETCH(Tamper, tamper);
@@ -607,7 +710,46 @@ private slots:
         const WordIndex index = WordIndex::fromWordListText(QString::fromLatin1(ListText));
         StoredForm stored(index);
         tamper(stored, index);
-        QCOMPARE(stored.accepted(), accepted);
+        const std::optional<WordIndex> read =
+            WordIndex::fromStoredBytes(stored.bytes, stored.summary);
+        QCOMPARE(read.has_value(), accepted);
+        if (read)
+            walkAndSearch(*read);
+    }
+
+    // A kept index whose numbers are damaged (its hashes made to fit) lists only words of
+    // the list and reads nothing outside the numbers' arrays, on the plain walk and on a
+    // long pasted rack's, which drops the ways whose words are all listed.
+    void searchOverNumbersThatDoNotAddUp_data() {
+        QTest::addColumn<quint64>("skip");
+        QTest::newRow("past the words") << quint64{1000};
+        QTest::newRow("the last word") << quint64{5};
+        QTest::newRow("each edge the first word") << quint64{0};
+    }
+    void searchOverNumbersThatDoNotAddUp() {
+        QFETCH(quint64, skip);
+        const WordIndex built = WordIndex::fromWordListText(QString::fromLatin1(ListText));
+        QCOMPARE(built.wordCount(), 6u);
+        StoredForm stored(built);
+        for (const std::uint32_t place : stored.places()) {
+            for (std::uint32_t edge = 0; edge < stored.edges(place); ++edge)
+                stored.setSkip(place, edge, skip);
+        }
+        const std::optional<WordIndex> index =
+            WordIndex::fromStoredBytes(stored.bytes, stored.summary);
+        QVERIFY(index);
+        const QStringList words{"AA", "AB A", "ACT", "CAT", "TAXI", "ZZ "};
+        for (const QString& rack :
+             {QStringLiteral("CATAXI"), QStringLiteral("CATAXIZZABAACTCAT  ")}) {
+            FoundWordSet found;
+            const QStringList lines = SearchKeys(*index, found, rack, {QStringLiteral("000")}, {});
+            QVERIFY(!lines.isEmpty());
+            for (const QString& line : lines.mid(1))
+                QVERIFY2(
+                    words.contains(
+                        line.section(QLatin1Char('\t'), 0, 0).section(QStringLiteral(" ("), 0, 0)),
+                    qPrintable(line));
+        }
     }
 
     // The hashes are part of every kept file and of its name: they are XXH3's, here as

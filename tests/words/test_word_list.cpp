@@ -445,7 +445,7 @@ private slots:
                  static_cast<WordIndex::EdgeId>(entries.size() - (entries.contains("b") ? 1 : 0)));
         const auto firstFrom = [&](int unit) {
             WordIndex::EdgeId e = begin;
-            while (e < end && index.unitOf(e) < unit)
+            while (e < end && index.unitOf(b.state, e) < unit)
                 ++e;
             return e;
         };
@@ -456,7 +456,7 @@ private slots:
             const WordIndex::EdgeId at = firstFrom(unit);
             WordIndex::Way way = b;
             const bool found = index.follow(way, unit);
-            QCOMPARE(found, at < end && index.unitOf(at) == unit);
+            QCOMPARE(found, at < end && index.unitOf(b.state, at) == unit);
             if (found) {
                 QCOMPARE(way.state, index.along(b, at).state);
                 QCOMPARE(way.number, index.along(b, at).number);

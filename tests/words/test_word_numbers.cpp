@@ -203,10 +203,21 @@ private slots:
         QCOMPARE(WordIndex(QStringList{"", "a"}).numberOf(u""), std::optional<std::uint32_t>(0));
     }
 
-    // No bytes whatever crash the reading or give an index whose numbers leave their
-    // ranges or whose edges lead anywhere but back.
+    // No bytes whatever in the records crash the reading or a walk: an index read from them
+    // answers from inside them. (Those of a good index lead back, each edge to a state
+    // before its own; the search's tests walk damaged ones.)
     void damagedStoredFormsStayInBounds() {
-        const std::vector<std::byte> good = WordIndex(Animals).storedBytes();
+        const WordIndex index(Animals);
+        const std::span<const std::byte> stored = index.storedBytes();
+        const std::vector<std::byte> good(stored.begin(), stored.end());
+        {
+            const std::optional<WordIndex> read = WordIndex::fromStoredBytes(good, index.summary());
+            QVERIFY(read);
+            for (const WordIndex::StateId state : read->states()) {
+                for (auto edge = read->firstEdge(state); edge < read->edgesEnd(state); ++edge)
+                    QVERIFY(read->along({state, 0}, edge).state < state);
+            }
+        }
         std::mt19937 random(7);
         int accepted = 0;
         for (int round = 0; round < 3000; ++round) {
@@ -214,23 +225,30 @@ private slots:
             for (int flips = 1 + static_cast<int>(random() % 4); flips > 0; --flips)
                 bytes[random() % bytes.size()] ^=
                     std::byte{static_cast<unsigned char>(1u << (random() % 8))};
-            const std::optional<WordIndex> read = WordIndex::fromStoredBytes(bytes, {});
+            const std::optional<WordIndex> read =
+                WordIndex::fromStoredBytes(bytes, {1000, 9, false});
             if (!read)
                 continue;
             ++accepted;
-            const std::vector<std::uint32_t> wordsBelow = read->wordsBelowEachState();
-            for (const WordIndex::StateId state : read->states()) {
-                std::uint32_t below = read->isWord(state) ? 1 : 0;
-                QVERIFY(read->edgesEnd(state) <= read->edgeCount());
+            const std::size_t bound = read->stateIdBound();
+            std::vector<bool> met(bound, false);
+            std::vector<WordIndex::StateId> pending{read->start().state};
+            while (!pending.empty()) {
+                const WordIndex::StateId state = pending.back();
+                pending.pop_back();
+                QVERIFY(state < bound);
+                if (met[state])
+                    continue;
+                met[state] = true;
                 for (auto edge = read->firstEdge(state); edge < read->edgesEnd(state); ++edge) {
-                    const WordIndex::Way next = read->along({state, 0}, edge);
-                    QVERIFY(next.state < state);
-                    QCOMPARE(next.number, below);
-                    below += wordsBelow[next.state];
+                    WordIndex::Way found{state, 0};
+                    (void)read->follow(found, read->unitOf(state, edge));
+                    pending.push_back(read->along({state, 0}, edge).state);
                 }
             }
-            // The words below the start, as the numbering sees them, are the words read.
-            QCOMPARE(wordsBelow[read->start().state], read->wordCount());
+            for (const WordIndex::StateId state : read->states())
+                QVERIFY(state < bound);
+            (void)read->contains(u"cats");
         }
         // Flips in the masks, which only a file's hashes guard, keep a readable form.
         QVERIFY(accepted > 0);
