@@ -281,6 +281,40 @@ private slots:
                  std::size_t{32 + 12 * 12 + 16 * 2 + 2 * 2 + 8 * 2 + 256});
     }
 
+    // An index read ahead is the one a load takes, once, for that very list from that very
+    // folder; a load of another list, or from another folder, reads for itself.
+    void readAheadIsTakenForItsListOnly() {
+        QVERIFY(load().ok);
+        {
+            KeptIndexReadAhead ahead(m_list, m_cacheFolder);
+            // Asked for another list, it only waits for its read to end.
+            QVERIFY(!ahead.take(QStringLiteral("/no/such/list"), m_cacheFolder));
+            // With the file gone, only the index read ahead can come from the cache.
+            QVERIFY(QFile::remove(cacheFile()));
+            WordIndexOptions o = options(m_cacheFolder);
+            o.readAhead = &ahead;
+            const WordIndexLoad taken = LoadWordIndex(m_list, o);
+            QVERIFY(taken.ok && taken.fromCache);
+            QCOMPARE(searchCat(taken.index), (QStringList{"== 000 ==", "CAT (5)", "ACT (5)"}));
+            QVERIFY(!LoadWordIndex(m_list, o).fromCache); // taken once; the file is kept again
+        }
+        {
+            KeptIndexReadAhead ahead(m_list, m_cacheFolder);
+            const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere"));
+            WordIndexOptions o = options(elsewhere);
+            o.readAhead = &ahead;
+            QVERIFY(!LoadWordIndex(m_list, o).fromCache);
+        }
+        {
+            const QString other = QFileInfo(m_list).path() + QStringLiteral("/other.txt");
+            writeAll(other, ListText);
+            KeptIndexReadAhead ahead(m_list, m_cacheFolder);
+            WordIndexOptions o = options(m_cacheFolder);
+            o.readAhead = &ahead;
+            QVERIFY(!LoadWordIndex(other, o).fromCache);
+        }
+    }
+
     // Any change of the list, in size, time or content alone, makes a new index.
     void changedListIsIndexedAgain_data() {
         QTest::addColumn<QByteArray>("newText");
