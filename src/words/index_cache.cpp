@@ -217,8 +217,8 @@ std::optional<std::uint64_t> hashPieces(const unsigned char* data, std::size_t s
     return HashBytes(pieces.data(), pieces.size() * sizeof(std::uint64_t));
 }
 
-// A list's pieces, and an index's, which are fewer bytes to be read and checked by as many
-// threads.
+// A list's pieces, and an index's: an index is a few megabytes, read in pieces side by
+// side.
 constexpr std::size_t ListHashPiece = std::size_t{1} << 20;
 constexpr std::size_t IndexHashPiece = std::size_t{1} << 18;
 
