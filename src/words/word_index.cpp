@@ -483,7 +483,7 @@ private:
 
 namespace {
 
-// A record's size in 4-byte units: the state, then its units and its edges.
+// A record's size in 4-byte units: the state's 3, then its units and its edges.
 std::uint64_t RecordUnits(std::uint64_t edges, std::uint64_t units, std::uint64_t edgeBytes) {
     return 3 + (2 * units + edges * edgeBytes + 3) / 4;
 }
@@ -509,8 +509,7 @@ enum StoredField : std::size_t {
 } // namespace
 
 // What copies share: one block of memory that never changes once made and holds the
-// stored form itself, its header, the records, and the padding that lets the last edge be
-// read as 8 bytes.
+// stored form itself: its header, the records, and the padding a walk may read into.
 struct WordIndex::Data {
     std::size_t stateCount = 0;
     std::size_t edgeCount = 0;
