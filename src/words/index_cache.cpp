@@ -260,8 +260,11 @@ std::optional<IndexCache::Kept> IndexCache::open(const QString& listPath) const 
     const std::size_t indexBytes = header.indexBytes;
     // The index is read into memory of the program's own, and used there: a file in the
     // cache folder may be cut short, rewritten or replaced by another process at any time,
-    // which a mapping of it would pass on to the search.
-    std::unique_ptr<FreshMemory> stored = FreshMemory::take(indexBytes, true);
+    // which a mapping of it would pass on to the search. Its pages are put in place by the
+    // reads side by side, not all at once beforehand: that would hold the process's
+    // memory map for a millisecond, and the thread starting the program up would wait for
+    // it at its next mapping.
+    std::unique_ptr<FreshMemory> stored = FreshMemory::take(indexBytes, false);
     if (!stored)
         return std::nullopt;
     auto* const into = static_cast<unsigned char*>(stored->data());
