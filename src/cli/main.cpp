@@ -666,8 +666,11 @@ int main(int argc, char* argv[]) {
     // command line names another list or asks for no search.
     std::optional<lexitile::KeptIndexReadAhead> readAhead;
     if (usesDefaultList(argc, argv))
-        readAhead.emplace(lexitile::DefaultWordListPathBeside(programFolder()),
-                          lexitile::DefaultIndexCacheFolder());
+        readAhead.emplace([] {
+            return lexitile::KeptIndexReadAhead::Where{
+                lexitile::DefaultWordListPathBeside(programFolder()),
+                lexitile::DefaultIndexCacheFolder()};
+        });
     const QCoreApplication app(argc, argv);
     const std::optional<Options> options = parseArguments(QCoreApplication::arguments());
     if (!options)

@@ -67,22 +67,29 @@ void keepIndex(WordIndexLoad& load, const WordIndexOptions& options, const QStri
 
 } // namespace
 
-KeptIndexReadAhead::KeptIndexReadAhead(QString listPath, QString cacheFolder)
-    : m_listPath(std::move(listPath)), m_cacheFolder(std::move(cacheFolder)) {
+KeptIndexReadAhead::KeptIndexReadAhead(std::function<Where()> where) {
     try {
-        m_thread = std::thread([this] { read(); });
+        m_thread = std::thread([this, where = std::move(where)] { read(where); });
     } catch (const std::system_error&) {
         // Read when loaded, then.
     }
 }
+
+KeptIndexReadAhead::KeptIndexReadAhead(QString listPath, QString cacheFolder)
+    : KeptIndexReadAhead([listPath = std::move(listPath), cacheFolder = std::move(cacheFolder)] {
+          return Where{listPath, cacheFolder};
+      }) {}
 
 KeptIndexReadAhead::~KeptIndexReadAhead() {
     if (m_thread.joinable())
         m_thread.join();
 }
 
-void KeptIndexReadAhead::read() {
+void KeptIndexReadAhead::read(const std::function<Where()>& where) {
     try {
+        Where found = where();
+        m_listPath = std::move(found.listPath);
+        m_cacheFolder = std::move(found.cacheFolder);
         if (m_cacheFolder.isEmpty())
             return;
         m_key = KeyListPath(m_listPath);

@@ -19,6 +19,13 @@ namespace lexitile {
 // from that cache folder; a load of another list reads as if there were none.
 class KeptIndexReadAhead {
 public:
+    struct Where {
+        QString listPath;
+        QString cacheFolder;
+    };
+    // Reads for the list and folder that where() tells, on the thread it starts: what it
+    // takes to find them is read ahead too.
+    explicit KeptIndexReadAhead(std::function<Where()> where);
     KeptIndexReadAhead(QString listPath, QString cacheFolder);
     ~KeptIndexReadAhead();
     KeptIndexReadAhead(const KeptIndexReadAhead&) = delete;
@@ -29,7 +36,7 @@ public:
     std::optional<IndexCache::Kept> take(const QString& key, const QString& cacheFolder);
 
 private:
-    void read();
+    void read(const std::function<Where()>& where);
 
     QString m_listPath;
     QString m_cacheFolder;
