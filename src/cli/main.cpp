@@ -652,10 +652,6 @@ int main(int argc, char* argv[]) {
     // much as taking it did.
     ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
     ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-    // The threads that read and check the index side by side for a millisecond take no
-    // heap of their own: setting one up for the one block each frees costs more than the
-    // rare wait for the shared one.
-    ::mallopt(M_ARENA_MAX, 1);
     const ClosedStreams streams = fillClosedStandardStreams();
     if (streams.any()) {
         reportClosedStreams(streams);

@@ -3,9 +3,11 @@
 // otherwise keep the first window waiting.
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <new>
+#include <pthread.h>
 #include <sched.h>
 #include <system_error>
 #include <thread>
@@ -67,30 +69,34 @@ template <typename Part> void RunInParts(std::size_t count, std::size_t minimum,
 // more than UsableCores()), each thread taking the next piece not yet taken, and returns
 // once all are done. Pieces of unequal work, or a thread that the system starts late or
 // on a busy core, thus hold up no other piece. piece must be safe to run on several
-// threads at once. A thread that cannot be started costs only the speed.
+// threads at once. A thread that cannot be started costs only the speed. The threads are
+// the system's own, which take nothing from the heap: a std::thread frees its state on
+// its own thread, and a thread's first use of the heap costs it a heap of its own, a
+// good part of a short piece's time.
 template <typename Piece> void RunPiecesSideBySide(std::size_t count, Piece&& piece) {
-    const std::size_t threads = std::min({UsableCores(), count, std::size_t{4}});
-    std::atomic<std::size_t> next{0};
-    const auto work = [&piece, &next, count] {
-        for (std::size_t p = next.fetch_add(1); p < count; p = next.fetch_add(1))
-            piece(p);
-    };
-    std::vector<std::thread> others;
-    try {
-        others.reserve(threads > 0 ? threads - 1 : 0);
-        for (std::size_t t = 1; t < threads; ++t)
-            others.emplace_back(work);
-    } catch (const std::system_error&) {
-    } catch (const std::bad_alloc&) {
-    }
-    struct Joiner {
-        std::vector<std::thread>& threads;
-        ~Joiner() {
-            for (std::thread& thread : threads)
-                thread.join();
+    struct Work {
+        Piece& piece;
+        std::size_t count;
+        std::atomic<std::size_t> next{0};
+        void run() {
+            for (std::size_t p = next.fetch_add(1); p < count; p = next.fetch_add(1))
+                piece(p);
         }
-    } const joiner{others};
-    work();
+        static void* start(void* work) {
+            static_cast<Work*>(work)->run();
+            return nullptr;
+        }
+    } work{piece, count};
+    const std::size_t threads = std::min({UsableCores(), count, std::size_t{4}});
+    std::array<pthread_t, 3> others{};
+    std::size_t started = 0;
+    for (std::size_t t = 1; t < threads; ++t) {
+        if (::pthread_create(&others[started], nullptr, &Work::start, &work) == 0)
+            ++started;
+    }
+    work.run();
+    for (std::size_t t = 0; t < started; ++t)
+        ::pthread_join(others[t], nullptr);
 }
 
 } // namespace lexitile

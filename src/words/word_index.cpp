@@ -5,6 +5,7 @@
 #include "words/word_list.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -63,6 +64,7 @@ QString FoldForLookup(QStringView text) {
 struct WordIndex::EdgeForm {
     std::uint32_t stateCount = 0;
     std::uint32_t edgeCount = 0;
+    std::uint64_t wordCount = 0; // the words its finals end
     // By state: the end of its edges. Read through at(), from whatever memory holds them
     // (stored bytes, say), which need be aligned to nothing.
     const std::byte* ends = nullptr;
@@ -119,6 +121,7 @@ public:
         if (m_started && shared == word.size() && shared == m_previous.size())
             return;
         m_started = true;
+        ++m_words;
         closeDownTo(shared);
         if (m_open.size() < word.size() + 1)
             m_open.resize(word.size() + 1);
@@ -157,6 +160,7 @@ public:
         EdgeForm form;
         form.stateCount = static_cast<std::uint32_t>(m_ends.size());
         form.edgeCount = static_cast<std::uint32_t>(m_units.size());
+        form.wordCount = m_words;
         form.ends = reinterpret_cast<const std::byte*>(m_ends.data());
         form.units = reinterpret_cast<const std::byte*>(m_units.data());
         form.targets = reinterpret_cast<const std::byte*>(m_targets.data());
@@ -178,6 +182,7 @@ public:
                 state.edges.push_back({part.m_units[e], ids[part.m_targets[e]]});
             ids[local] = close(state);
         }
+        m_words += part.m_words;
         const OpenState& partStart = part.openStart();
         start.final = start.final || partStart.final;
         for (const OpenEdge& edge : partStart.edges)
@@ -276,6 +281,7 @@ private:
     std::size_t m_depth = 0;       // the open states are m_open[0..m_depth]
     std::u16string_view m_previous;
     bool m_started = false;             // some word has been added
+    std::uint64_t m_words = 0;          // the words added, repeats once
     std::vector<std::uint32_t> m_slots; // the closed states by key: id + 1, or 0 for none
     std::vector<std::uint64_t> m_keys;  // by closed state
     std::vector<std::uint32_t> m_ends;
@@ -612,19 +618,21 @@ private:
     std::uint32_t m_others = 0; // edges whose unit is not a letter
 };
 
-// Lays the edge form out as records, states in order, so that every target's record is
-// written before the states that lead to it. A first pass counts the words below each
-// state, and so each edge's skip, and settles the records' sizes and the packing of the
-// edges, as narrow as the targets and skips allow; a second writes the records. The same
-// passes make sure that each state's edges lie inside the edges and after the state
-// before's, each leads to an earlier state, and they are strictly sorted by unit.
+// Lays the edge form out as records, states in order. A first pass works out what each
+// state's record holds, from the states its edges lead to, which come before it: the
+// words, lengths and letters below it, its children field, and its record's size for each
+// width of an edge; the narrowest edges that hold every target and skip are then chosen,
+// and a second pass writes the records. The first pass also makes sure that each state's
+// edges lie inside the edges and after the state before's, each leads to an earlier
+// state, they are strictly sorted by unit, and the words add up to the form's count.
 std::optional<WordIndex> WordIndex::fromEdgeForm(const EdgeForm& form, const Summary& summary) {
     constexpr std::uint32_t longBit = 1u << LongLength;
     constexpr std::uint32_t lengthBits = (longBit << 1) - 1;
     if (form.stateCount == 0 || summary.entryCount < 0)
         return std::nullopt;
+    std::vector<State> states(form.stateCount);
     std::vector<std::uint32_t> wordsBelow(form.stateCount);
-    std::vector<std::uint32_t> children(form.stateCount);
+    std::array<std::uint64_t, 9> recordUnits{}; // by the bytes of an edge, 1 to 8
     std::uint64_t mostSkip = 0;
     std::uint32_t first = 0;
     for (std::uint32_t s = 0; s < form.stateCount; ++s) {
@@ -632,76 +640,87 @@ std::optional<WordIndex> WordIndex::fromEdgeForm(const EdgeForm& form, const Sum
         // The first state can have no edge: there is no state before it to lead to.
         if (end < first || end > form.edgeCount || (s == 0 && end != first))
             return std::nullopt;
-        std::uint64_t words = form.isFinal(s) ? 1 : 0;
+        const bool final = form.isFinal(s);
+        std::uint64_t words = final ? 1 : 0;
+        std::uint32_t lengths = final ? 1u : 0u;
+        std::uint32_t letters = 0;
         EdgeRules rules(s);
         for (std::uint32_t e = first; e < end; ++e) {
+            const std::uint32_t target = rules.take(form.target(e), form.unit(e));
+            const State& below = states[target];
             mostSkip = std::max(mostSkip, words);
-            words += wordsBelow[rules.take(form.target(e), form.unit(e))];
+            words += wordsBelow[target];
+            lengths |= (below.lengthMask << 1) | (below.lengthMask & longBit);
+            letters |= below.lettersBelow | rules.letterBit();
         }
         if (rules.faulty() || words > std::numeric_limits<std::uint32_t>::max())
             return std::nullopt;
+        State& state = states[s];
+        state = {rules.children(end - first), lengths & lengthBits, letters};
         wordsBelow[s] = static_cast<std::uint32_t>(words);
-        children[s] = rules.children(end - first);
+        for (std::uint32_t edgeBytes = 1; edgeBytes <= 8; ++edgeBytes)
+            recordUnits[edgeBytes] += RecordUnits(end - first, state.unitCount(), edgeBytes);
         first = end;
     }
-    if (first != form.edgeCount)
+    if (first != form.edgeCount || wordsBelow.back() != form.wordCount)
         return std::nullopt;
-    const auto recordOf = [&](std::uint32_t s, std::uint64_t edgeBytes) {
-        const State state{children[s], 0, 0};
-        return RecordUnits(state.childCount(), state.unitCount(), edgeBytes);
-    };
-    // The narrowest edges that hold every target and skip: a target, a place among the
-    // records, needs more bits as the edges widen.
+    // A target, a place among the records, needs more bits as the edges widen.
     const std::uint32_t skipBits = BitsFor(mostSkip);
     std::optional<EdgeCode> code;
-    std::uint64_t recordUnits = 0;
-    for (std::uint32_t edgeBytes = (skipBits + 1 + 7) / 8; !code && edgeBytes <= 8; ++edgeBytes) {
-        recordUnits = 0;
-        for (std::uint32_t s = 0; s < form.stateCount; ++s)
-            recordUnits += recordOf(s, edgeBytes);
-        if (recordUnits > std::numeric_limits<StateId>::max())
+    for (std::uint32_t edgeBytes = 1; !code && edgeBytes <= 8; ++edgeBytes) {
+        if (recordUnits[edgeBytes] > std::numeric_limits<StateId>::max())
             throw std::bad_alloc();
-        const std::uint32_t targetBits = BitsFor(recordUnits - 1);
+        const std::uint32_t targetBits = BitsFor(recordUnits[edgeBytes] - 1);
         if (targetBits + skipBits <= 8 * edgeBytes)
             code = Data::codeFor((targetBits + skipBits + 7) / 8, targetBits, skipBits);
     }
     if (!code)
         return std::nullopt;
-    std::unique_ptr<Data> data =
-        Data::make(form.stateCount, form.edgeCount, recordUnits, wordsBelow.back(), *code);
+    std::unique_ptr<Data> data = Data::make(form.stateCount, form.edgeCount,
+                                            recordUnits[code->bytes], wordsBelow.back(), *code);
+    // Where each record stands, then the records, in parts side by side: each needs only
+    // the places and the words below of its targets.
     std::vector<StateId> placeOf(form.stateCount);
     StateId place = 0;
     first = 0;
     for (std::uint32_t s = 0; s < form.stateCount; ++s) {
         const std::uint32_t end = form.end(s);
-        const std::uint64_t size = recordOf(s, code->bytes);
         placeOf[s] = place;
-        data->records[place + size - 1] = 0; // the padding
-        State& state = data->stateAt(place);
-        state.children = children[s];
-        auto* const units = reinterpret_cast<char16_t*>(&state + 1);
-        std::byte* edge = reinterpret_cast<std::byte*>(units + state.unitCount());
-        const bool final = form.isFinal(s);
-        std::uint64_t words = final ? 1 : 0;
-        std::uint32_t lengths = final ? 1u : 0u;
-        std::uint32_t letters = 0;
-        for (std::uint32_t e = first; e < end; ++e, edge += code->bytes) {
-            const char16_t unit = form.unit(e);
-            const std::uint32_t target = form.target(e);
-            const State& below = data->stateAt(placeOf[target]);
-            if (!state.childrenAllLetters())
-                units[e - first] = unit;
-            const std::uint64_t packed = placeOf[target] | words << code->targetBits;
-            std::memcpy(edge, &packed, code->bytes); // little-endian, as is the machine
-            words += wordsBelow[target];
-            lengths |= (below.lengthMask << 1) | (below.lengthMask & longBit);
-            letters |= below.lettersBelow | (IsFoldedLetter(unit) ? FoldedLetterBit(unit) : 0);
-        }
-        state.lengthMask = lengths & lengthBits;
-        state.lettersBelow = letters;
-        place += static_cast<StateId>(size);
+        place += static_cast<StateId>(RecordUnits(end - first, states[s].unitCount(), code->bytes));
         first = end;
     }
+    const auto writeRecords = [&](std::size_t begin, std::size_t last) {
+        for (std::size_t s = begin; s < last; ++s) {
+            const std::uint32_t edgesFrom =
+                s == 0 ? 0 : form.end(static_cast<std::uint32_t>(s - 1));
+            const std::uint32_t edgesTo = form.end(static_cast<std::uint32_t>(s));
+            const State& state = states[s];
+            const std::uint64_t size =
+                RecordUnits(edgesTo - edgesFrom, state.unitCount(), code->bytes);
+            data->records[placeOf[s] + size - 1] = 0; // the padding
+            data->stateAt(placeOf[s]) = state;
+            auto* const units = reinterpret_cast<char16_t*>(&data->stateAt(placeOf[s]) + 1);
+            std::byte* edge = reinterpret_cast<std::byte*>(units + state.unitCount());
+            std::uint64_t words = form.isFinal(static_cast<std::uint32_t>(s)) ? 1 : 0;
+            for (std::uint32_t e = edgesFrom; e < edgesTo; ++e, edge += code->bytes) {
+                const std::uint32_t target = form.target(e);
+                if (!state.childrenAllLetters())
+                    units[e - edgesFrom] = form.unit(e);
+                // Little-endian, as is the machine, and as 8 bytes, one store: what goes
+                // past the edge's own bytes is 0, and is written over by the next edge or
+                // record, which come after it, or lies in the padding after the records.
+                // Only the part's last edge keeps to its own bytes: the next record is
+                // the next part's.
+                const std::uint64_t packed = placeOf[target] | words << code->targetBits;
+                if (s + 1 == last && e + 1 == edgesTo)
+                    std::memcpy(edge, &packed, code->bytes);
+                else
+                    std::memcpy(edge, &packed, sizeof packed);
+                words += wordsBelow[target];
+            }
+        }
+    };
+    RunInParts(form.stateCount, std::size_t{1} << 14, writeRecords);
     data->start = placeOf.back();
     std::memcpy(static_cast<std::byte*>(data->block->data()) + 4 * StoredStart, &data->start,
                 sizeof data->start);
