@@ -69,7 +69,8 @@ template <typename Part> void RunInParts(std::size_t count, std::size_t minimum,
 // more than UsableCores()), each thread taking the next piece not yet taken, and returns
 // once all are done. Pieces of unequal work, or a thread that the system starts late or
 // on a busy core, thus hold up no other piece. piece must be safe to run on several
-// threads at once. A thread that cannot be started costs only the speed. The threads are
+// threads at once, and throw nothing. A thread that cannot be started costs only the
+// speed. The threads are
 // the system's own, which take nothing from the heap: a std::thread frees its state on
 // its own thread, and a thread's first use of the heap costs it a heap of its own, a
 // good part of a short piece's time.
