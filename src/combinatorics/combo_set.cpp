@@ -2,9 +2,11 @@
 
 #include "combinatorics/perm_steps.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 // Zero in every field before any code of the program runs: constant initialisation needs
 // no constructor call, so no other module's start-up can see it unset.
@@ -219,10 +221,8 @@ void TComboSet::Prepare(std::uint16_t r, std::uint16_t n, TGenerationType genTyp
         R = N;
 
     GenType = genType;
-    for (int i = 0; i < ArraySize; ++i) {
-        InUse[i] = 0;
-        Chosen[i] = 0;
-    }
+    std::fill(std::begin(InUse), std::end(InUse), 0);
+    std::fill(std::begin(Chosen), std::end(Chosen), 0);
 
     // The successors read Chosen[R + 1] and InUse[N + 1]: anything larger does not fit.
     if (R > MaxItems || (MarksValues(GenType) && N > MaxItems)) {

@@ -18,7 +18,8 @@ bool isLetterTile(QChar c) {
 RackTiles::RackTiles(QStringView rack)
     : m_rack(rack), m_folded(static_cast<std::size_t>(rack.size()) + 1),
       m_lettersBefore(static_cast<std::size_t>(rack.size()) + 2),
-      m_groupOf(static_cast<std::size_t>(rack.size()) + 1, 0) {
+      m_groupOf(static_cast<std::size_t>(rack.size()) + 1, 0),
+      m_previousTwin(static_cast<std::size_t>(rack.size()) + 1, 0) {
     m_groupOfLetter.fill(-1);
     std::map<char16_t, int> groupOfChar;
     for (int p = 1; p <= size(); ++p) {
@@ -33,7 +34,10 @@ RackTiles::RackTiles(QStringView rack)
             groupOfChar.try_emplace(c.unicode(), static_cast<int>(m_groups.size()));
         if (added)
             m_groups.emplace_back();
-        m_groups[static_cast<std::size_t>(entry->second)].push_back(p);
+        Group& twins = m_groups[static_cast<std::size_t>(entry->second)];
+        if (!twins.empty())
+            m_previousTwin[static_cast<std::size_t>(p)] = twins.back();
+        twins.push_back(p);
         m_groupOf[static_cast<std::size_t>(p)] = entry->second;
     }
     // In the order of the characters, so that the walks meet the groups in a fixed order.

@@ -39,6 +39,10 @@ public:
     const Group& groupOf(int position) const {
         return m_groups[static_cast<std::size_t>(m_groupOf[static_cast<std::size_t>(position)])];
     }
+    // The nearest earlier position holding the same character, or 0 when there is none.
+    int previousTwin(int position) const {
+        return m_previousTwin[static_cast<std::size_t>(position)];
+    }
     // The group of the letter tile with index 0..25, or nullptr when the rack holds none.
     const Group* letterGroup(int letter) const {
         const int group = m_groupOfLetter[static_cast<std::size_t>(letter)];
@@ -53,7 +57,8 @@ private:
     int m_blankCount = 0;
     std::vector<LetterCounts> m_lettersBefore; // by position 1..size() + 1
     std::vector<Group> m_groups;
-    std::vector<int> m_groupOf; // by position; [0] unused
+    std::vector<int> m_groupOf;      // by position; [0] unused
+    std::vector<int> m_previousTwin; // by position; [0] unused
     std::array<int, 26> m_groupOfLetter{};
     std::vector<const Group*> m_otherGroups;
 };

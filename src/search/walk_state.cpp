@@ -122,6 +122,10 @@ inline bool WalkState::reachesWordAfter(const Spelling& spelling, int k, bool un
 // first, in a pass that does not branch on what it reads, so that those loads overlap.
 void WalkState::keepStepped(const std::vector<Spelling>& stepped, int k, bool unplaced,
                             std::vector<Spelling>& into) {
+    if (stepped.size() == 1) {
+        keepIfReaching(stepped.front(), k, unplaced, into);
+        return;
+    }
     const std::size_t count = stepped.size();
     m_reaches.resize(count);
     for (std::size_t i = 0; i < count; ++i)
@@ -133,14 +137,29 @@ void WalkState::keepStepped(const std::vector<Spelling>& stepped, int k, bool un
     }
 }
 
+// keepStepped for one spelling.
+inline void WalkState::keepIfReaching(const Spelling& stepped, int k, bool unplaced,
+                                      std::vector<Spelling>& into) const {
+    if (reachesWordAfter(stepped, k, unplaced) && (!m_unfound || m_unfound->anyBelow(stepped.way)))
+        into.push_back(stepped);
+}
+
 void WalkState::spellAllOn(const std::vector<Spelling>& from, int k, bool unplaced,
                            std::uint32_t barredLetters, std::vector<Spelling>& into) {
+    if (from.empty())
+        return;
     const int p = layer(k).position;
     m_stepped.clear();
     if (m_rack.isBlank(p) && layer(k - 1).blanks < 2) {
         const bool first = layer(k - 1).blanks == 0;
         for (const Spelling& spelling : from)
             stepBlank(spelling, first, barredLetters, m_stepped);
+    } else if (from.size() == 1) {
+        // Most depths of a rack without blanks hold one spelling: nothing to overlap.
+        Spelling moved = from.front();
+        if (step(moved, m_rack.folded(p)))
+            keepIfReaching(moved, k, unplaced, into);
+        return;
     } else {
         stepAllBy(from, m_rack.folded(p));
     }

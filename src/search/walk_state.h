@@ -129,7 +129,13 @@ public:
     // any later one there repeats it: the selection with the two positions traded came
     // first and spelt the very same candidates.
     int firstFreeTwin(const RackTiles::Group& twins, int k) const;
-    bool repeatsEarlierTwin(int p, int k) const { return firstFreeTwin(m_rack.groupOf(p), k) != p; }
+    // The same test for position p alone, for a selection whose depths before k passed it:
+    // their twins stand in rack order, so when p's nearest earlier twin is chosen, so are
+    // all the earlier ones, and p is the first free position of its group.
+    bool repeatsEarlierTwin(int p, int k) const {
+        const int twin = m_rack.previousTwin(p);
+        return twin != 0 && !chosenBefore(twin, k);
+    }
 
     // Spellings that have not placed the board letter matter at depth k only while a place
     // for it is still ahead, or when there is no board letter.
@@ -155,6 +161,8 @@ private:
                    std::vector<Spelling>& stepped) const;
     void keepStepped(const std::vector<Spelling>& stepped, int k, bool unplaced,
                      std::vector<Spelling>& into);
+    void keepIfReaching(const Spelling& stepped, int k, bool unplaced,
+                        std::vector<Spelling>& into) const;
     std::uint32_t lettersTakenByTiles(int p, int k) const;
     void placeBoardLetter(int k);
     bool boardLetterRepeatsItsTwin(const Spelling& unplaced, int k) const;
