@@ -13,19 +13,25 @@ void FoundWordSet::clear() {
         std::fill(m_numberBits.begin(), m_numberBits.end(), 0);
     }
     m_numbers.clear();
-    m_numberWords.clear();
+    m_numberText.clear();
+    m_numberEnds.clear();
 }
 
 void FoundWordSet::keepAsText() const {
     if (m_boundIndex == 0)
         return;
-    m_folded.reserve(m_folded.size() + static_cast<qsizetype>(m_numberWords.size()));
-    for (const Spelt& word : m_numberWords)
-        m_folded.insert(FoldForLookup(QStringView(word.text).first(word.length)));
+    m_folded.reserve(m_folded.size() + static_cast<qsizetype>(m_numberEnds.size()));
+    std::size_t start = 0;
+    for (const std::size_t end : m_numberEnds) {
+        m_folded.insert(FoldForLookup(
+            QStringView(m_numberText.data() + start, static_cast<qsizetype>(end - start))));
+        start = end;
+    }
     m_boundIndex = 0;
     m_numberBits = {};
     m_numbers = {};
-    m_numberWords = {};
+    m_numberText = {};
+    m_numberEnds = {};
 }
 
 bool FoundWordSet::contains(QStringView word) const {
@@ -65,14 +71,15 @@ void FoundWordSet::bindTo(const WordIndex& index) {
     }
 }
 
-bool FoundWordSet::insertNumberIfNew(std::uint32_t word, const QString& text, qsizetype length) {
+bool FoundWordSet::insertNumberIfNew(std::uint32_t word, QStringView text) {
     if (containsNumber(word))
         return false;
     std::uint64_t& bits = m_numberBits[word / 64];
     const std::uint64_t bit = std::uint64_t{1} << (word % 64);
     bits |= bit;
     m_numbers.push_back(word);
-    m_numberWords.push_back({text, length < 0 ? text.size() : std::min(length, text.size())});
+    m_numberText.insert(m_numberText.end(), text.utf16(), text.utf16() + text.size());
+    m_numberEnds.push_back(m_numberText.size());
     return true;
 }
 

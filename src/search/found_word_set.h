@@ -33,10 +33,9 @@ public:
         return word / 64 >= m_numberBits.size() ||
                (m_numberBits[word / 64] >> (word % 64) & 1u) != 0;
     }
-    // Marks the word of number word, spelt as the first `length` units of text (all of it
-    // for -1; a word's line, say, which is kept without a copy); true when it was new, false
-    // for a number that containsNumber() counts as marked.
-    bool insertNumberIfNew(std::uint32_t word, const QString& text, qsizetype length = -1);
+    // Marks the word of number word, spelt as text; true when it was new, false for a
+    // number that containsNumber() counts as marked.
+    bool insertNumberIfNew(std::uint32_t word, QStringView text);
     const std::vector<std::uint32_t>& markedNumbers() const { return m_numbers; }
 
 private:
@@ -48,11 +47,10 @@ private:
     mutable std::uint64_t m_boundIndex = 0;          // the bound index's identity, or 0
     mutable std::vector<std::uint64_t> m_numberBits; // one bit for each word of the index
     mutable std::vector<std::uint32_t> m_numbers;    // the marked numbers, in marking order
-    struct Spelt {
-        QString text;
-        qsizetype length; // the word's units at the start of text
-    };
-    mutable std::vector<Spelt> m_numberWords; // each one's text
+    // Their texts one after another, m_numberEnds[i] where the i-th one ends: a search
+    // marks hundreds of words, and one block holds them without a string each.
+    mutable std::vector<char16_t> m_numberText;
+    mutable std::vector<std::size_t> m_numberEnds;
 };
 
 } // namespace lexitile

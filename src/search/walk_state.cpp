@@ -32,7 +32,7 @@ bool WalkState::startSelectionSizes(int smallest, int largest) {
         return false;
     if (m_layers.size() < static_cast<std::size_t>(largest) + 1)
         m_layers.resize(static_cast<std::size_t>(largest) + 1);
-    m_lines.assign(static_cast<std::size_t>(largest) + 1, {});
+    m_noted.assign(static_cast<std::size_t>(largest) + 1, {});
     m_depthOf.assign(static_cast<std::size_t>(m_rack.size()) + 1, 0);
 
     Layer& start = m_layers[0];
@@ -346,7 +346,7 @@ void WalkState::listWords(int k) {
     if (k < m_smallest)
         return;
     const Layer& here = layer(k);
-    QStringList& lines = m_lines[static_cast<std::size_t>(k)];
+    NotedWords& noted = m_noted[static_cast<std::size_t>(k)];
     for (const Spelling& spelling : m_key.opening ? here.unplaced : here.placed) {
         if (!m_key.opening && largestSizeFor(spelling.place) < k)
             continue; // too many tiles after the board letter for k of them
@@ -355,20 +355,34 @@ void WalkState::listWords(int k) {
             continue;
         if (!m_words.isWord(end.way.state) || m_found.containsNumber(end.way.number))
             continue;
-        // The line is the one string made for the word: the found set keeps it too.
         const QStringView candidate = candidateOf(spelling, k);
-        QString line = WordLine(candidate);
-        m_found.insertNumberIfNew(end.way.number, line, candidate.size());
-        lines.append(std::move(line));
+        m_found.insertNumberIfNew(end.way.number, candidate);
+        noted.units.insert(noted.units.end(), candidate.utf16(),
+                           candidate.utf16() + candidate.size());
+        noted.ends.push_back(noted.units.size());
         if (m_unfound)
             m_unfound->markFound(end.way.number);
     }
 }
 
+// The lines are made here, each straight into the list it ends in.
 void WalkState::flushLines() {
-    for (int size = m_largest; size >= m_smallest; --size)
-        m_out.append(std::move(m_lines[static_cast<std::size_t>(size)]));
-    m_lines.clear();
+    std::size_t count = 0;
+    for (const NotedWords& noted : m_noted)
+        count += noted.ends.size();
+    const qsizetype needed = m_out.size() + static_cast<qsizetype>(count);
+    if (m_out.capacity() < needed)
+        m_out.reserve(std::max(needed, 2 * m_out.capacity()));
+    for (int size = m_largest; size >= m_smallest; --size) {
+        const NotedWords& noted = m_noted[static_cast<std::size_t>(size)];
+        std::size_t start = 0;
+        for (const std::size_t end : noted.ends) {
+            m_out.append(WordLine(
+                QStringView(noted.units.data() + start, static_cast<qsizetype>(end - start))));
+            start = end;
+        }
+    }
+    m_noted.clear();
 }
 
 } // namespace lexitile

@@ -192,7 +192,13 @@ private:
     // before k, which hold the current selection, and tells by the position a depth holds
     // whether m_depthOf (the depth that last chose each position) is still true of it.
     std::vector<Layer> m_layers;
-    std::vector<QStringList> m_lines;       // by selection size: the word lines noted
+    // The words of one selection size noted for listing, one after another, each ending
+    // where `ends` says.
+    struct NotedWords {
+        std::vector<char16_t> units;
+        std::vector<std::size_t> ends;
+    };
+    std::vector<NotedWords> m_noted;        // by selection size
     std::vector<int> m_depthOf;             // by rack position: the depth that last chose it
     std::vector<Spelling> m_stepped;        // spellings moved on, not yet checked
     std::vector<std::uint8_t> m_reaches;    // for each of them: can it still end a word
