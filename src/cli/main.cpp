@@ -314,25 +314,32 @@ public:
     // The lines in UTF-8, through one buffer kept from list to list: a batch of racks
     // prints millions of lines, nearly all of them ASCII.
     void writeLines(const QStringList& lines) {
-        m_bytes.resize(0);
-        for (const QString& line : lines) {
-            const qsizetype start = m_bytes.size();
-            m_bytes.resize(start + line.size() + 1);
-            char* out = m_bytes.data() + start;
-            bool ascii = true;
-            for (const QChar c : line) {
-                ascii = ascii && c.unicode() < 0x80;
-                *out++ = static_cast<char>(c.unicode());
-            }
-            if (!ascii) {
-                m_bytes.resize(start);
-                m_bytes += line.toUtf8();
-                m_bytes += '\n';
-            } else {
-                *out = '\n';
-            }
+        for (const QString& line : lines)
+            gatherLine(line);
+        writeGathered();
+    }
+
+    // Lines taken one at a time into the buffer of writeLines, and written together.
+    void gatherLine(QStringView line) {
+        const qsizetype start = m_bytes.size();
+        m_bytes.resize(start + line.size() + 1);
+        char* out = m_bytes.data() + start;
+        bool ascii = true;
+        for (const QChar c : line) {
+            ascii = ascii && c.unicode() < 0x80;
+            *out++ = static_cast<char>(c.unicode());
         }
+        if (!ascii) {
+            m_bytes.resize(start);
+            m_bytes += line.toUtf8();
+            m_bytes += '\n';
+        } else {
+            *out = '\n';
+        }
+    }
+    void writeGathered() {
         write(m_bytes);
+        m_bytes.resize(0);
     }
 
     // A full disk often shows only when the last buffer is flushed, and a write to a file
@@ -354,6 +361,22 @@ private:
     bool m_failed = false;
     QString m_failure;
     QByteArray m_bytes; // the buffer of writeLines
+};
+
+// A search's lines taken into the output as the search makes them, each word line made in
+// one string kept from line to line.
+class GatheredLines final : public lexitile::ResultLines {
+public:
+    explicit GatheredLines(Output& output) : m_output(output) {}
+    void headerLine(const QString& line) override { m_output.gatherLine(line); }
+    void wordLine(QStringView word) override {
+        lexitile::WordLineInto(word, m_line);
+        m_output.gatherLine(m_line);
+    }
+
+private:
+    Output& m_output;
+    QString m_line;
 };
 
 // Standard input split into lines ending in LF or CR LF, read straight from descriptor 0.
@@ -484,6 +507,19 @@ public:
                                        {QStringLiteral("refused"), refused}});
         head.chop(1); // the closing brace: the racks follow, written one by one
         m_output.write(head + ",\"racks\":[");
+    }
+
+    // Whether a rack's lines are written as the search finds them, with no list made first.
+    bool takesLinesAsFound() const {
+        return !m_options.json && m_options.order == lexitile::ResultOrder::Found;
+    }
+    // For takesLinesAsFound(): search(lines) hands the rack's lines to lines.
+    template <typename Search> void rackAsFound(Search&& search) {
+        GatheredLines lines(m_output);
+        search(lines);
+        if (m_batch)
+            m_output.gatherLine({}); // the empty line after each rack's lines
+        m_output.writeGathered();
     }
 
     void rack(const QString& rack, const QStringList& foundLines, qint64 lineNumber) {
@@ -715,6 +751,12 @@ int main(int argc, char* argv[]) {
     Report report(output, *options, keys.refused, batch);
     const auto search = [&](const QString& written, qint64 lineNumber) {
         const QString rack = rackFromArgument(written);
+        if (report.takesLinesAsFound()) {
+            report.rackAsFound([&](lexitile::ResultLines& lines) {
+                lexitile::SearchKeys(words, found, rack, keys.usable, showMessage, lines);
+            });
+            return;
+        }
         report.rack(rack, lexitile::SearchKeys(words, found, rack, keys.usable, showMessage),
                     lineNumber);
     };

@@ -19,11 +19,29 @@ QStringView searchedRack(const QString& rack) {
     return QStringView(rack).first(std::min<qsizetype>(rack.size(), TComboSet::MaxItems));
 }
 
+// The lines as the result list holds them.
+class LinesOfList final : public ResultLines {
+public:
+    explicit LinesOfList(QStringList& out) : m_out(out) {}
+    void headerLine(const QString& line) override { m_out.append(line); }
+    void wordLine(QStringView word) override { m_out.append(WordLine(word)); }
+
+private:
+    QStringList& m_out;
+};
+
 } // namespace
 
 void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString& rack,
                      const QString& key, int leftLimit, int rightLimit, QChar boardLetter,
                      QStringList& out, SelectionWalk walk) {
+    LinesOfList lines(out);
+    FindWordsForKey(words, found, rack, key, leftLimit, rightLimit, boardLetter, lines, walk);
+}
+
+void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString& rack,
+                     const QString& key, int leftLimit, int rightLimit, QChar boardLetter,
+                     ResultLines& out, SelectionWalk walk) {
     const QStringView searched = searchedRack(rack);
     if (searched.size() <= 1)
         return;
@@ -47,17 +65,24 @@ void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString&
 QStringList SearchKeys(const WordIndex& words, FoundWordSet& found, const QString& rack,
                        const QStringList& keyLines, const MessageSink& showMessage,
                        SelectionWalk walk) {
-    found.clear();
     QStringList out;
+    LinesOfList lines(out);
+    SearchKeys(words, found, rack, keyLines, showMessage, lines, walk);
+    return out;
+}
+
+void SearchKeys(const WordIndex& words, FoundWordSet& found, const QString& rack,
+                const QStringList& keyLines, const MessageSink& showMessage, ResultLines& out,
+                SelectionWalk walk) {
+    found.clear();
     for (const QString& line : keyLines) {
         KeyLine parsed;
         if (!ParseKeyLine(line, parsed, showMessage))
             continue;
-        out.append(HeaderLine(parsed.key));
+        out.headerLine(HeaderLine(parsed.key));
         FindWordsForKey(words, found, rack, parsed.key, parsed.leftLimit, parsed.rightLimit,
                         parsed.boardLetter, out, walk);
     }
-    return out;
 }
 
 } // namespace lexitile

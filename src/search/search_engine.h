@@ -35,6 +35,10 @@ inline constexpr int CountUnlistedFrom = 16;
 void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString& rack,
                      const QString& key, int leftLimit, int rightLimit, QChar boardLetter,
                      QStringList& out, SelectionWalk walk = SelectionWalk::Automatic);
+// The same, handing the words to out as they come.
+void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString& rack,
+                     const QString& key, int leftLimit, int rightLimit, QChar boardLetter,
+                     ResultLines& out, SelectionWalk walk = SelectionWalk::Automatic);
 
 // The body of a search press: found is emptied, then each line of keyLines is trimmed and
 // parsed; each valid key contributes its header line and its word lines; invalid,
@@ -42,5 +46,10 @@ void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString&
 QStringList SearchKeys(const WordIndex& words, FoundWordSet& found, const QString& rack,
                        const QStringList& keyLines, const MessageSink& showMessage,
                        SelectionWalk walk = SelectionWalk::Automatic);
+// The same, handing the lines to out as they come, without a string for each (a batch of
+// racks lists millions of words).
+void SearchKeys(const WordIndex& words, FoundWordSet& found, const QString& rack,
+                const QStringList& keyLines, const MessageSink& showMessage, ResultLines& out,
+                SelectionWalk walk = SelectionWalk::Automatic);
 
 } // namespace lexitile

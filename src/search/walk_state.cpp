@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <utility>
 
 namespace lexitile {
 
 WalkState::WalkState(const WordIndex& words, FoundWordSet& found, const RackTiles& rack,
-                     const SearchedKey& key, QStringList& out)
+                     const SearchedKey& key, ResultLines& out)
     : m_words(words), m_found(found), m_rack(rack), m_key(key),
       m_boardUnit(FoldUnit(key.boardLetter.unicode())),
       m_boardIsLetter(IsFoldedLetter(m_boardUnit)),
@@ -365,20 +364,13 @@ void WalkState::listWords(int k) {
     }
 }
 
-// The lines are made here, each straight into the list it ends in.
 void WalkState::flushLines() {
-    std::size_t count = 0;
-    for (const NotedWords& noted : m_noted)
-        count += noted.ends.size();
-    const qsizetype needed = m_out.size() + static_cast<qsizetype>(count);
-    if (m_out.capacity() < needed)
-        m_out.reserve(std::max(needed, 2 * m_out.capacity()));
     for (int size = m_largest; size >= m_smallest; --size) {
         const NotedWords& noted = m_noted[static_cast<std::size_t>(size)];
         std::size_t start = 0;
         for (const std::size_t end : noted.ends) {
-            m_out.append(WordLine(
-                QStringView(noted.units.data() + start, static_cast<qsizetype>(end - start))));
+            m_out.wordLine(
+                QStringView(noted.units.data() + start, static_cast<qsizetype>(end - start)));
             start = end;
         }
     }

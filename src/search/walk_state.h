@@ -52,10 +52,10 @@
 #include "search/found_word_set.h"
 #include "search/rack_tiles.h"
 #include "search/unfound_words.h"
+#include "search/word_lines.h"
 #include "words/word_index.h"
 
 #include <QChar>
-#include <QStringList>
 #include <QStringView>
 
 #include <cstdint>
@@ -98,7 +98,7 @@ struct Layer {
 class WalkState {
 public:
     WalkState(const WordIndex& words, FoundWordSet& found, const RackTiles& rack,
-              const SearchedKey& key, QStringList& out);
+              const SearchedKey& key, ResultLines& out);
 
     const WordIndex& words() const { return m_words; }
     const RackTiles& rack() const { return m_rack; }
@@ -180,7 +180,7 @@ private:
     // stands for a letter. A third blank stays a space, so this needs at most two blanks
     // in the rack or no entry holding a space.
     const bool m_everyBlankLettered;
-    QStringList& m_out;
+    ResultLines& m_out;
     std::optional<UnfoundWords> m_unfound; // on the direct walk only
 
     int m_smallest = 0; // the selection sizes walked

@@ -33,19 +33,24 @@ int WordScore(QStringView word) {
 }
 
 QString WordLine(QStringView word) {
+    QString line;
+    WordLineInto(word, line);
+    return line;
+}
+
+void WordLineInto(QStringView word, QString& line) {
     char16_t digits[12];
     char16_t* const digitsEnd = digits + std::size(digits);
     const char16_t* const first = writeNumberBefore(digitsEnd, WordScore(word));
     const auto digitCount = static_cast<qsizetype>(digitsEnd - first);
-    // One string of the final size: lines are made by the thousand.
-    QString line(word.size() + 3 + digitCount, Qt::Uninitialized);
+    // Of the final size at once: lines are made by the thousand.
+    line.resize(word.size() + 3 + digitCount);
     char16_t* out = reinterpret_cast<char16_t*>(line.data());
     out = std::copy_n(word.utf16(), word.size(), out);
     *out++ = u' ';
     *out++ = u'(';
     out = std::copy(first, static_cast<const char16_t*>(digitsEnd), out);
     *out = u')';
-    return line;
 }
 
 } // namespace lexitile
