@@ -8,6 +8,7 @@
 #include "combinatorics/combo_set.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace lexitile {
 
@@ -30,6 +31,31 @@ private:
     QStringList& m_out;
 };
 
+// The rack as the walks read it, made again only when the rack changes: every key of a
+// search walks the same one.
+class KeptRack {
+public:
+    const RackTiles& of(QStringView rack) {
+        if (!m_tiles || m_text != rack) {
+            m_tiles.reset();
+            m_text = rack.toString();
+            m_tiles.emplace(m_text);
+        }
+        return *m_tiles;
+    }
+
+private:
+    QString m_text;
+    std::optional<RackTiles> m_tiles; // over m_text
+};
+
+// Searches come one at a time on each thread, and a batch of them by the thousand.
+struct KeptForSearches {
+    KeptRack rack;
+    WalkBuffers buffers;
+};
+thread_local KeptForSearches kept;
+
 } // namespace
 
 void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString& rack,
@@ -46,9 +72,9 @@ void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString&
     if (searched.size() <= 1)
         return;
     found.bindTo(words);
-    const RackTiles tiles(searched);
+    const RackTiles& tiles = kept.rack.of(searched);
     const SearchedKey searchedKey{key == QLatin1String("000"), leftLimit, rightLimit, boardLetter};
-    WalkState state(words, found, tiles, searchedKey, out);
+    WalkState state(words, found, tiles, searchedKey, out, kept.buffers);
     // No selection whose candidates are longer than every entry.
     int largest = static_cast<int>(searched.size());
     while (largest >= 2 && state.candidateLength(largest) > words.longestEntry())

@@ -8,11 +8,14 @@
 namespace lexitile {
 
 WalkState::WalkState(const WordIndex& words, FoundWordSet& found, const RackTiles& rack,
-                     const SearchedKey& key, ResultLines& out)
+                     const SearchedKey& key, ResultLines& out, WalkBuffers& buffers)
     : m_words(words), m_found(found), m_rack(rack), m_key(key),
       m_boardUnit(FoldUnit(key.boardLetter.unicode())),
       m_boardIsLetter(IsFoldedLetter(m_boardUnit)),
-      m_everyBlankLettered(rack.blankCount() <= 2 || !words.holdsSpace()), m_out(out) {}
+      m_everyBlankLettered(rack.blankCount() <= 2 || !words.holdsSpace()), m_out(out),
+      m_layers(buffers.layers), m_noted(buffers.noted), m_depthOf(buffers.depthOf),
+      m_stepped(buffers.stepped), m_reaches(buffers.reaches), m_edges(buffers.edges),
+      m_candidate(buffers.candidate) {}
 
 void WalkState::skipListedWords(int smallest, int largest) {
     if (!m_unfound)
@@ -31,7 +34,12 @@ bool WalkState::startSelectionSizes(int smallest, int largest) {
         return false;
     if (m_layers.size() < static_cast<std::size_t>(largest) + 1)
         m_layers.resize(static_cast<std::size_t>(largest) + 1);
-    m_noted.assign(static_cast<std::size_t>(largest) + 1, {});
+    if (m_noted.size() < static_cast<std::size_t>(largest) + 1)
+        m_noted.resize(static_cast<std::size_t>(largest) + 1);
+    for (NotedWords& noted : m_noted) {
+        noted.units.clear();
+        noted.ends.clear();
+    }
     m_depthOf.assign(static_cast<std::size_t>(m_rack.size()) + 1, 0);
 
     Layer& start = m_layers[0];
@@ -374,7 +382,6 @@ void WalkState::flushLines() {
             start = end;
         }
     }
-    m_noted.clear();
 }
 
 } // namespace lexitile

@@ -95,10 +95,30 @@ struct Layer {
     bool dead() const { return unplaced.empty() && placed.empty(); }
 };
 
+// The words of one selection size noted for listing, one after another, each ending where
+// `ends` says.
+struct NotedWords {
+    std::vector<char16_t> units;
+    std::vector<std::size_t> ends;
+};
+
+// The memory a walk works in (see WalkState's members of the same names), handed from one
+// walk to the next so that a batch of searches does not take it anew for every key. What
+// a walk leaves in it means nothing to the next.
+struct WalkBuffers {
+    std::vector<Layer> layers;
+    std::vector<NotedWords> noted;
+    std::vector<int> depthOf;
+    std::vector<Spelling> stepped;
+    std::vector<std::uint8_t> reaches;
+    std::vector<WordIndex::EdgeId> edges;
+    std::vector<QChar> candidate;
+};
+
 class WalkState {
 public:
     WalkState(const WordIndex& words, FoundWordSet& found, const RackTiles& rack,
-              const SearchedKey& key, ResultLines& out);
+              const SearchedKey& key, ResultLines& out, WalkBuffers& buffers);
 
     const WordIndex& words() const { return m_words; }
     const RackTiles& rack() const { return m_rack; }
@@ -191,20 +211,14 @@ private:
     // before (up to the depths it knows to be spelt). chosenBefore reads only the depths
     // before k, which hold the current selection, and tells by the position a depth holds
     // whether m_depthOf (the depth that last chose each position) is still true of it.
-    std::vector<Layer> m_layers;
-    // The words of one selection size noted for listing, one after another, each ending
-    // where `ends` says.
-    struct NotedWords {
-        std::vector<char16_t> units;
-        std::vector<std::size_t> ends;
-    };
-    std::vector<NotedWords> m_noted;        // by selection size
-    std::vector<int> m_depthOf;             // by rack position: the depth that last chose it
-    std::vector<Spelling> m_stepped;        // spellings moved on, not yet checked
-    std::vector<std::uint8_t> m_reaches;    // for each of them: can it still end a word
-    std::vector<WordIndex::EdgeId> m_edges; // stepAllBy's: each spelling's edge, or NoEdge
+    std::vector<Layer>& m_layers;
+    std::vector<NotedWords>& m_noted;        // by selection size
+    std::vector<int>& m_depthOf;             // by rack position: the depth that last chose it
+    std::vector<Spelling>& m_stepped;        // spellings moved on, not yet checked
+    std::vector<std::uint8_t>& m_reaches;    // for each of them: can it still end a word
+    std::vector<WordIndex::EdgeId>& m_edges; // stepAllBy's: each spelling's edge, or NoEdge
     static constexpr WordIndex::EdgeId NoEdge = 0xFFFFFFFFu;
-    std::vector<QChar> m_candidate; // the buffer of candidateOf
+    std::vector<QChar>& m_candidate; // the buffer of candidateOf
 };
 
 } // namespace lexitile
