@@ -64,15 +64,7 @@ DirectWalk::Following DirectWalk::followingAt(int k) const {
 
 // False only when no spelling of depth k - 1 has a child for the character at position.
 bool DirectWalk::mayFollow(const Following& following, int k, int position) const {
-    if (following.anyUnit)
-        return true;
-    const RackTiles& rack = m_walk.rack();
-    if (rack.isBlank(position) && m_walk.layer(k - 1).blanks < 2)
-        return following.letters != 0;
-    const char16_t unit = rack.folded(position);
-    if (IsFoldedLetter(unit))
-        return (following.letters & FoldedLetterBit(unit)) != 0;
-    return QChar::isSurrogate(unit); // a surrogate may wait for its partner
+    return m_walk.mayFollow(following.letters, following.anyUnit, k, position);
 }
 
 // The positions worth trying at depth k, rising: of each character that may follow, its

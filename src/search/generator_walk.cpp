@@ -24,7 +24,7 @@ void WalkWithGenerator(WalkState& walk, int smallest, int largest) {
         spelt = k - 1;
         for (; k <= r; ++k) {
             const int p = static_cast<int>(Combos.Chosen[k]);
-            if (walk.repeatsEarlierTwin(p, k))
+            if (walk.repeatsEarlierTwin(p, k) || !walk.mayFollow(k, p))
                 break;
             walk.choose(k, p);
             spelt = k;

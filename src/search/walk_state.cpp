@@ -51,6 +51,7 @@ bool WalkState::startSelectionSizes(int smallest, int largest) {
     keepStepped(m_stepped, 0, true, start.unplaced);
     placeBoardLetter(0);
     dropUnplacedWithoutBoardLetter(0);
+    noteFollowing(start);
     return !start.dead();
 }
 
@@ -70,6 +71,27 @@ void WalkState::choose(int k, int p) {
     placeBoardLetter(k);
     // After the placing: a spelling that takes the board letter next needs it no further.
     dropUnplacedWithoutBoardLetter(k);
+    noteFollowing(here);
+}
+
+// Only the letter masks of the states are read: a state whose edges are not all letters
+// lets anything follow.
+void WalkState::noteFollowing(Layer& layer) const {
+    std::uint32_t letters = 0;
+    bool anyUnit = false;
+    const auto add = [&](const std::vector<Spelling>& spellings) {
+        for (const Spelling& spelling : spellings) {
+            const WordIndex::StateId state = spelling.way.state;
+            if (spelling.pendingHigh != 0 || !m_words.childrenAllLetters(state))
+                anyUnit = true;
+            else
+                letters |= m_words.childLetters(state);
+        }
+    };
+    add(layer.unplaced);
+    add(layer.placed);
+    layer.following = letters;
+    layer.anyUnit = anyUnit;
 }
 
 int WalkState::firstFreeTwin(const RackTiles::Group& twins, int k) const {

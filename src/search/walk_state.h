@@ -42,9 +42,12 @@
 // - Dead prefixes (the generator's SkipPrefix, the direct walk's return): every selection
 //   that begins as one whose depth has no spelling left. test_search listsWords,
 //   foundWordsCarryOverBetweenKeys.
-// - Characters nothing can follow (DirectWalk's mayFollow): a position whose character no
-//   spelling of the depth before has a child for. A surrogate is always tried, although
-//   under children that are all letters it cannot go on. engineMatchesPlainSearch.
+// - Characters nothing can follow (mayFollow; DirectWalk's followingAt, the generator walk's
+//   noteFollowing): a position whose character no spelling of the depth before has a child
+//   for. The generator walk reads only the states' letter masks, and lets anything follow
+//   a state with another child. A surrogate is always tried, although under children that
+//   are all letters it cannot go on. engineMatchesPlainSearch, and on the generator walk
+//   test_search_differential.
 // - Listed words (UnfoundWords, direct walk only): a spelling below whose way every word
 //   of the lengths searched is listed already, also by an earlier key.
 //   engineMatchesPlainSearch, spacedEntriesMatchPlainSearch.
@@ -91,6 +94,10 @@ struct Layer {
     // (by place, then blank letters).
     std::vector<Spelling> unplaced;
     std::vector<Spelling> placed;
+    // The letters "a".."z" that its spellings can go on with, unless anyUnit: some
+    // spelling may go on with another unit, or waits for a surrogate's partner.
+    std::uint32_t following = 0;
+    bool anyUnit = false;
 
     bool dead() const { return unplaced.empty() && placed.empty(); }
 };
@@ -157,6 +164,24 @@ public:
         return twin != 0 && !chosenBefore(twin, k);
     }
 
+    // False when choosing position p at depth k is sure to leave no spelling: no spelling
+    // of depth k - 1 goes on with its character, when those spellings can go on with the
+    // letters "a".."z" of `letters` only (unless anyUnit).
+    bool mayFollow(std::uint32_t letters, bool anyUnit, int k, int p) const {
+        if (anyUnit)
+            return true;
+        if (m_rack.isBlank(p) && layer(k - 1).blanks < 2)
+            return letters != 0;
+        const char16_t unit = m_rack.folded(p);
+        if (IsFoldedLetter(unit))
+            return (letters & FoldedLetterBit(unit)) != 0;
+        return QChar::isSurrogate(unit); // a surrogate may wait for its partner
+    }
+    // The same with what depth k - 1 noted of its spellings.
+    bool mayFollow(int k, int p) const {
+        return mayFollow(layer(k - 1).following, layer(k - 1).anyUnit, k, p);
+    }
+
     // Spellings that have not placed the board letter matter at depth k only while a place
     // for it is still ahead, or when there is no board letter.
     bool unplacedMatter(int k) const { return m_key.opening || k <= m_key.leftLimit; }
@@ -187,6 +212,7 @@ private:
     void placeBoardLetter(int k);
     bool boardLetterRepeatsItsTwin(const Spelling& unplaced, int k) const;
     void dropUnplacedWithoutBoardLetter(int k);
+    void noteFollowing(Layer& layer) const;
     // The candidate's characters, in a buffer that the next call overwrites.
     QStringView candidateOf(const Spelling& spelling, int size);
 
