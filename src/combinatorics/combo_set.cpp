@@ -16,7 +16,9 @@ namespace {
 
 using lexitile::combo_detail::FreeValueAtOrAbovePlain;
 using lexitile::combo_detail::PermLexDownStep;
+using lexitile::combo_detail::PermLexDownStepFrom;
 using lexitile::combo_detail::PermLexStep;
+using lexitile::combo_detail::PermLexStepFrom;
 
 constexpr const char* ErrorMessage = "Values for N, R, and selected type exceed max values";
 
@@ -416,4 +418,14 @@ void TComboSet::SkipPrefix(int k) {
         InUse[Chosen[p]] = 0;
         Chosen[p] = placeholder;
     }
+}
+
+bool TComboSet::SkipPrefixAndNext(int k) {
+    if (k < 1 || k >= R || !MarksValues(GenType))
+        return NextSelection(); // nothing to skip
+    for (int p = k + 1; p <= R; ++p)
+        InUse[Chosen[p]] = 0;
+    if (GenType == gtPermLex)
+        return PermLexStepFrom<FreeValueAtOrAbovePlain>(*this, k);
+    return PermLexDownStepFrom(*this, k);
 }

@@ -60,6 +60,10 @@ public:
     // k >= R leaves everything as it is, so the next call is a plain NextSelection;
     // k < 1 has no effect either. Other types: no effect. Costs O(R - k).
     void SkipPrefix(int k);
+    // SkipPrefix(k) and then NextSelection(), in one pass: the positions after k are let go
+    // and refilled, with no placeholder written and read back. Returns what NextSelection
+    // would, and leaves the same selection.
+    bool SkipPrefixAndNext(int k);
 
     static void SetErrorReporter(TComboErrorReporter reporter);
 

@@ -42,10 +42,14 @@ using FreeValueScan = std::int64_t (*)(const ValueMarks&, std::int64_t);
 // refill the positions after it with the smallest free values in increasing order.
 // A position holding N + 1 (the placeholder SkipPrefix leaves) has no larger value and
 // is simply released.
-template <FreeValueScan FreeValueAtOrAbove> inline bool PermLexStep(TComboSet& set) {
+//
+// The step from position `from`, for a selection whose positions after it are released
+// already: the rightmost position that can advance is then `from` or one before it.
+template <FreeValueScan FreeValueAtOrAbove>
+inline bool PermLexStepFrom(TComboSet& set, std::int64_t from) {
     const std::int64_t n = set.N;
     const std::int64_t r = set.R;
-    std::int64_t j = r;
+    std::int64_t j = from;
     for (;;) {
         std::int64_t v = set.Chosen[j] + 1;
         if (v <= n)
@@ -71,14 +75,18 @@ template <FreeValueScan FreeValueAtOrAbove> inline bool PermLexStep(TComboSet& s
     return true;
 }
 
+template <FreeValueScan FreeValueAtOrAbove> inline bool PermLexStep(TComboSet& set) {
+    return PermLexStepFrom<FreeValueAtOrAbove>(set, set.R);
+}
+
 // gtPermLexDown, the mirror image: advance the rightmost position that can take a smaller
 // free value, then refill with the largest free values in decreasing order. A position
 // holding 0 (the placeholder SkipPrefix leaves) has no smaller value and is released;
 // InUse[0] is never marked for this type, so clearing it is harmless.
-inline bool PermLexDownStep(TComboSet& set) {
+inline bool PermLexDownStepFrom(TComboSet& set, std::int64_t from) {
     const std::int64_t n = set.N;
     const std::int64_t r = set.R;
-    std::int64_t j = r;
+    std::int64_t j = from;
     for (;;) {
         std::int64_t v = set.Chosen[j] - 1;
         while (v >= 1 && set.InUse[v] != 0)
@@ -103,6 +111,10 @@ inline bool PermLexDownStep(TComboSet& set) {
         --v;
     }
     return true;
+}
+
+inline bool PermLexDownStep(TComboSet& set) {
+    return PermLexDownStepFrom(set, set.R);
 }
 
 } // namespace lexitile::combo_detail

@@ -17,7 +17,10 @@ void WalkWithGenerator(WalkState& walk, int smallest, int largest) {
     const int n = walk.rack().size();
     Combos.Prepare(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(n), gtPermLex);
     int spelt = 0; // the depths whose layers hold the current selection's spellings
-    while (Combos.NextSelection()) {
+    // The next selection to walk is the first one whose first `differIn` positions differ
+    // from those of this one (all r of them: the plain next one).
+    int differIn = r;
+    while (Combos.SkipPrefixAndNext(differIn)) {
         int k = 1;
         while (k <= spelt && Combos.Chosen[k] == walk.layer(k).position)
             ++k;
@@ -36,12 +39,11 @@ void WalkWithGenerator(WalkState& walk, int smallest, int largest) {
         // spells nothing new; past the last rack position, the one a depth shorter is
         // spent too, and at the first depth the whole walk is.
         const int stopped = std::min(k, r);
+        differIn = stopped;
         if (Combos.Chosen[stopped] == n) {
             if (stopped == 1)
                 break;
-            Combos.SkipPrefix(stopped - 1);
-        } else if (stopped < r) {
-            Combos.SkipPrefix(stopped);
+            differIn = stopped - 1;
         }
     }
     walk.flushLines();

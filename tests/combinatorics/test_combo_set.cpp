@@ -270,6 +270,8 @@ private slots:
     void capacityEdges();
     void skipPrefix_data();
     void skipPrefix();
+    void skipPrefixAndNext_data() { skipPrefix_data(); }
+    void skipPrefixAndNext();
 };
 
 void TestComboSet::init() {
@@ -631,6 +633,42 @@ void TestComboSet::skipPrefix() {
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         if (actual.size() % static_cast<std::size_t>(period) == 0)
             set->SkipPrefix(k);
+        QVERIFY(actual.size() <= plain.size());
+    }
+    QCOMPARE(texts(actual), texts(expected));
+}
+
+// The same walk with the skip and the step in one call: the same selections, each with its
+// values marked and nothing above R, whichever the type and however often it skips.
+void TestComboSet::skipPrefixAndNext() {
+    QFETCH(int, type);
+    QFETCH(int, r);
+    QFETCH(int, n);
+    QFETCH(int, k);
+    QFETCH(int, period);
+    const Sequence plain = referenceSequence(type, r, n);
+    const bool skips = marksValues(type) && k >= 1 && k < r;
+    Sequence expected;
+    for (std::size_t i = 0; i < plain.size();) {
+        expected.push_back(plain[i]);
+        std::size_t next = i + 1;
+        if (skips && expected.size() % static_cast<std::size_t>(period) == 0)
+            while (next < plain.size() &&
+                   std::equal(plain[i].begin(), plain[i].begin() + k, plain[next].begin()))
+                ++next;
+        i = next;
+    }
+
+    auto set = std::make_unique<TComboSet>();
+    set->Prepare(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(n),
+                 static_cast<TGenerationType>(type));
+    Sequence actual;
+    int skip = r; // the first call: a plain step
+    while (set->SkipPrefixAndNext(skip)) {
+        actual.push_back(current(*set));
+        const QString fault = stateFault(*set);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        skip = actual.size() % static_cast<std::size_t>(period) == 0 ? k : r;
         QVERIFY(actual.size() <= plain.size());
     }
     QCOMPARE(texts(actual), texts(expected));
