@@ -420,12 +420,14 @@ void TComboSet::SkipPrefix(int k) {
     }
 }
 
-bool TComboSet::SkipPrefixAndNext(int k) {
-    if (k < 1 || k >= R || !MarksValues(GenType))
-        return NextSelection(); // nothing to skip
-    for (int p = k + 1; p <= R; ++p)
+int TComboSet::SkipPrefixAndNext(int k) {
+    if (R == 0 || !MarksValues(GenType))
+        return NextSelection() ? 1 : 0;
+    // Nothing to skip past R; below 1 SkipPrefix does nothing either.
+    const int from = k >= 1 && k < R ? k : R;
+    for (int p = from + 1; p <= R; ++p)
         InUse[Chosen[p]] = 0;
     if (GenType == gtPermLex)
-        return PermLexStepFrom<FreeValueAtOrAbovePlain>(*this, k);
-    return PermLexDownStepFrom(*this, k);
+        return static_cast<int>(PermLexStepFrom<FreeValueAtOrAbovePlain>(*this, from));
+    return static_cast<int>(PermLexDownStepFrom(*this, from));
 }

@@ -61,9 +61,11 @@ public:
     // k < 1 has no effect either. Other types: no effect. Costs O(R - k).
     void SkipPrefix(int k);
     // SkipPrefix(k) and then NextSelection(), in one pass: the positions after k are let go
-    // and refilled, with no placeholder written and read back. Returns what NextSelection
-    // would, and leaves the same selection.
-    bool SkipPrefixAndNext(int k);
+    // and refilled, with no placeholder written and read back; it leaves the same
+    // selection. Returns 0 where NextSelection would return false, and otherwise a position
+    // p such that Chosen[1..p-1] hold what they held before the call: for gtPermLex and
+    // gtPermLexDown the first position whose value changed, for the other types 1.
+    int SkipPrefixAndNext(int k);
 
     static void SetErrorReporter(TComboErrorReporter reporter);
 

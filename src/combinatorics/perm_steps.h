@@ -45,8 +45,9 @@ using FreeValueScan = std::int64_t (*)(const ValueMarks&, std::int64_t);
 //
 // The step from position `from`, for a selection whose positions after it are released
 // already: the rightmost position that can advance is then `from` or one before it.
+// Returns the position that advanced (the first whose value changed), 0 for none.
 template <FreeValueScan FreeValueAtOrAbove>
-inline bool PermLexStepFrom(TComboSet& set, std::int64_t from) {
+inline std::int64_t PermLexStepFrom(TComboSet& set, std::int64_t from) {
     const std::int64_t n = set.N;
     const std::int64_t r = set.R;
     std::int64_t j = from;
@@ -61,7 +62,7 @@ inline bool PermLexStepFrom(TComboSet& set, std::int64_t from) {
             break;
         }
         if (j == 1)
-            return false; // position 1 keeps its value and its mark
+            return 0; // position 1 keeps its value and its mark
         set.InUse[set.Chosen[j]] = 0;
         --j;
     }
@@ -72,18 +73,18 @@ inline bool PermLexStepFrom(TComboSet& set, std::int64_t from) {
         set.InUse[v] = 1;
         ++v;
     }
-    return true;
+    return j;
 }
 
 template <FreeValueScan FreeValueAtOrAbove> inline bool PermLexStep(TComboSet& set) {
-    return PermLexStepFrom<FreeValueAtOrAbove>(set, set.R);
+    return PermLexStepFrom<FreeValueAtOrAbove>(set, set.R) != 0;
 }
 
 // gtPermLexDown, the mirror image: advance the rightmost position that can take a smaller
 // free value, then refill with the largest free values in decreasing order. A position
 // holding 0 (the placeholder SkipPrefix leaves) has no smaller value and is released;
 // InUse[0] is never marked for this type, so clearing it is harmless.
-inline bool PermLexDownStepFrom(TComboSet& set, std::int64_t from) {
+inline std::int64_t PermLexDownStepFrom(TComboSet& set, std::int64_t from) {
     const std::int64_t n = set.N;
     const std::int64_t r = set.R;
     std::int64_t j = from;
@@ -98,7 +99,7 @@ inline bool PermLexDownStepFrom(TComboSet& set, std::int64_t from) {
             break;
         }
         if (j == 1)
-            return false;
+            return 0;
         set.InUse[set.Chosen[j]] = 0;
         --j;
     }
@@ -110,11 +111,11 @@ inline bool PermLexDownStepFrom(TComboSet& set, std::int64_t from) {
         set.InUse[v] = 1;
         --v;
     }
-    return true;
+    return j;
 }
 
 inline bool PermLexDownStep(TComboSet& set) {
-    return PermLexDownStepFrom(set, set.R);
+    return PermLexDownStepFrom(set, set.R) != 0;
 }
 
 } // namespace lexitile::combo_detail

@@ -20,10 +20,9 @@ void WalkWithGenerator(WalkState& walk, int smallest, int largest) {
     // The next selection to walk is the first one whose first `differIn` positions differ
     // from those of this one (all r of them: the plain next one).
     int differIn = r;
-    while (Combos.SkipPrefixAndNext(differIn)) {
-        int k = 1;
-        while (k <= spelt && Combos.Chosen[k] == walk.layer(k).position)
-            ++k;
+    while (const int changed = Combos.SkipPrefixAndNext(differIn)) {
+        // The depths before the first changed position are spelt as they stand.
+        int k = std::min(changed, spelt + 1);
         spelt = k - 1;
         for (; k <= r; ++k) {
             const int p = static_cast<int>(Combos.Chosen[k]);

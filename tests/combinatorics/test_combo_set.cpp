@@ -639,7 +639,9 @@ void TestComboSet::skipPrefix() {
 }
 
 // The same walk with the skip and the step in one call: the same selections, each with its
-// values marked and nothing above R, whichever the type and however often it skips.
+// values marked and nothing above R, whichever the type and however often it skips; and
+// the position it returns is the first that changed in Chosen (1 for the types that do not
+// tell).
 void TestComboSet::skipPrefixAndNext() {
     QFETCH(int, type);
     QFETCH(int, r);
@@ -664,8 +666,17 @@ void TestComboSet::skipPrefixAndNext() {
                  static_cast<TGenerationType>(type));
     Sequence actual;
     int skip = r; // the first call: a plain step
-    while (set->SkipPrefixAndNext(skip)) {
-        actual.push_back(current(*set));
+    for (Selection before = current(*set);; before = current(*set)) {
+        const int changed = set->SkipPrefixAndNext(skip);
+        if (changed == 0)
+            break;
+        const Selection now = current(*set);
+        std::size_t first = 0;
+        if (marksValues(type))
+            while (before[first] == now[first])
+                ++first;
+        QCOMPARE(changed, static_cast<int>(first) + 1);
+        actual.push_back(now);
         const QString fault = stateFault(*set);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         skip = actual.size() % static_cast<std::size_t>(period) == 0 ? k : r;
