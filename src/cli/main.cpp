@@ -31,6 +31,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -304,11 +305,7 @@ public:
     QString failure() const { return m_failure; }
 
     void write(const QByteArray& bytes) {
-        if (m_failed)
-            return;
-        const auto size = static_cast<std::size_t>(bytes.size());
-        if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::ferror(stdout))
-            fail(errno);
+        write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     }
 
     // The lines in UTF-8, through one buffer kept from list to list: a batch of racks
@@ -321,25 +318,37 @@ public:
 
     // Lines taken one at a time into the buffer of writeLines, and written together.
     void gatherLine(QStringView line) {
-        const qsizetype start = m_bytes.size();
-        m_bytes.resize(start + line.size() + 1);
-        char* out = m_bytes.data() + start;
+        char* const start = room(line.size() + 1);
+        char* out = start;
         bool ascii = true;
         for (const QChar c : line) {
             ascii = ascii && c.unicode() < 0x80;
             *out++ = static_cast<char>(c.unicode());
         }
         if (!ascii) {
-            m_bytes.resize(start);
-            m_bytes += line.toUtf8();
-            m_bytes += '\n';
-        } else {
-            *out = '\n';
+            const QByteArray encoded = line.toUtf8();
+            out = std::copy(encoded.begin(), encoded.end(), room(encoded.size() + 1));
         }
+        *out++ = '\n';
+        m_gathered = static_cast<std::size_t>(out - m_bytes.data());
+    }
+    // The same for the word line of word, written straight from the word.
+    void gatherWordLine(QStringView word) {
+        const bool ascii =
+            std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (!ascii) {
+            gatherLine(lexitile::WordLine(word));
+            return;
+        }
+        const int score = lexitile::WordScore(word);
+        char* out =
+            lexitile::WriteWordLine(word, score, room(lexitile::WordLineSize(word, score) + 1));
+        *out++ = '\n';
+        m_gathered = static_cast<std::size_t>(out - m_bytes.data());
     }
     void writeGathered() {
-        write(m_bytes);
-        m_bytes.resize(0);
+        write(m_bytes.data(), m_gathered);
+        m_gathered = 0;
     }
 
     // A full disk often shows only when the last buffer is flushed, and a write to a file
@@ -353,6 +362,21 @@ public:
     }
 
 private:
+    void write(const char* bytes, std::size_t size) {
+        if (m_failed || size == 0)
+            return;
+        if (std::fwrite(bytes, 1, size, stdout) != size || std::ferror(stdout))
+            fail(errno);
+    }
+
+    // Where `size` more bytes can follow what is gathered.
+    char* room(qsizetype size) {
+        const std::size_t needed = m_gathered + static_cast<std::size_t>(size);
+        if (m_bytes.size() < needed)
+            m_bytes.resize(std::max(needed, 2 * m_bytes.size()));
+        return m_bytes.data() + m_gathered;
+    }
+
     void fail(int error) {
         m_failed = true;
         m_failure = systemReason(error);
@@ -360,23 +384,19 @@ private:
 
     bool m_failed = false;
     QString m_failure;
-    QByteArray m_bytes; // the buffer of writeLines
+    std::vector<char> m_bytes; // the buffer of writeLines: its first m_gathered bytes
+    std::size_t m_gathered = 0;
 };
 
-// A search's lines taken into the output as the search makes them, each word line made in
-// one string kept from line to line.
+// A search's lines taken into the output as the search makes them.
 class GatheredLines final : public lexitile::ResultLines {
 public:
     explicit GatheredLines(Output& output) : m_output(output) {}
     void headerLine(const QString& line) override { m_output.gatherLine(line); }
-    void wordLine(QStringView word) override {
-        lexitile::WordLineInto(word, m_line);
-        m_output.gatherLine(m_line);
-    }
+    void wordLine(QStringView word) override { m_output.gatherWordLine(word); }
 
 private:
     Output& m_output;
-    QString m_line;
 };
 
 // Standard input split into lines ending in LF or CR LF, read straight from descriptor 0.
