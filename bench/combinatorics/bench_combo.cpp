@@ -15,6 +15,7 @@ using lexitile::combo_detail::FreeValueAtOrAbovePlain;
 using lexitile::combo_detail::FreeValueAtOrAboveUnrolled;
 using lexitile::combo_detail::FreeValueScan;
 using lexitile::combo_detail::PermLexStep;
+using lexitile::combo_detail::PermLexStepFromMask;
 
 // Whole enumerations of gtPermLex R of N through the public interface.
 void BM_PermLexNextSelection(benchmark::State& state) {
@@ -61,6 +62,30 @@ BENCHMARK(BM_PermLexStep<FreeValueAtOrAbovePlain>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PermLexStep<FreeValueAtOrAboveUnrolled>)
     ->Name("BM_PermLexStep/unrolled")
+    ->Args({7, 7})
+    ->Args({10, 10})
+    ->Args({5, 7})
+    ->Args({3, 60})
+    ->Unit(benchmark::kMillisecond);
+
+// The same with the values in use taken as the bits of a mask, as the generator steps for
+// the N of a rack.
+void BM_PermLexStepMask(benchmark::State& state) {
+    const auto r = static_cast<std::uint16_t>(state.range(0));
+    const auto n = static_cast<std::uint16_t>(state.range(1));
+    auto set = std::make_unique<TComboSet>();
+    std::int64_t selections = 0;
+    for (auto _ : state) {
+        set->Prepare(r, n, gtPermLex);
+        while (PermLexStepFromMask(*set, set->R) != 0)
+            ++selections;
+        benchmark::DoNotOptimize(set->Chosen[1]);
+    }
+    state.counters["selections/s"] =
+        benchmark::Counter(static_cast<double>(selections), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PermLexStepMask)
+    ->Name("BM_PermLexStep/mask")
     ->Args({7, 7})
     ->Args({10, 10})
     ->Args({5, 7})

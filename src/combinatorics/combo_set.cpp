@@ -17,8 +17,8 @@ namespace {
 using lexitile::combo_detail::FreeValueAtOrAbovePlain;
 using lexitile::combo_detail::PermLexDownStep;
 using lexitile::combo_detail::PermLexDownStepFrom;
-using lexitile::combo_detail::PermLexStep;
 using lexitile::combo_detail::PermLexStepFrom;
+using lexitile::combo_detail::PermLexStepFromMask;
 
 constexpr const char* ErrorMessage = "Values for N, R, and selected type exceed max values";
 
@@ -377,10 +377,7 @@ bool TComboSet::NextSelection() {
     case gtCombLex:
         return CombLexStep(*this);
     case gtPermLex:
-        // The plain free-value scan: with the few positions of a rack the free value is
-        // seldom more than a step or two away, and bench_combo measures the loop that
-        // tests five entries per pass no faster, and up to a tenth slower, on 7 of 7.
-        return PermLexStep<FreeValueAtOrAbovePlain>(*this);
+        return PermLexStepFor(R) != 0;
     case gtCombLexDown:
         return CombLexDownStep(*this);
     case gtPermLexDown:
@@ -428,6 +425,17 @@ int TComboSet::SkipPrefixAndNext(int k) {
     for (int p = from + 1; p <= R; ++p)
         InUse[Chosen[p]] = 0;
     if (GenType == gtPermLex)
-        return static_cast<int>(PermLexStepFrom<FreeValueAtOrAbovePlain>(*this, from));
+        return static_cast<int>(PermLexStepFor(from));
     return static_cast<int>(PermLexDownStepFrom(*this, from));
+}
+
+// For the N of a rack the values in use fit the bits of a mask, and the step branches on
+// none of them; bench_combo's BM_PermLexStep figures compare it with the scans. Past that
+// the plain free-value scan: with few positions the free value is seldom more than a step
+// or two away, and bench_combo measures the loop that tests five entries per pass no
+// faster, and up to a tenth slower, on 7 of 7.
+std::int64_t TComboSet::PermLexStepFor(std::int64_t from) {
+    if (N <= lexitile::combo_detail::MaskStepLimit)
+        return PermLexStepFromMask(*this, from);
+    return PermLexStepFrom<FreeValueAtOrAbovePlain>(*this, from);
 }

@@ -71,6 +71,7 @@ public:
 
 private:
     void SetUpPreFirstState();
+    std::int64_t PermLexStepFor(std::int64_t from);
     std::int64_t Count();
     long double Binomial(std::int64_t m, std::int64_t k);
     std::int64_t ToCount(long double value);

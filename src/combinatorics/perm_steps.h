@@ -5,6 +5,7 @@
 
 #include "combinatorics/combo_set.h"
 
+#include <bit>
 #include <cstdint>
 
 namespace lexitile::combo_detail {
@@ -78,6 +79,52 @@ inline std::int64_t PermLexStepFrom(TComboSet& set, std::int64_t from) {
 
 template <FreeValueScan FreeValueAtOrAbove> inline bool PermLexStep(TComboSet& set) {
     return PermLexStepFrom<FreeValueAtOrAbove>(set, set.R) != 0;
+}
+
+// The largest N for which PermLexStepFromMask keeps every value, N + 1 included, in the
+// bits of one 64-bit word.
+inline constexpr std::int64_t MaskStepLimit = 62;
+
+// PermLexStepFrom with the values of the positions before the one being advanced taken as
+// the bits of a mask instead of scanning InUse: the free values above a position's, and
+// the smallest free ones for the refill, come from bit operations, with no branch on what
+// each entry holds. The same steps, the same InUse and Chosen; for N up to MaskStepLimit.
+inline std::int64_t PermLexStepFromMask(TComboSet& set, std::int64_t from) {
+    const std::int64_t n = set.N;
+    const std::int64_t r = set.R;
+    const std::uint64_t values = ((std::uint64_t{2} << n) - 1) & ~std::uint64_t{1}; // 1..N
+    const auto bit = [](std::int64_t value) { return std::uint64_t{1} << value; };
+    // The values held before position j (a placeholder's 0 or N + 1 lies outside values).
+    std::uint64_t before = 0;
+    for (std::int64_t p = 1; p < from; ++p)
+        before |= bit(set.Chosen[p]);
+    std::int64_t j = from;
+    for (;;) {
+        const std::int64_t held = set.Chosen[j];
+        // Bit held + 1 and up; none past N + 1 (2 << 63 is 0 in unsigned arithmetic).
+        const std::uint64_t larger = values & ~before & ~((std::uint64_t{2} << held) - 1);
+        if (larger != 0) {
+            const std::int64_t v = std::countr_zero(larger);
+            set.InUse[held] = 0;
+            set.InUse[v] = 1;
+            set.Chosen[j] = v;
+            before |= bit(v);
+            break;
+        }
+        if (j == 1)
+            return 0; // position 1 keeps its value and its mark
+        set.InUse[held] = 0;
+        --j;
+        before &= ~bit(set.Chosen[j]);
+    }
+    std::uint64_t free = values & ~before;
+    for (std::int64_t p = j + 1; p <= r; ++p) {
+        const std::int64_t v = std::countr_zero(free);
+        free &= free - 1;
+        set.Chosen[p] = v;
+        set.InUse[v] = 1;
+    }
+    return j;
 }
 
 // gtPermLexDown, the mirror image: advance the rightmost position that can take a smaller

@@ -270,7 +270,7 @@ private slots:
     void capacityEdges();
     void skipPrefix_data();
     void skipPrefix();
-    void skipPrefixAndNext_data() { skipPrefix_data(); }
+    void skipPrefixAndNext_data();
     void skipPrefixAndNext();
 };
 
@@ -636,6 +636,15 @@ void TestComboSet::skipPrefix() {
         QVERIFY(actual.size() <= plain.size());
     }
     QCOMPARE(texts(actual), texts(expected));
+}
+
+void TestComboSet::skipPrefixAndNext_data() {
+    skipPrefix_data();
+    // Values up to 62 are stepped as the bits of a mask, larger ones by a scan.
+    for (const int n : {62, 63})
+        for (const int period : {1, 5})
+            QTest::addRow("PermLex r=2 n=%d k=1 every %d", n, period)
+                << int(gtPermLex) << 2 << n << 1 << period;
 }
 
 // The same walk with the skip and the step in one call: the same selections, each with its
