@@ -14,8 +14,7 @@ WalkState::WalkState(const WordIndex& words, FoundWordSet& found, const RackTile
       m_boardIsLetter(IsFoldedLetter(m_boardUnit)),
       m_everyBlankLettered(rack.blankCount() <= 2 || !words.holdsSpace()), m_out(out),
       m_layers(buffers.layers), m_noted(buffers.noted), m_depthOf(buffers.depthOf),
-      m_stepped(buffers.stepped), m_reaches(buffers.reaches), m_edges(buffers.edges),
-      m_candidate(buffers.candidate) {}
+      m_stepped(buffers.stepped), m_reaches(buffers.reaches), m_edges(buffers.edges) {}
 
 void WalkState::skipListedWords(int smallest, int largest) {
     if (!m_unfound)
@@ -348,27 +347,30 @@ void WalkState::dropUnplacedWithoutBoardLetter(int k) {
                    unplaced.end());
 }
 
-QStringView WalkState::candidateOf(const Spelling& spelling, int size) {
-    const bool crossing = spelling.place != 0;
-    m_candidate.resize(static_cast<std::size_t>(size + (crossing ? 1 : 0)));
-    QChar* out = m_candidate.data();
+QStringView WalkState::appendCandidate(const Spelling& spelling, int size,
+                                       std::vector<char16_t>& units) const {
+    const std::size_t start = units.size();
+    const std::size_t length = static_cast<std::size_t>(size) + (spelling.place != 0 ? 1 : 0);
+    units.resize(start + length);
+    char16_t* out = units.data() + start;
+    const char16_t boardLetter = m_key.boardLetter.unicode();
     int blanks = 0;
     for (int k = 1; k <= size; ++k) {
         if (spelling.place == k)
-            *out++ = m_key.boardLetter;
-        QChar c = m_rack.at(layer(k).position);
+            *out++ = boardLetter;
+        char16_t c = m_rack.at(layer(k).position).unicode();
         if (c == u' ') {
             if (blanks == 0)
-                c = QChar(spelling.letter1);
+                c = spelling.letter1;
             else if (blanks == 1)
-                c = QChar(spelling.letter2);
+                c = spelling.letter2;
             ++blanks;
         }
         *out++ = c;
     }
     if (spelling.place == size + 1)
-        *out = m_key.boardLetter;
-    return {m_candidate.data(), static_cast<qsizetype>(m_candidate.size())};
+        *out = boardLetter;
+    return {units.data() + start, static_cast<qsizetype>(length)};
 }
 
 void WalkState::listWords(int k) {
@@ -384,10 +386,7 @@ void WalkState::listWords(int k) {
             continue;
         if (!m_words.isWord(end.way.state) || m_found.containsNumber(end.way.number))
             continue;
-        const QStringView candidate = candidateOf(spelling, k);
-        m_found.insertNumberIfNew(end.way.number, candidate);
-        noted.units.insert(noted.units.end(), candidate.utf16(),
-                           candidate.utf16() + candidate.size());
+        m_found.insertNumberIfNew(end.way.number, appendCandidate(spelling, k, noted.units));
         noted.ends.push_back(noted.units.size());
         if (m_unfound)
             m_unfound->markFound(end.way.number);

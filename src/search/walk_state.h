@@ -119,7 +119,6 @@ struct WalkBuffers {
     std::vector<Spelling> stepped;
     std::vector<std::uint8_t> reaches;
     std::vector<WordIndex::EdgeId> edges;
-    std::vector<QChar> candidate;
 };
 
 class WalkState {
@@ -213,8 +212,9 @@ private:
     bool boardLetterRepeatsItsTwin(const Spelling& unplaced, int k) const;
     void dropUnplacedWithoutBoardLetter(int k);
     void noteFollowing(Layer& layer) const;
-    // The candidate's characters, in a buffer that the next call overwrites.
-    QStringView candidateOf(const Spelling& spelling, int size);
+    // Appends the candidate's characters to units; returns them there.
+    QStringView appendCandidate(const Spelling& spelling, int size,
+                                std::vector<char16_t>& units) const;
 
     const WordIndex& m_words;
     FoundWordSet& m_found;
@@ -244,7 +244,6 @@ private:
     std::vector<std::uint8_t>& m_reaches;    // for each of them: can it still end a word
     std::vector<WordIndex::EdgeId>& m_edges; // stepAllBy's: each spelling's edge, or NoEdge
     static constexpr WordIndex::EdgeId NoEdge = 0xFFFFFFFFu;
-    std::vector<QChar>& m_candidate; // the buffer of candidateOf
 };
 
 } // namespace lexitile
