@@ -7,12 +7,37 @@
 
 namespace lexitile {
 
+namespace {
+
+// The folded letters of the rack's letter tiles.
+std::uint32_t rackLetters(const RackTiles& rack) {
+    std::uint32_t letters = 0;
+    for (int p = 1; p <= rack.size(); ++p) {
+        if (rack.letterAt(p) >= 0)
+            letters |= 1u << rack.letterAt(p);
+    }
+    return letters;
+}
+
+// True when the rack holds letter tiles and at most two blanks, so that every position is
+// stepped by a letter: a letter tile by its own, a blank by each letter in turn.
+bool onlyLettersAndBlanks(const RackTiles& rack) {
+    for (int p = 1; p <= rack.size(); ++p) {
+        if (rack.letterAt(p) < 0 && !rack.isBlank(p))
+            return false;
+    }
+    return rack.blankCount() <= 2;
+}
+
+} // namespace
+
 WalkState::WalkState(const WordIndex& words, FoundWordSet& found, const RackTiles& rack,
                      const SearchedKey& key, ResultLines& out, WalkBuffers& buffers)
     : m_words(words), m_found(found), m_rack(rack), m_key(key),
       m_boardUnit(FoldUnit(key.boardLetter.unicode())),
       m_boardIsLetter(IsFoldedLetter(m_boardUnit)),
-      m_everyBlankLettered(rack.blankCount() <= 2 || !words.holdsSpace()), m_out(out),
+      m_everyBlankLettered(rack.blankCount() <= 2 || !words.holdsSpace()),
+      m_rackLetters(rackLetters(rack)), m_rackLettersOnly(onlyLettersAndBlanks(rack)), m_out(out),
       m_layers(buffers.layers), m_noted(buffers.noted), m_depthOf(buffers.depthOf),
       m_stepped(buffers.stepped), m_reaches(buffers.reaches), m_edges(buffers.edges) {}
 
@@ -75,9 +100,15 @@ void WalkState::choose(int k, int p) {
 
 // Only the letter masks of the states are read: a state whose edges are not all letters
 // lets anything follow.
+// A depth of many spellings (under blanks) stops reading once the letters it has met let
+// every character of the rack follow, as they soon do.
 void WalkState::noteFollowing(Layer& layer) const {
     std::uint32_t letters = 0;
     bool anyUnit = false;
+    const auto enough = [&] {
+        return anyUnit ||
+               (m_rackLettersOnly && (letters & m_rackLetters) == m_rackLetters && letters != 0);
+    };
     const auto add = [&](const std::vector<Spelling>& spellings) {
         for (const Spelling& spelling : spellings) {
             const WordIndex::StateId state = spelling.way.state;
@@ -85,10 +116,13 @@ void WalkState::noteFollowing(Layer& layer) const {
                 anyUnit = true;
             else
                 letters |= m_words.childLetters(state);
+            if (enough())
+                return;
         }
     };
     add(layer.unplaced);
-    add(layer.placed);
+    if (!enough())
+        add(layer.placed);
     layer.following = letters;
     layer.anyUnit = anyUnit;
 }

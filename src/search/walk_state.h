@@ -95,7 +95,9 @@ struct Layer {
     std::vector<Spelling> unplaced;
     std::vector<Spelling> placed;
     // The letters "a".."z" that its spellings can go on with, unless anyUnit: some
-    // spelling may go on with another unit, or waits for a surrogate's partner.
+    // spelling may go on with another unit, or waits for a surrogate's partner. Of a rack
+    // of letters and at most two blanks, only as many as it takes to let all of the rack's
+    // letters follow.
     std::uint32_t following = 0;
     bool anyUnit = false;
 
@@ -226,6 +228,8 @@ private:
     // stands for a letter. A third blank stays a space, so this needs at most two blanks
     // in the rack or no entry holding a space.
     const bool m_everyBlankLettered;
+    const std::uint32_t m_rackLetters; // the folded letters of the letter tiles
+    const bool m_rackLettersOnly;      // no character but letter tiles and up to two blanks
     ResultLines& m_out;
     std::optional<UnfoundWords> m_unfound; // on the direct walk only
 
