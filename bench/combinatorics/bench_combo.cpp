@@ -17,20 +17,26 @@ using lexitile::combo_detail::FreeValueScan;
 using lexitile::combo_detail::PermLexStep;
 using lexitile::combo_detail::PermLexStepFromMask;
 
-// Whole enumerations of gtPermLex R of N through the public interface.
-void BM_PermLexNextSelection(benchmark::State& state) {
+// Whole enumerations of gtPermLex R of N (the benchmark's two arguments), each selection
+// made by step(set) until it returns false, and their rate.
+template <typename Step> void enumerate(benchmark::State& state, Step step) {
     const auto r = static_cast<std::uint16_t>(state.range(0));
     const auto n = static_cast<std::uint16_t>(state.range(1));
     auto set = std::make_unique<TComboSet>();
     std::int64_t selections = 0;
     for (auto _ : state) {
         set->Prepare(r, n, gtPermLex);
-        while (set->NextSelection())
+        while (step(*set))
             ++selections;
         benchmark::DoNotOptimize(set->Chosen[1]);
     }
     state.counters["selections/s"] =
         benchmark::Counter(static_cast<double>(selections), benchmark::Counter::kIsRate);
+}
+
+// Whole enumerations through the public interface.
+void BM_PermLexNextSelection(benchmark::State& state) {
+    enumerate(state, [](TComboSet& set) { return set.NextSelection(); });
 }
 BENCHMARK(BM_PermLexNextSelection)
     ->Args({7, 7})
@@ -40,18 +46,7 @@ BENCHMARK(BM_PermLexNextSelection)
 
 // The same enumerations with the successor step called directly, once per scan.
 template <FreeValueScan Scan> void BM_PermLexStep(benchmark::State& state) {
-    const auto r = static_cast<std::uint16_t>(state.range(0));
-    const auto n = static_cast<std::uint16_t>(state.range(1));
-    auto set = std::make_unique<TComboSet>();
-    std::int64_t selections = 0;
-    for (auto _ : state) {
-        set->Prepare(r, n, gtPermLex);
-        while (PermLexStep<Scan>(*set))
-            ++selections;
-        benchmark::DoNotOptimize(set->Chosen[1]);
-    }
-    state.counters["selections/s"] =
-        benchmark::Counter(static_cast<double>(selections), benchmark::Counter::kIsRate);
+    enumerate(state, [](TComboSet& set) { return PermLexStep<Scan>(set); });
 }
 BENCHMARK(BM_PermLexStep<FreeValueAtOrAbovePlain>)
     ->Name("BM_PermLexStep/plain")
@@ -71,18 +66,7 @@ BENCHMARK(BM_PermLexStep<FreeValueAtOrAboveUnrolled>)
 // The same with the values in use taken as the bits of a mask, as the generator steps for
 // the N of a rack.
 void BM_PermLexStepMask(benchmark::State& state) {
-    const auto r = static_cast<std::uint16_t>(state.range(0));
-    const auto n = static_cast<std::uint16_t>(state.range(1));
-    auto set = std::make_unique<TComboSet>();
-    std::int64_t selections = 0;
-    for (auto _ : state) {
-        set->Prepare(r, n, gtPermLex);
-        while (PermLexStepFromMask(*set, set->R) != 0)
-            ++selections;
-        benchmark::DoNotOptimize(set->Chosen[1]);
-    }
-    state.counters["selections/s"] =
-        benchmark::Counter(static_cast<double>(selections), benchmark::Counter::kIsRate);
+    enumerate(state, [](TComboSet& set) { return PermLexStepFromMask(set, set.R) != 0; });
 }
 BENCHMARK(BM_PermLexStepMask)
     ->Name("BM_PermLexStep/mask")

@@ -250,6 +250,24 @@ struct GuardedSet {
     }
 };
 
+// What a walk that skips the rest of the prefix of k values after every period-th
+// selection meets of the plain sequence: after a skip, the next one whose first k values
+// differ. Only the types that mark their values skip, and only for 1 <= k < r.
+Sequence expectedAfterSkips(const Sequence& plain, int type, int r, int k, int period) {
+    const bool skips = marksValues(type) && k >= 1 && k < r;
+    Sequence expected;
+    for (std::size_t i = 0; i < plain.size();) {
+        expected.push_back(plain[i]);
+        std::size_t next = i + 1;
+        if (skips && expected.size() % static_cast<std::size_t>(period) == 0)
+            while (next < plain.size() &&
+                   std::equal(plain[i].begin(), plain[i].begin() + k, plain[next].begin()))
+                ++next;
+        i = next;
+    }
+    return expected;
+}
+
 } // namespace
 
 class TestComboSet : public QObject {
@@ -609,19 +627,7 @@ void TestComboSet::skipPrefix() {
     QFETCH(int, k);
     QFETCH(int, period);
     const Sequence plain = referenceSequence(type, r, n);
-    const bool skips = marksValues(type) && k >= 1 && k < r;
-
-    // From the plain sequence: after a skip, the next one whose first k values differ.
-    Sequence expected;
-    for (std::size_t i = 0; i < plain.size();) {
-        expected.push_back(plain[i]);
-        std::size_t next = i + 1;
-        if (skips && expected.size() % static_cast<std::size_t>(period) == 0)
-            while (next < plain.size() &&
-                   std::equal(plain[i].begin(), plain[i].begin() + k, plain[next].begin()))
-                ++next;
-        i = next;
-    }
+    const Sequence expected = expectedAfterSkips(plain, type, r, k, period);
 
     auto set = std::make_unique<TComboSet>();
     set->Prepare(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(n),
@@ -658,17 +664,7 @@ void TestComboSet::skipPrefixAndNext() {
     QFETCH(int, k);
     QFETCH(int, period);
     const Sequence plain = referenceSequence(type, r, n);
-    const bool skips = marksValues(type) && k >= 1 && k < r;
-    Sequence expected;
-    for (std::size_t i = 0; i < plain.size();) {
-        expected.push_back(plain[i]);
-        std::size_t next = i + 1;
-        if (skips && expected.size() % static_cast<std::size_t>(period) == 0)
-            while (next < plain.size() &&
-                   std::equal(plain[i].begin(), plain[i].begin() + k, plain[next].begin()))
-                ++next;
-        i = next;
-    }
+    const Sequence expected = expectedAfterSkips(plain, type, r, k, period);
 
     auto set = std::make_unique<TComboSet>();
     set->Prepare(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(n),
