@@ -65,9 +65,8 @@ void checkWalk(const WordIndex& index) {
         if (met[state])
             continue;
         met[state] = true;
-        const WordIndex::EdgeId first = index.firstEdge(state);
         const WordIndex::EdgeId end = index.edgesEnd(state);
-        for (WordIndex::EdgeId e = first; e < end; ++e) {
+        for (WordIndex::EdgeId e = 0; e < end; ++e) {
             WordIndex::Way found = way;
             (void)index.follow(found, index.unitOf(state, e));
             pending.push_back(index.along(way, e));

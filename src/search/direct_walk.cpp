@@ -47,7 +47,7 @@ DirectWalk::Following DirectWalk::followingAt(int k) const {
             return;
         }
         const WordIndex::EdgeId last = words.edgesEnd(state);
-        for (WordIndex::EdgeId edge = words.firstEdge(state); edge < last; ++edge) {
+        for (WordIndex::EdgeId edge = 0; edge < last; ++edge) {
             const char16_t unit = words.unitOf(state, edge);
             if (IsFoldedLetter(unit))
                 following.letters |= FoldedLetterBit(unit);

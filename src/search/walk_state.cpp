@@ -282,7 +282,7 @@ void WalkState::stepBlank(const Spelling& spelling, bool first, std::uint32_t ba
     const WordIndex::StateId state = spelling.way.state;
     if (m_words.childrenAllLetters(state)) {
         // The edges stand in the order of the letters of the state's mask.
-        WordIndex::EdgeId edge = m_words.firstEdge(state);
+        WordIndex::EdgeId edge = 0;
         for (std::uint32_t letters = m_words.childLetters(state); letters != 0;
              letters &= letters - 1, ++edge) {
             const int letter = std::countr_zero(letters);

@@ -178,8 +178,7 @@ public:
             static_cast<StateId>(std::min<std::uint64_t>(code & m_code.targetMask, m_lastState)),
             way.number + static_cast<std::uint32_t>(code >> m_code.targetBits & m_code.skipMask)};
     }
-    // All edges of state, as the range [firstEdge, edgesEnd): [0, its edge count).
-    EdgeId firstEdge(StateId) const { return 0; }
+    // The edges of state are [0, edgesEnd(state)).
     EdgeId edgesEnd(StateId state) const {
         const State& from = stateAt(state);
         return from.childrenAllLetters() ? from.childCount() : unitCountOf(state);

@@ -80,13 +80,11 @@ void compareIndexes(const WordIndex& a, const WordIndex& b) {
             QCOMPARE(a.reaches(x.state, d), b.reaches(y.state, d));
         for (char16_t c = u'a'; c <= u'z'; ++c)
             QCOMPARE(a.letterBelow(x.state, c), b.letterBelow(y.state, c));
-        const WordIndex::EdgeId edges = a.edgesEnd(x.state) - a.firstEdge(x.state);
-        QCOMPARE(b.edgesEnd(y.state) - b.firstEdge(y.state), edges);
+        const WordIndex::EdgeId edges = a.edgesEnd(x.state);
+        QCOMPARE(b.edgesEnd(y.state), edges);
         for (WordIndex::EdgeId i = 0; i < edges; ++i) {
-            QCOMPARE(a.unitOf(x.state, a.firstEdge(x.state) + i),
-                     b.unitOf(y.state, b.firstEdge(y.state) + i));
-            pending.emplace_back(a.along(x, a.firstEdge(x.state) + i),
-                                 b.along(y, b.firstEdge(y.state) + i));
+            QCOMPARE(a.unitOf(x.state, i), b.unitOf(y.state, i));
+            pending.emplace_back(a.along(x, i), b.along(y, i));
         }
     }
 }

@@ -438,7 +438,7 @@ private slots:
         const WordIndex index(entries);
         WordIndex::Way b = index.start();
         QVERIFY(index.follow(b, u'b'));
-        const WordIndex::EdgeId begin = index.firstEdge(b.state);
+        const WordIndex::EdgeId begin = 0;
         const WordIndex::EdgeId end = index.edgesEnd(b.state);
         // Every entry but "b" itself adds an edge of its own.
         QCOMPARE(end - begin,

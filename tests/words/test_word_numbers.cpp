@@ -214,7 +214,7 @@ private slots:
             const std::optional<WordIndex> read = WordIndex::fromStoredBytes(good, index.summary());
             QVERIFY(read);
             for (const WordIndex::StateId state : read->states()) {
-                for (auto edge = read->firstEdge(state); edge < read->edgesEnd(state); ++edge)
+                for (WordIndex::EdgeId edge = 0; edge < read->edgesEnd(state); ++edge)
                     QVERIFY(read->along({state, 0}, edge).state < state);
             }
         }
@@ -240,7 +240,7 @@ private slots:
                 if (met[state])
                     continue;
                 met[state] = true;
-                for (auto edge = read->firstEdge(state); edge < read->edgesEnd(state); ++edge) {
+                for (WordIndex::EdgeId edge = 0; edge < read->edgesEnd(state); ++edge) {
                     WordIndex::Way found{state, 0};
                     (void)read->follow(found, read->unitOf(state, edge));
                     pending.push_back(read->along({state, 0}, edge).state);
