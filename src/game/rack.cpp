@@ -112,6 +112,27 @@ bool SavedRackStartsClock(const SavedRack& saved) {
     return saved[0] != QLatin1Char('.');
 }
 
+TilesTaken TakeTilesOffRack(const QString& rack, QStringView letters) {
+    TilesTaken taken{rack, true};
+    int misses = 0;
+    for (qsizetype i = letters.size(); i-- > 0;) {
+        const qsizetype at = taken.rack.indexOf(letters[i]);
+        if (at < 0)
+            ++misses;
+        else
+            taken.rack.remove(at, 1);
+    }
+    for (; misses > 0; --misses) {
+        const qsizetype blank = taken.rack.indexOf(u' ');
+        if (blank < 0) {
+            taken.covered = false;
+            break;
+        }
+        taken.rack.remove(blank, 1);
+    }
+    return taken;
+}
+
 int RackTileValue(QChar tile) {
     return tile == QLatin1Char(' ') ? 0 : LetterValue(tile);
 }

@@ -78,6 +78,14 @@ QString SavedRackSlots(const SavedRack& saved);
 // A player switched in starts the clock at once unless the saved rack begins with a dot.
 bool SavedRackStartsClock(const SavedRack& saved);
 
+// Playing a word: each of its letters leaves the rack (the last letter first), and a blank
+// covers each letter the rack lacks. Empty slots' dots never leave.
+struct TilesTaken {
+    QString rack;        // the rack after the play
+    bool covered = true; // false: some letter had no tile and no blank left to cover it
+};
+TilesTaken TakeTilesOffRack(const QString& rack, QStringView letters);
+
 // Points shown on a rack tile: the letter's value, 0 for a blank.
 int RackTileValue(QChar tile);
 // How far left of the cell's right edge the value is written: two digits need more room.

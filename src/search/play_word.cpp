@@ -1,5 +1,6 @@
 #include "search/play_word.h"
 
+#include "game/rack.h"
 #include "search/search_key.h"
 
 namespace lexitile {
@@ -33,18 +34,15 @@ bool AllTileLetters(QStringView text) {
     return true;
 }
 
-PlayResult PlayWordFromLine(const QStringList& lines, int lineIndex, const QString& rack) {
-    PlayResult result;
-    result.rack = rack;
+std::optional<QString> RackLettersOfLine(const QStringList& lines, int lineIndex) {
     if (lineIndex < 0 || lineIndex >= lines.size())
-        return result;
+        return std::nullopt;
     QString word = wordOfLine(lines[lineIndex]);
     if (word.isEmpty() || !AllTileLetters(word))
-        return result;
+        return std::nullopt;
     const int header = headerLineAbove(lines, lineIndex);
     if (header < 0)
-        return result;
-
+        return std::nullopt;
     // A header line cut shorter than its board letter's place (only an edited box holds
     // one) names no board letter, and then every letter of the word comes from the rack.
     const QString& headerText = lines[header];
@@ -53,28 +51,15 @@ PlayResult PlayWordFromLine(const QStringList& lines, int lineIndex, const QStri
         if (board >= 0)
             word.remove(board, 1);
     }
+    return word;
+}
 
-    QString left = rack;
-    int misses = 0;
-    for (qsizetype i = word.size(); i-- > 0;) {
-        const qsizetype at = left.indexOf(word[i]);
-        if (at < 0)
-            ++misses;
-        else
-            left.remove(at, 1);
-    }
-    result.kind = PlayResult::Kind::Played;
-    while (misses > 0) {
-        const qsizetype blank = left.indexOf(u' ');
-        if (blank < 0) {
-            result.kind = PlayResult::Kind::MissingBlank;
-            break;
-        }
-        left.remove(blank, 1);
-        --misses;
-    }
-    result.rack = left;
-    return result;
+PlayResult PlayWordFromLine(const QStringList& lines, int lineIndex, const QString& rack) {
+    const std::optional<QString> letters = RackLettersOfLine(lines, lineIndex);
+    if (!letters)
+        return {PlayResult::Kind::Nothing, rack};
+    const TilesTaken taken = TakeTilesOffRack(rack, *letters);
+    return {taken.covered ? PlayResult::Kind::Played : PlayResult::Kind::MissingBlank, taken.rack};
 }
 
 } // namespace lexitile
