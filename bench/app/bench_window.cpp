@@ -3,6 +3,7 @@
 
 #include "app/form1.h"
 #include "app/seams.h"
+#include "form1_inspector.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -37,19 +38,20 @@ lexitile::TForm1& window() {
         theWindow->show();
         theWindow->activateWindow();
         QApplication::processEvents();
+        theWindow->FormActivate(); // where the platform activates no window: player 1 shown
     }
     return *theWindow;
 }
 
 void searchPress(benchmark::State& state, const QString& rack, const QString& keys) {
     lexitile::TForm1& form = window();
-    form.MyLetters->setText(rack);
-    form.Memo3->setPlainText(keys);
+    lexitile::TForm1Inspector::editRack(form, rack, -1);
+    lexitile::ui(form).keyBox->setPlainText(keys);
     for (auto _ : state) {
         form.SearchBtnClick();
         QApplication::processEvents(); // the box lays out and paints what it was given
     }
-    state.counters["lines"] = static_cast<double>(form.Memo2->blockCount());
+    state.counters["lines"] = static_cast<double>(lexitile::ui(form).resultBox->blockCount());
 }
 
 void BM_SearchPress_RETAI2_StartUpKeys(benchmark::State& state) {

@@ -76,6 +76,8 @@ void FindBar::placeBesideBox() {
 }
 
 void FindBar::open() {
+    if (m_gate && !m_gate())
+        return;
     placeBesideBox();
     show();
     m_field->setFocus(Qt::ShortcutFocusReason);
@@ -85,6 +87,12 @@ void FindBar::open() {
 void FindBar::close() {
     hide();
     m_box->setFocus(Qt::OtherFocusReason);
+}
+
+void FindBar::forget() {
+    hide();
+    m_field->clear();
+    showStatus(QString());
 }
 
 QString FindBar::status() const {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -26,6 +28,11 @@ public:
 
     void open();  // shows the bar with its text selected, ready for typing
     void close(); // hides it and gives the box the focus back
+    // Hides the bar and empties its text and status: what one player looked for is not
+    // the next one's.
+    void forget();
+    // The bar opens only while gate() says so.
+    void setGate(std::function<bool()> gate) { m_gate = std::move(gate); }
     // Moves to the next (or previous) match; false when there is none.
     bool findNext(bool backwards = false);
     QString status() const;
@@ -47,6 +54,7 @@ private:
     QToolButton* m_close;
     QLabel* m_status;
     QAction* m_findAction;
+    std::function<bool()> m_gate;
 };
 
 } // namespace lexitile

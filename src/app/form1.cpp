@@ -10,6 +10,7 @@
 #include "app/result_order_menu.h"
 #include "app/screen_fit.h"
 #include "app/seams.h"
+#include "app/string_grid.h"
 #include "build_settings.h"
 #include "game/letters.h"
 #include "game/random.h"
@@ -30,15 +31,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <numeric>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace lexitile {
 namespace {
@@ -49,12 +53,9 @@ constexpr int DesignClientWidth = 1148;
 constexpr int DesignClientHeight = 756;
 constexpr int DesignLinkHeight = 23;
 constexpr int DesignPanelHeight = DesignClientHeight - DesignLinkHeight;
-// Memo1's place in the panel's design; when the panel grows, Memo1 keeps the distances from
-// these edges to the panel's right and bottom edges.
-constexpr int Memo1Left = 10, Memo1Top = 32, Memo1Right = 329, Memo1Bottom = 706;
-
-// The tiles of the game, one character each, built once at start-up.
-std::array<char, TileSetSize> TileSet{};
+// The general help's place in the panel's design; when the panel grows, the help keeps the
+// distances from these edges to the panel's right and bottom edges.
+constexpr int HelpLeft = 10, HelpTop = 32, HelpRight = 329, HelpBottom = 706;
 
 // Colours are stored as numbers with red in the low byte, then green, then blue.
 QColor colourFromNumber(int number) {
@@ -110,7 +111,9 @@ QString describePoolCell(const QString& cellText, GridCell cell) {
 
 } // namespace
 
-TForm1::TForm1(const QString& wordListPath, QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(const QString& wordListPath, QWidget* parent)
+    : QMainWindow(parent),
+      m_game(GameSeams{[] { return seams().currentDateTime(); }, RandomBelow}) {
     m_wordListPath = wordListPath;
     startLoadingWordList();
     fitToScreen(QGuiApplication::primaryScreen());
@@ -119,8 +122,13 @@ TForm1::TForm1(const QString& wordListPath, QWidget* parent) : QMainWindow(paren
     nameControls();
     connectHandlers();
     orderTabs();
-    m_findBar = new FindBar(Memo2);
-    m_resultOrder = new ResultOrderMenu(Memo2);
+    // Finding and ordering are the player's own view of the list: not while the turn is
+    // handed on.
+    const auto takesInput = [this] { return m_game.takesInput(); };
+    m_findBar = new FindBar(m_resultBox);
+    m_findBar->setGate(takesInput);
+    m_resultOrder = new ResultOrderMenu(m_resultBox);
+    m_resultOrder->setGate(takesInput);
     FormCreate();
 }
 
@@ -159,10 +167,11 @@ WordIndexLoad TForm1::finishLoadingWordList() {
 }
 
 TForm1::~TForm1() {
-    // The controls are taken down after this part of the window, and the rack box reports a
-    // key still held when it loses the focus on the way: none of it may reach a handler.
-    if (MyLetters != nullptr)
-        MyLetters->disconnect(this);
+    // The controls are taken down after the game, and the rack box reports a key still held
+    // when it loses the focus on the way: none of it may reach a handler.
+    if (m_rackBox != nullptr)
+        m_rackBox->disconnect(this);
+    m_game.disconnect(this);
 }
 
 int TForm1::scaled(int designPixels) const {
@@ -242,131 +251,125 @@ void TForm1::buildControls() {
         return box;
     };
 
-    Panel1 = new QWidget(client);
-    Panel1->setAutoFillBackground(true);
+    m_panel = new QWidget(client);
+    m_panel->setAutoFillBackground(true);
     // The panel's black text reaches every label, group title and radio button on it.
-    setFixedColours(Panel1, QPalette::Window, colourFromNumber(PanelColour), QPalette::WindowText,
+    setFixedColours(m_panel, QPalette::Window, colourFromNumber(PanelColour), QPalette::WindowText,
                     Qt::black);
-    Panel1->installEventFilter(this);
+    m_panel->installEventFilter(this);
 
-    auto* link = new TLinkLabel(client);
-    StaticText1 = link;
-    ExposeAsLink(StaticText1); // before anything asks for its accessible interface
+    m_linkLine = new TLinkLabel(client);
+    ExposeAsLink(m_linkLine); // before anything asks for its accessible interface
     QFont linkFont = arial(fontPoints(10), true);
     linkFont.setUnderline(true);
-    StaticText1->setFont(linkFont);
-    StaticText1->setAlignment(Qt::AlignCenter);
+    m_linkLine->setFont(linkFont);
+    m_linkLine->setAlignment(Qt::AlignCenter);
     // Blue on the button face the design was drawn on, whatever the theme's window colour.
-    StaticText1->setAutoFillBackground(true);
-    setFixedColours(StaticText1, QPalette::Window, LinkBackground, QPalette::WindowText, Qt::blue);
-    StaticText1->setText(linkCaption());
+    m_linkLine->setAutoFillBackground(true);
+    setFixedColours(m_linkLine, QPalette::Window, LinkBackground, QPalette::WindowText, Qt::blue);
+    m_linkLine->setText(linkCaption());
 
     // Column 1: the general help, the one control that stretches with the window.
-    Memo1 = memo(Panel1, 10, GeneralColour);
-    place(Memo1, Memo1Left, Memo1Top, Memo1Right - Memo1Left, Memo1Bottom - Memo1Top);
+    m_generalHelp = memo(m_panel, 10, GeneralColour);
+    place(m_generalHelp, HelpLeft, HelpTop, HelpRight - HelpLeft, HelpBottom - HelpTop);
 
     // Column 4: the search button and the result list.
-    SearchBtn = new QPushButton(QStringLiteral("Search for words"), Panel1);
-    SearchBtn->setFont(arial(fontPoints(10), true));
-    place(SearchBtn, 976, 64, 153, 33);
-    auto* results = memo(Panel1, 10, 0);
-    Memo2 = results;
-    results->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    place(Memo2, 976, 104, 153, 345);
+    m_searchButton = new QPushButton(QStringLiteral("Search for words"), m_panel);
+    m_searchButton->setFont(arial(fontPoints(10), true));
+    place(m_searchButton, 976, 64, 153, 33);
+    m_resultBox = memo(m_panel, 10, 0);
+    m_resultBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    place(m_resultBox, 976, 104, 153, 345);
 
     // Column 2: the player controls.
-    GroupBox1 = new QGroupBox(QStringLiteral("Player Controls"), Panel1);
-    GroupBox1->setFont(arial(fontPoints(12)));
-    place(GroupBox1, 344, 120, 273, 601);
-    auto radio = [&](const QString& caption, int tag, int y) {
-        auto* button = new QRadioButton(caption, GroupBox1);
-        button->setProperty("Tag", tag);
+    m_playerControls = new QGroupBox(QStringLiteral("Player Controls"), m_panel);
+    m_playerControls->setFont(arial(fontPoints(12)));
+    place(m_playerControls, 344, 120, 273, 601);
+    auto radio = [&](const QString& caption, int y) {
+        auto* button = new QRadioButton(caption, m_playerControls);
         place(button, 16, y, 240, 28);
         return button;
     };
-    RadioButton5 = radio(QStringLiteral("Select next player"), -1, 30);
-    RadioButton5->setChecked(true);
-    Player1Btn = radio(QStringLiteral("Player 1"), 0, 58);
-    Player2btn = radio(QStringLiteral("Player 2"), 1, 86);
-    Player3Btn = radio(QStringLiteral("Player 3"), 2, 114);
-    Player4Btn = radio(QStringLiteral("Player 4"), 3, 142);
-    Label1 = new QLabel(QStringLiteral("Label1"), GroupBox1);
-    place(Label1, 16, 172, 240, 28);
+    m_nextPlayerButton = radio(QStringLiteral("Select next player"), 30);
+    m_nextPlayerButton->setChecked(true);
+    for (int player = 0; player < MaxPlayers; ++player)
+        m_playerButtons[static_cast<std::size_t>(player)] =
+            radio(QStringLiteral("Player %1").arg(player + 1), 58 + 28 * player);
+    m_clockLabel = new QLabel(QStringLiteral("Label1"), m_playerControls);
+    place(m_clockLabel, 16, 172, 240, 28);
 
-    Memo5 = memo(GroupBox1, 10, HelpColour);
-    place(Memo5, 8, 204, 257, 296);
+    m_playerHelp = memo(m_playerControls, 10, HelpColour);
+    place(m_playerHelp, 8, 204, 257, 296);
 
     InstallRackAccessible(); // before the box's interface is first asked for
-    auto* rack = new TRackEdit(GroupBox1);
-    MyLetters = rack;
+    m_rackBox = new TRackEdit(m_playerControls);
     QFont rackFont(QStringLiteral("Courier New"));
     rackFont.setStyleHint(QFont::Monospace);
     rackFont.setPointSizeF(fontPoints(14));
     rackFont.setBold(true);
-    MyLetters->setFont(rackFont);
-    MyLetters->setText(QStringLiteral("......."));
-    place(MyLetters, 48, 508, 177, 35);
+    m_rackBox->setFont(rackFont);
+    m_rackBox->setText(QStringLiteral("......."));
+    place(m_rackBox, 48, 508, 177, 35);
 
-    MyGrid = new TStringGrid(7, 1, GroupBox1);
-    MyGrid->setCellSize(scaled(36), scaled(36));
-    MyGrid->move(scaled(137) - MyGrid->width() / 2, scaled(551));
+    m_rackGrid = new TStringGrid(7, 1, m_playerControls);
+    m_rackGrid->setCellSize(scaled(36), scaled(36));
+    m_rackGrid->move(scaled(137) - m_rackGrid->width() / 2, scaled(551));
 
-    WaitBox = new QGroupBox(QStringLiteral("Please wait"), GroupBox1);
-    place(WaitBox, 8, 24, 257, 146);
-    WaitBox->setAutoFillBackground(true);
-    WaitBox->hide();
-    ProgressBar1 = new QProgressBar(WaitBox);
-    ProgressBar1->setRange(0, 10);
-    ProgressBar1->setValue(10);
-    ProgressBar1->setTextVisible(false);
-    place(ProgressBar1, 16, 70, 225, 24);
+    m_waitBox = new QGroupBox(QStringLiteral("Please wait"), m_playerControls);
+    place(m_waitBox, 8, 24, 257, 146);
+    m_waitBox->setAutoFillBackground(true);
+    m_waitBox->hide();
+    m_waitBar = new QProgressBar(m_waitBox);
+    m_waitBar->setRange(0, 10);
+    m_waitBar->setValue(10);
+    m_waitBar->setTextVisible(false);
+    place(m_waitBar, 16, 70, 225, 24);
 
     // Column 3: the search keys with their help, the tile pool and the reset button.
-    GroupBox2 = new QGroupBox(QStringLiteral("Intersecting letter choices"), Panel1);
-    GroupBox2->setFont(arial(fontPoints(12)));
-    place(GroupBox2, 640, 32, 313, 417);
-    Memo4 = memo(GroupBox2, 10, HelpColour);
-    place(Memo4, 4, 28, 305, 236);
-    auto* keys = memo(GroupBox2, 12, 0);
-    Memo3 = keys;
-    keys->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    keys->setPlainText(QStringLiteral("2F3\n0T7\n000"));
-    place(Memo3, 16, 272, 89, 137);
+    m_keyGroup = new QGroupBox(QStringLiteral("Intersecting letter choices"), m_panel);
+    m_keyGroup->setFont(arial(fontPoints(12)));
+    place(m_keyGroup, 640, 32, 313, 417);
+    m_keyHelp = memo(m_keyGroup, 10, HelpColour);
+    place(m_keyHelp, 4, 28, 305, 236);
+    m_keyBox = memo(m_keyGroup, 12, 0);
+    m_keyBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_keyBox->setPlainText(QStringLiteral("2F3\n0T7\n000"));
+    place(m_keyBox, 16, 272, 89, 137);
 
-    TileGrid = new TStringGrid(10, 10, Panel1);
-    TileGrid->setCellSize(scaled(20), scaled(20));
-    TileGrid->move(scaled(640), scaled(464));
-    TileGrid->setKeyboardCells(true);
+    m_poolGrid = new TStringGrid(10, 10, m_panel);
+    m_poolGrid->setCellSize(scaled(20), scaled(20));
+    m_poolGrid->move(scaled(640), scaled(464));
+    m_poolGrid->setKeyboardCells(true);
 
-    ResetBtn = new QPushButton(QStringLiteral("Reset the board"), Panel1);
-    place(ResetBtn, 640, 686, 214, 35);
+    m_resetButton = new QPushButton(QStringLiteral("Reset the board"), m_panel);
+    place(m_resetButton, 640, 686, 214, 35);
 
-    Memo6 = memo(Panel1, 10, HelpColour);
-    place(Memo6, 872, 464, 257, 242);
+    m_resultsHelp = memo(m_panel, 10, HelpColour);
+    place(m_resultsHelp, 872, 464, 257, 242);
 
     // The player count, its four items side by side.
-    NbrPlayersGrp = new TRadioSetBox(QStringLiteral("Number of players"), Panel1);
-    place(NbrPlayersGrp, 344, 32, 273, 73);
-    NbrPlayersItems = new QButtonGroup(NbrPlayersGrp);
-    NbrPlayersItems->setExclusive(true);
+    m_playerCountBox = new TRadioSetBox(QStringLiteral("Number of players"), m_panel);
+    place(m_playerCountBox, 344, 32, 273, 73);
+    m_playerCountItems = new QButtonGroup(m_playerCountBox);
+    m_playerCountItems->setExclusive(true);
     for (int item = 0; item < 4; ++item) {
-        auto* choice = new QRadioButton(QString::number(item + 1), NbrPlayersGrp);
+        auto* choice = new QRadioButton(QString::number(item + 1), m_playerCountBox);
         place(choice, 12 + item * 64, 32, 60, 28);
-        NbrPlayersItems->addButton(choice, item);
+        m_playerCountItems->addButton(choice, item);
     }
 
-    Announcer = new TAnnouncer(this);
+    m_announcer = new TAnnouncer(this);
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1000);
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setInterval(1000);
     // A coarse timer may tick up to a twentieth early or late; the clock reads the time
     // anyway, but ticks close to the whole seconds keep its steps even.
-    Timer1->setTimerType(Qt::PreciseTimer);
+    m_clockTimer->setTimerType(Qt::PreciseTimer);
 
-    results->setPlainText(QStringLiteral("Search results \ndisplay here."));
+    m_resultBox->setPlainText(QStringLiteral("Search results \ndisplay here."));
 
-    // Controls created later are drawn over earlier ones; Memo1 grows beneath the others.
-    Memo1->lower();
+    // Controls created later are drawn over earlier ones; the general help grows beneath them.
+    m_generalHelp->lower();
 
     const QSize designSize(scaled(DesignClientWidth), scaled(DesignClientHeight));
     resize(designSize);
@@ -382,107 +385,118 @@ void TForm1::nameControls() {
         const char* description;
     };
     const Naming namings[] = {
-        {StaticText1, "", "Opens the user guide"}, // named by its caption
-        {Panel1, "Lexitile Search", ""},
-        {Memo1, "General help", ""},
-        {SearchBtn, "Search for words", "Lists the words the rack can form for each search key"},
-        {Memo2, "Search results",
+        {m_linkLine, "", "Opens the user guide"}, // named by its caption
+        {m_panel, "Lexitile Search", ""},
+        {m_generalHelp, "General help", ""},
+        {m_searchButton, "Search for words",
+         "Lists the words the rack can form for each search key"},
+        {m_resultBox, "Search results",
          "Click a word, or move to its line and press Enter, to take its tiles off the rack"},
-        {GroupBox1, "Player Controls", ""},
-        {Label1, "Turn clock", "Time left in this turn"},
-        {Player1Btn, "Player 1", ""},
-        {Player2btn, "Player 2", ""},
-        {Player3Btn, "Player 3", ""},
-        {Player4Btn, "Player 4", ""},
-        {RadioButton5, "Select next player", "Hides the rack and hands the turn on"},
-        {MyLetters, "Rack",
+        {m_playerControls, "Player Controls", ""},
+        {m_clockLabel, "Turn clock", "Time left in this turn"},
+        {m_playerButtons[0], "Player 1", ""},
+        {m_playerButtons[1], "Player 2", ""},
+        {m_playerButtons[2], "Player 3", ""},
+        {m_playerButtons[3], "Player 4", ""},
+        {m_nextPlayerButton, "Select next player", "Hides the rack and hands the turn on"},
+        {m_rackBox, "Rack",
          "Your tiles: letters, a space for a blank, a dot for an empty slot. "
          "Double-click or press Ctrl+D to draw tiles up to seven; Ctrl+T tells the time left"},
-        {Memo5, "Player help", ""},
-        {MyGrid, "Rack tiles", "Your tiles with their values"},
-        {WaitBox, "Please wait", "The turn is being handed on"},
-        {ProgressBar1, "Hand-over progress", ""},
-        {GroupBox2, "Intersecting letter choices", ""},
-        {Memo3, "Search keys", "One key per line, such as 2F3, or 000 for an opening word"},
-        {Memo4, "Search key help", ""},
-        {TileGrid, "Tile pool",
+        {m_playerHelp, "Player help", ""},
+        {m_rackGrid, "Rack tiles", "Your tiles with their values"},
+        {m_waitBox, "Please wait", "The turn is being handed on"},
+        {m_waitBar, "Hand-over progress", ""},
+        {m_keyGroup, "Intersecting letter choices", ""},
+        {m_keyBox, "Search keys", "One key per line, such as 2F3, or 000 for an opening word"},
+        {m_keyHelp, "Search key help", ""},
+        {m_poolGrid, "Tile pool",
          "Face-down tiles: click one, or move to it with the arrow keys and press Space, to "
          "take it into the rack"},
-        {ResetBtn, "Reset the board", "Deals a fresh pool and empties every rack"},
-        {Memo6, "Results help", ""},
-        {NbrPlayersGrp, "Number of players", ""},
+        {m_resetButton, "Reset the board", "Deals a fresh pool and empties every rack"},
+        {m_resultsHelp, "Results help", ""},
+        {m_playerCountBox, "Number of players", ""},
     };
     for (const Naming& naming : namings) {
         naming.control->setAccessibleName(QString::fromUtf8(naming.name));
         naming.control->setAccessibleDescription(QString::fromUtf8(naming.description));
     }
-    for (QAbstractButton* item : NbrPlayersItems->buttons())
+    for (QAbstractButton* item : m_playerCountItems->buttons())
         item->setAccessibleName(item->text() + (item->text() == QLatin1String("1")
                                                     ? QStringLiteral(" player")
                                                     : QStringLiteral(" players")));
-    MyGrid->setCellDescriber(describeRackCell);
-    TileGrid->setCellDescriber(describePoolCell);
+    m_rackGrid->setCellDescriber(describeRackCell);
+    m_poolGrid->setCellDescriber(describePoolCell);
 }
 
 void TForm1::applyHelpTexts() {
-    Memo1->setPlainText(MemoText(GeneralHelpLines()));
-    Memo5->setPlainText(MemoText(PlayerHelpLines()));
-    Memo4->setPlainText(MemoText(SearchKeyHelpLines()));
-    Memo6->setPlainText(MemoText(ResultsHelpLines()));
+    m_generalHelp->setPlainText(MemoText(GeneralHelpLines()));
+    m_playerHelp->setPlainText(MemoText(PlayerHelpLines()));
+    m_keyHelp->setPlainText(MemoText(SearchKeyHelpLines()));
+    m_resultsHelp->setPlainText(MemoText(ResultsHelpLines()));
 }
 
 void TForm1::connectHandlers() {
-    connect(static_cast<TLinkLabel*>(StaticText1), &TLinkLabel::clicked, this,
-            &TForm1::StaticText1Click);
-    connect(SearchBtn, &QPushButton::clicked, this, &TForm1::SearchBtnClick);
+    // The window draws the game again after every operation, refused ones too.
+    connect(&m_game, &Game::changed, this, &TForm1::showGame);
+
+    connect(m_linkLine, &TLinkLabel::clicked, this, &TForm1::StaticText1Click);
+    connect(m_searchButton, &QPushButton::clicked, this, &TForm1::SearchBtnClick);
     // Return on a word line plays it as a click on that line does.
-    auto* results = static_cast<TMemo*>(Memo2);
-    results->setReturnActivates(true);
-    connect(results, &TMemo::clicked, this, &TForm1::Memo2Click);
-    connect(results, &TMemo::activated, this, &TForm1::Memo2Click);
-    static_cast<TMemo*>(Memo3)->setKeyPressFilter(
-        [this](QChar typed) { return Memo3KeyPress(typed); });
-    connect(ResetBtn, &QPushButton::clicked, this, &TForm1::ResetBtnClick);
+    m_resultBox->setReturnActivates(true);
+    m_resultBox->viewport()->installEventFilter(this);
+    connect(m_resultBox, &TMemo::clicked, this, [this] {
+        if (pressedThisTurn(m_resultBox->viewport()))
+            Memo2Click();
+    });
+    connect(m_resultBox, &TMemo::activated, this, &TForm1::Memo2Click);
+    m_keyBox->setKeyPressFilter([this](QChar typed) { return Memo3KeyPress(typed); });
+    connect(m_resetButton, &QPushButton::clicked, this, &TForm1::ResetBtnClick);
 
-    auto* rack = static_cast<TRackEdit*>(MyLetters);
-    connect(rack, &TRackEdit::keyReleased, this, &TForm1::MyLettersKeyUp);
-    connect(rack, &TRackEdit::edited, this, &TForm1::MyLettersChange);
-    connect(rack, &TRackEdit::doubleClicked, this, &TForm1::MyLettersDblClick);
+    connect(m_rackBox, &TRackEdit::keyReleased, this, &TForm1::MyLettersKeyUp);
+    connect(
+        m_rackBox, &TRackEdit::edited, this,
+        [this](const QString& /*accepted*/, const RackText& edited) { MyLettersChange(edited); });
+    connect(m_rackBox, &TRackEdit::doubleClicked, this, &TForm1::MyLettersDblClick);
 
-    MyGrid->setDrawCellHandler([this](QPainter& canvas, int col, int row, const QRect& rect) {
+    m_rackGrid->setDrawCellHandler([this](QPainter& canvas, int col, int row, const QRect& rect) {
         MyGridDrawCell(canvas, col, row, rect);
     });
-    TileGrid->setDrawCellHandler([this](QPainter& canvas, int col, int row, const QRect& rect) {
+    m_poolGrid->setDrawCellHandler([this](QPainter& canvas, int col, int row, const QRect& rect) {
         TileGridDrawCell(canvas, col, row, rect);
     });
-    connect(TileGrid, &TStringGrid::mouseReleased, this, &TForm1::TileGridMouseUp);
-    connect(TileGrid, &TStringGrid::cellActivated, this, &TForm1::TileGridCellActivated);
+    m_poolGrid->installEventFilter(this);
+    connect(m_poolGrid, &TStringGrid::mouseReleased, this, &TForm1::TileGridMouseUp);
+    connect(m_poolGrid, &TStringGrid::cellActivated, this, &TForm1::TileGridCellActivated);
 
-    // A radio button checked by the program runs its handler at once, as a click would.
-    for (QRadioButton* button : {Player1Btn, Player2btn, Player3Btn, Player4Btn, RadioButton5}) {
-        connect(button, &QRadioButton::toggled, this, [this, button](bool checked) {
+    // A player's button checked by the player asks for that player; the window checks the
+    // buttons itself, as the game says, without asking again.
+    const auto onChecked = [this](QRadioButton* button, int player) {
+        connect(button, &QRadioButton::toggled, this, [this, player](bool checked) {
             if (checked)
-                RadioButtonClick(button);
+                RadioButtonClick(player);
         });
-    }
-    connect(NbrPlayersItems, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    };
+    onChecked(m_nextPlayerButton, -1);
+    for (int player = 0; player < MaxPlayers; ++player)
+        onChecked(m_playerButtons[static_cast<std::size_t>(player)], player);
+    connect(m_playerCountItems, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
             NbrPlayersGrpClick();
     });
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(m_clockTimer, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connectSpokenKeys();
 }
 
 void TForm1::orderTabs() {
     // Reading order: column by column, each from the top down. Of a set of radio buttons
     // Tab reaches the checked one, and the arrow keys move among them.
-    const QList<QAbstractButton*> countItems = NbrPlayersItems->buttons();
-    QList<QWidget*> order{Memo1};
+    const QList<QAbstractButton*> countItems = m_playerCountItems->buttons();
+    QList<QWidget*> order{m_generalHelp};
     for (QAbstractButton* item : countItems)
         order.append(item);
-    order << RadioButton5 << Player1Btn << Player2btn << Player3Btn << Player4Btn << Memo5
-          << MyLetters << Memo4 << Memo3 << TileGrid << ResetBtn << SearchBtn << Memo2 << Memo6
-          << StaticText1;
+    order << m_nextPlayerButton << m_playerButtons[0] << m_playerButtons[1] << m_playerButtons[2]
+          << m_playerButtons[3] << m_playerHelp << m_rackBox << m_keyHelp << m_keyBox << m_poolGrid
+          << m_resetButton << m_searchButton << m_resultBox << m_resultsHelp << m_linkLine;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     for (QAbstractButton* radio : countItems + playerRadios()) {
@@ -491,15 +505,18 @@ void TForm1::orderTabs() {
                 [this, radio] { updateRadioTabStop(radio); });
     }
     updateRadioTabStop(countItems.constFirst());
-    updateRadioTabStop(RadioButton5);
+    updateRadioTabStop(m_nextPlayerButton);
 }
 
 QList<QAbstractButton*> TForm1::playerRadios() const {
-    return {RadioButton5, Player1Btn, Player2btn, Player3Btn, Player4Btn};
+    QList<QAbstractButton*> radios{m_nextPlayerButton};
+    for (QRadioButton* button : m_playerButtons)
+        radios.append(button);
+    return radios;
 }
 
 QList<QAbstractButton*> TForm1::radioSetOf(QObject* button) const {
-    const QList<QAbstractButton*> countItems = NbrPlayersItems->buttons();
+    const QList<QAbstractButton*> countItems = m_playerCountItems->buttons();
     if (countItems.contains(button))
         return countItems;
     const QList<QAbstractButton*> players = playerRadios();
@@ -546,20 +563,24 @@ bool TForm1::moveAmongRadios(QObject* button, int key) {
 
 void TForm1::layoutClient(QSize clientSize) {
     const int linkHeight = scaled(DesignLinkHeight);
-    Panel1->setGeometry(0, 0, clientSize.width(), qMax(0, clientSize.height() - linkHeight));
-    StaticText1->setGeometry(0, clientSize.height() - linkHeight, clientSize.width(), linkHeight);
+    m_panel->setGeometry(0, 0, clientSize.width(), qMax(0, clientSize.height() - linkHeight));
+    m_linkLine->setGeometry(0, clientSize.height() - linkHeight, clientSize.width(), linkHeight);
 }
 
 void TForm1::layoutPanel() {
-    // Memo1 is anchored to all four sides of the panel: it keeps its distances to them.
-    const int right = Panel1->width() - scaled(DesignClientWidth - Memo1Right);
-    const int bottom = Panel1->height() - scaled(DesignPanelHeight - Memo1Bottom);
-    const int left = scaled(Memo1Left);
-    const int top = scaled(Memo1Top);
-    Memo1->setGeometry(left, top, qMax(0, right - left), qMax(0, bottom - top));
+    // The general help is anchored to all four sides of the panel: it keeps its distances to them.
+    const int right = m_panel->width() - scaled(DesignClientWidth - HelpRight);
+    const int bottom = m_panel->height() - scaled(DesignPanelHeight - HelpBottom);
+    const int left = scaled(HelpLeft);
+    const int top = scaled(HelpTop);
+    m_generalHelp->setGeometry(left, top, qMax(0, right - left), qMax(0, bottom - top));
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    const bool press =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (press && (watched == m_poolGrid || watched == m_resultBox->viewport()))
+        notePress(watched);
     // The arrow keys move the focus among radio buttons without checking them: checking a
     // player's button shows that player's rack, and checking a count resets the board, so
     // only Space (or a click) checks one.
@@ -575,7 +596,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize) {
         if (watched == centralWidget())
             layoutClient(centralWidget()->size());
-        else if (watched == Panel1)
+        else if (watched == m_panel)
             layoutPanel();
     }
     return QMainWindow::eventFilter(watched, event);
@@ -607,54 +628,118 @@ void TForm1::FormCreate() {
         seams().showMessage(this, load.errorText, BoxIcon::Error);
     // A list that could not be read leaves the game playable with an empty list: every
     // search then finds nothing.
-    WordList = std::move(load.index);
-    FoundWords.clear();
+    m_words = std::move(load.index);
+    m_foundWords.clear();
 
-    const TileSetBuild build = BuildTileSet();
-    TileSet = build.tiles;
-    TileTotal = build.total;
-    if (TileTotal != TileSetSize) {
+    if (m_game.tileTotal() != TileSetSize) {
         seams().showMessage(this, QString::fromLatin1(TileCountErrorMessage), BoxIcon::None);
         m_startupAborted = true;
         return;
     }
 
     ResetBtnClick();
-    TilesLeft = TileTotal;
-    PlayerBtns = {Player1Btn, Player2btn, Player3Btn, Player4Btn};
-    NbrPlayers = 2;
-    NbrPlayersItems->button(1)->setChecked(true); // runs NbrPlayersGrpClick at once
-    ResetBoard();
-    StopClock();
+    m_playerCountItems->button(1)->setChecked(true); // two players: runs NbrPlayersGrpClick
+    m_game.reset();
+    // The clock has not been started: it is stopped, its label hidden.
 }
 
 void TForm1::FormActivate() {
-    PrevPlayer = -1;
-    CurPlayer = -1;
-    Player1Btn->setChecked(true); // runs RadioButtonClick for player 1 at once
+    if (m_game.firstActivation())
+        focusRack();
 }
 
 void TForm1::StaticText1Click() {
     seams().openUrl(linkUrl());
 }
 
-void TForm1::ResetBoard() {
-    for (int player = 0; player < NbrPlayers && player < 4; ++player)
-        PlayerTiles[static_cast<std::size_t>(player)].fill(QLatin1Char('.'));
-    CurPlayer = 0;
-    PrevPlayer = -1;
-    MyLetters->setText(QStringLiteral("......."));
-    for (int col = 0; col < 7; ++col)
-        MyGrid->setCell(col, 0, QStringLiteral("."));
-
-    showPool(DealPool(TileSet));
-    TilesLeft = TileSetSize;
+void TForm1::ResetBtnClick() {
+    m_game.reset(); // the result list goes with the player shown before
 }
 
-void TForm1::ResetBtnClick() {
-    ResetBoard();
-    Memo2->clear();
-    checkFirstPlayerAfterReset();
+// ---- drawing the game ----
+
+void TForm1::showGame() {
+    const GamePhase phase = m_game.phase();
+    const bool handingOver = phase == GamePhase::HandOver;
+    const bool wasHandingOver = m_shownPhase == GamePhase::HandOver;
+    if (handingOver && !wasHandingOver)
+        holdInputDuringHandOver(true);
+    if (m_game.turn() != m_shownTurn) {
+        m_shownTurn = m_game.turn();
+        forgetPlayerView();
+    }
+
+    showRackText(m_game.rackBoxText());
+    const auto& rackCells = m_game.rackCells();
+    for (int col = 0; col < RackSize; ++col)
+        m_rackGrid->setCell(col, 0, rackCells[static_cast<std::size_t>(col)]);
+    const PoolCells& pool = m_game.pool();
+    for (int col = 0; col < PoolColumns; ++col)
+        for (int row = 0; row < PoolRows; ++row)
+            m_poolGrid->setCell(col, row, pool[static_cast<std::size_t>(PoolPosition(col, row))]);
+    m_waitBox->setVisible(handingOver);
+    m_waitBar->setValue(m_game.waitBar());
+    showClock();
+
+    m_shownPhase = phase;
+    if (wasHandingOver && !handingOver)
+        holdInputDuringHandOver(false);
+    showPlayerButtons();
+}
+
+void TForm1::showPlayerButtons() {
+    const QSignalBlocker quietCount(m_playerCountItems);
+    if (m_game.playerCount() > 0) {
+        QAbstractButton* item = m_playerCountItems->button(m_game.playerCount() - 1);
+        const QSignalBlocker quiet(item);
+        item->setChecked(true);
+    }
+    QRadioButton* checked = m_game.phase() == GamePhase::Turn
+                                ? m_playerButtons[static_cast<std::size_t>(m_game.currentPlayer())]
+                                : m_nextPlayerButton;
+    if (!checked->isChecked()) {
+        std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+        for (QAbstractButton* radio : playerRadios())
+            quiet.push_back(std::make_unique<QSignalBlocker>(radio));
+        checked->setChecked(true);
+    }
+    // During the wait every control is off; the count's buttons come back with the rest.
+    if (m_heldControls.isEmpty()) {
+        for (int player = 1; player < MaxPlayers; ++player)
+            m_playerButtons[static_cast<std::size_t>(player)]->setEnabled(
+                m_game.playerInPlay(player));
+    }
+    updateRadioTabStop(m_nextPlayerButton);
+    updateRadioTabStop(m_playerCountItems->buttons().constFirst());
+}
+
+void TForm1::showClock() {
+    const TurnClock& clock = m_game.clock();
+    m_clockLabel->setText(clock.text);
+    m_clockLabel->setAccessibleName(QStringLiteral("Turn clock ") + clock.text);
+    m_clockLabel->setVisible(clock.shown);
+    if (!clock.running) {
+        m_clockTimer->stop();
+    } else if (clock.starts != m_shownClockStarts || !m_clockTimer->isActive()) {
+        m_clockTimer->start(); // a clock started afresh ticks from its new start
+    }
+    m_shownClockStarts = clock.starts;
+}
+
+void TForm1::forgetPlayerView() {
+    m_resultOrder->forgetList();
+    m_resultBox->clear();
+    m_resultBox->document()->clearUndoRedoStacks();
+    m_findBar->forget();
+}
+
+void TForm1::notePress(QObject* control) {
+    m_pressedControl = control;
+    m_pressTurn = m_game.turn();
+}
+
+bool TForm1::pressedThisTurn(QObject* control) const {
+    return m_pressedControl == control && m_pressTurn == m_game.turn() && m_game.takesInput();
 }
 
 } // namespace lexitile

@@ -1,21 +1,21 @@
 #pragma once
-// The main window: every control of the program as a named member, the game state, and
-// one handler per user action. Handlers stay thin: they read controls, call the logic of
-// src/search and src/game, and write controls back.
+// The main window: it shows the game (src/game/game.h) and hands every gesture, shortcut,
+// menu item and screen reader's action to one of the game's operations; the game keeps
+// every rule and every tile, and the window draws it again after each operation. What one
+// player sees beyond the game (the result list, the find bar, the list's undo history) is
+// the window's, and goes with that player.
 //
-// form1.cpp          building the window, start-up, the board reset, the link line
+// form1.cpp          building the window, start-up, drawing the game, the board reset
 // form1_search.cpp   the key box, "Search for words" and playing a found word
 // form1_players.cpp  the rack, the tile pool, players and hand-over, the turn clock
 // form1_speech.cpp   the keys that draw tiles and tell the time, and what screen readers hear
 
-#include "app/string_grid.h"
+#include "game/game.h"
 #include "game/rack.h"
-#include "game/tile_pool.h"
 #include "search/found_word_set.h"
 #include "words/word_index.h"
 #include "words/word_list_loader.h"
 
-#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -29,7 +29,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
+class QPainter;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -43,7 +43,12 @@ namespace lexitile {
 class FindBar;
 class ResultOrderMenu;
 class TAnnouncer;
-class TForm1Inspector; // tests' window onto the private game state
+class TForm1Inspector; // tests' window onto the controls and the game
+class TLinkLabel;
+class TMemo;
+class TRackEdit;
+class TStringGrid;
+struct GridCell;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -62,38 +67,6 @@ public:
     // shrink to fit the screen.
     qreal fontPoints(int designPoints) const;
 
-    // Controls, in the order of the window's design.
-    QLabel* StaticText1 = nullptr;
-    QWidget* Panel1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QPushButton* SearchBtn = nullptr;
-    QPlainTextEdit* Memo2 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QRadioButton* Player1Btn = nullptr;
-    QRadioButton* Player2btn = nullptr;
-    QRadioButton* Player3Btn = nullptr;
-    QRadioButton* Player4Btn = nullptr;
-    QRadioButton* RadioButton5 = nullptr;
-    QLineEdit* MyLetters = nullptr;
-    QPlainTextEdit* Memo5 = nullptr;
-    TStringGrid* MyGrid = nullptr;
-    QGroupBox* WaitBox = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QPlainTextEdit* Memo3 = nullptr;
-    QPlainTextEdit* Memo4 = nullptr;
-    TStringGrid* TileGrid = nullptr;
-    QPushButton* ResetBtn = nullptr;
-    QPlainTextEdit* Memo6 = nullptr;
-    QGroupBox* NbrPlayersGrp = nullptr;
-    QTimer* Timer1 = nullptr;
-    // Speaks to screen readers what changes without the focus moving.
-    TAnnouncer* Announcer = nullptr;
-
-    // The radio buttons of NbrPlayersGrp ("1".."4") and the group that numbers them 0..3.
-    QButtonGroup* NbrPlayersItems = nullptr;
-
     // Handlers (form1.cpp)
     void FormCreate();
     void FormActivate();
@@ -108,8 +81,8 @@ public:
 
     // Handlers (form1_players.cpp)
     void MyLettersKeyUp(int key, Qt::KeyboardModifiers shift);
-    // Any edit of the rack box by the player: the rack's rules applied to what it left.
-    void MyLettersChange(const QString& accepted, const RackText& edited);
+    // Any edit of the rack box by the player: the text and caret it left.
+    void MyLettersChange(const RackText& edited);
     void MyLettersDblClick();
     void MyGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect);
     void TileGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect);
@@ -117,7 +90,8 @@ public:
     // Space or Return on the pool's current cell takes its tile, as a click on it does.
     void TileGridCellActivated(int col, int row);
     void NbrPlayersGrpClick();
-    void RadioButtonClick(QRadioButton* sender);
+    // A player's button checked (player 0..3), or "Select next player" (-1).
+    void RadioButtonClick(int player);
     void Timer1Timer();
 
     // The link line's caption and address, as the build set them.
@@ -149,7 +123,17 @@ private:
     void layoutPanel();
     void startLoadingWordList();
     WordIndexLoad finishLoadingWordList(); // shows a slow load's progress while it waits
-    void ResetBoard();
+    // Draws the game: every control that shows part of it, from the game alone.
+    void showGame();
+    void showPlayerButtons();
+    void showClock();
+    // What one player saw goes: the result list with its undo history and order, the find
+    // bar with its text.
+    void forgetPlayerView();
+    // A gesture that acts on the release of a mouse button counts only when its press came
+    // in the same turn, on the same control.
+    void notePress(QObject* control);
+    bool pressedThisTurn(QObject* control) const;
 
     // form1_speech.cpp: the keys that draw tiles and tell the time, and what is spoken
     void connectSpokenKeys();
@@ -158,43 +142,45 @@ private:
     // What just happened, if anything to say, then the rack's tiles.
     void announceRack(const QString& what = QString());
 
-    // form1_search.cpp
-    void FindWordsForKey(const QString& key, int leftLimit, int rightLimit, QChar boardLetter,
-                         QStringList& out);
-
     // form1_players.cpp
-    void ShowRack(const QString& rack);
-    void setRackText(const RackText& rack);
-    void checkFirstPlayerAfterReset();
     void focusRack(); // the program hands the rack box the focus, ready for typing
-    void RefillRack();
-    PoolCells poolCells() const;          // the pool grid's cells, by pool position
-    void showPool(const PoolCells& pool); // the cells into the pool grid
     void takePoolTile(GridCell cell);
-    void StartClock();
-    void StopClock();
-    void showClockText(const QString& text); // the label, and what a screen reader reads
-    void saveShownRack(int player);
-    void restoreRack(int player);
-    // The hand-over: the rack hidden, ten seconds counted down on the wait box while the
-    // controls take no input, then the next player's button checked.
-    void beginHandOver();
+    void showRackText(const RackText& rack);
+    // The hand-over's wait: a second at a time, the controls switched off meanwhile.
     void waitOneHandOverSecond();
-    void endHandOver();
     void holdInputDuringHandOver(bool hold);
 
-    // Game state.
-    int CurPlayer = 0;
-    int PrevPlayer = 0;
-    std::array<std::array<QChar, 7>, 4> PlayerTiles{};
-    WordIndex WordList;
-    FoundWordSet FoundWords;
-    int TileTotal = 0;
-    int TilesLeft = 0;
-    bool WordPlayed = false;
-    int NbrPlayers = 0;
-    std::array<QRadioButton*, 4> PlayerBtns{};
-    QDateTime TurnEnd;
+    // Controls, in the order of the window's design.
+    TLinkLabel* m_linkLine = nullptr;
+    QWidget* m_panel = nullptr;
+    TMemo* m_generalHelp = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    TMemo* m_resultBox = nullptr;
+    QGroupBox* m_playerControls = nullptr;
+    QLabel* m_clockLabel = nullptr;
+    std::array<QRadioButton*, MaxPlayers> m_playerButtons{}; // player 1's at 0
+    QRadioButton* m_nextPlayerButton = nullptr;
+    TRackEdit* m_rackBox = nullptr;
+    TMemo* m_playerHelp = nullptr;
+    TStringGrid* m_rackGrid = nullptr;
+    QGroupBox* m_waitBox = nullptr;
+    QProgressBar* m_waitBar = nullptr;
+    QGroupBox* m_keyGroup = nullptr;
+    TMemo* m_keyBox = nullptr;
+    TMemo* m_keyHelp = nullptr;
+    TStringGrid* m_poolGrid = nullptr;
+    QPushButton* m_resetButton = nullptr;
+    TMemo* m_resultsHelp = nullptr;
+    QGroupBox* m_playerCountBox = nullptr;
+    QButtonGroup* m_playerCountItems = nullptr; // its items "1".."4" numbered 0..3
+    QTimer* m_clockTimer = nullptr;
+    TAnnouncer* m_announcer = nullptr;        // speaks what changes without the focus moving
+    ResultOrderMenu* m_resultOrder = nullptr; // the result box's order, and the list as found
+    FindBar* m_findBar = nullptr;             // finding text in the result box
+
+    Game m_game;
+    WordIndex m_words;         // the word list's index
+    FoundWordSet m_foundWords; // the words the last search listed
 
     QString m_wordListPath;
     std::atomic<double> m_loadDone{0.0}; // how far the pending load has come
@@ -204,17 +190,18 @@ private:
     std::future<void> m_keeping; // a new index being written to the cache folder
     bool m_startupAborted = false;
     bool m_activatedOnce = false;
-    bool m_handingOver = false; // a hand-over is checking the next player's button
-    static constexpr int HandOverSeconds = 10;
-    int m_handOverSeconds = 0;                 // seconds of the hand-over's wait gone by
+    // What the window last drew of the game, to tell what changed.
+    quint64 m_shownTurn = 0;
+    GamePhase m_shownPhase = GamePhase::NoPlayer;
+    int m_shownClockStarts = 0;
+    // Where and in which turn the last mouse button went down.
+    QPointer<QObject> m_pressedControl;
+    quint64 m_pressTurn = 0;
     QList<QPointer<QWidget>> m_heldControls;   // switched off for the wait
     double m_scale = 1.0;                      // design pixels to screen pixels
     double m_fit = 1.0;                        // how far the design shrank to fit the screen
     mutable std::map<int, qreal> m_fontPoints; // fontPoints' answers, by design size
     QSize m_frameAllowance;                    // a window frame's size before the real one is known
-
-    ResultOrderMenu* m_resultOrder = nullptr; // the result box's order, and the list as found
-    FindBar* m_findBar = nullptr;             // finding text in the result box
 };
 
 } // namespace lexitile

@@ -5,29 +5,19 @@
 
 #include "app/controls.h"
 #include "app/seams.h"
+#include "app/string_grid.h"
 #include "game/letters.h"
-#include "game/players.h"
 #include "game/rack.h"
-#include "game/random.h"
 #include "game/tile_pool.h"
-#include "game/turn_clock.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFont>
 #include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QRadioButton>
-#include <QSignalBlocker>
-#include <QTimer>
-
-#include <algorithm>
 
 namespace lexitile {
 namespace {
@@ -58,50 +48,30 @@ void writeText(QPainter& canvas, QPoint topLeft, const QString& text) {
     canvas.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
 }
 
-QString fullTurnText() {
-    return ClockText(qint64(TurnSeconds) * 1000);
-}
-
 } // namespace
 
 // ---- Rack entry and display ----
 
 void TForm1::MyLettersKeyUp(int /*key*/, Qt::KeyboardModifiers /*shift*/) {
-    if (!Timer1->isActive())
-        StartClock();
+    m_game.keyReleasedInRack(); // the first key of a turn starts the clock
 }
 
-void TForm1::MyLettersChange(const QString& accepted, const RackText& edited) {
-    const JudgedRackEdit judged = JudgeRackEdit(accepted, edited);
-    RackText rack = judged.kept;
-    if (!judged.overflow.isEmpty()) {
-        // Behind the question the box holds every tile the edit brought, and the grid the
-        // seven that "Yes" keeps.
-        setRackText({judged.kept.text + judged.overflow, judged.kept.caret});
-        ShowRack(judged.kept.text);
-        if (!seams().confirm(this, QStringLiteral("Confirm"), OverflowQuestion(judged.overflow)))
-            rack = judged.restored;
-    }
-    setRackText(rack);
-    ShowRack(MyLetters->text());
+void TForm1::MyLettersChange(const RackText& edited) {
+    m_game.editRack(edited, [this](const QString& question) {
+        return seams().confirm(this, QStringLiteral("Confirm"), question);
+    });
 }
 
-void TForm1::setRackText(const RackText& rack) {
-    if (rack.text == MyLetters->text())
+void TForm1::showRackText(const RackText& rack) {
+    if (rack.text == m_rackBox->text())
         return;
-    MyLetters->setText(rack.text);
-    MyLetters->setCursorPosition(rack.caret);
-}
-
-void TForm1::ShowRack(const QString& rack) {
-    const auto cells = RackCells(rack);
-    for (int col = 0; col < RackSize; ++col)
-        MyGrid->setCell(col, 0, cells[static_cast<std::size_t>(col)]);
+    m_rackBox->setText(rack.text);
+    m_rackBox->setCursorPosition(rack.caret);
 }
 
 void TForm1::MyGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect) {
-    paintCellBackground(canvas, *MyGrid, rect);
-    const QString cell = MyGrid->cell(col, row);
+    paintCellBackground(canvas, *m_rackGrid, rect);
+    const QString cell = m_rackGrid->cell(col, row);
     if (cell.isEmpty() || !IsTileChar(cell.at(0)))
         return; // ".", "0" and NUL are empty slots
     const QChar tile = cell.at(0);
@@ -129,9 +99,9 @@ void TForm1::MyGridDrawCell(QPainter& canvas, int col, int row, const QRect& rec
 // ---- Tile pool ----
 
 void TForm1::TileGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect) {
-    paintCellBackground(canvas, *TileGrid, rect);
+    paintCellBackground(canvas, *m_poolGrid, rect);
     // Face down: a tile is a black square, whatever its letter; nothing else is drawn.
-    if (!CellHoldsTile(TileGrid->cell(col, row)))
+    if (!CellHoldsTile(m_poolGrid->cell(col, row)))
         return;
     canvas.setBrush(Qt::black);
     drawCellRectangle(canvas, rect.left() + 2, rect.top() + 2, rect.left() + rect.width() - 2,
@@ -140,7 +110,9 @@ void TForm1::TileGridDrawCell(QPainter& canvas, int col, int row, const QRect& r
 
 void TForm1::TileGridMouseUp(Qt::MouseButton /*button*/, Qt::KeyboardModifiers /*shift*/,
                              QPoint pos) {
-    if (const std::optional<GridCell> hit = TileGrid->cellAt(pos))
+    if (!pressedThisTurn(m_poolGrid))
+        return; // pressed in a turn that is over, or during the wait
+    if (const std::optional<GridCell> hit = m_poolGrid->cellAt(pos))
         takePoolTile(*hit);
 }
 
@@ -149,153 +121,79 @@ void TForm1::TileGridCellActivated(int col, int row) {
 }
 
 void TForm1::takePoolTile(GridCell cell) {
-    const QString tile = TileGrid->cell(cell.col, cell.row);
-    if (!CellHoldsTile(tile)) {
+    const int position = PoolPosition(cell.col, cell.row);
+    const QString tile = m_game.pool()[static_cast<std::size_t>(position)];
+    switch (m_game.takePoolTile(position)) {
+    case Game::PoolTake::Refused:
+        return;
+    case Game::PoolTake::NoTile:
         announce(QStringLiteral("Taken already"));
         return;
-    }
-    QString rack = MyLetters->text();
-    if (rack.size() >= RackSize) {
-        announceRack(QStringLiteral("Rack full, no tile taken")); // and nothing else is done
+    case Game::PoolTake::RackFull:
+        announceRack(QStringLiteral("Rack full, no tile taken"));
+        return;
+    case Game::PoolTake::Taken:
+        announceRack(QStringLiteral("Took ") +
+                     (tile.at(0) == QLatin1Char(' ') ? QStringLiteral("a blank") : tile.left(1)));
         return;
     }
-    rack.append(tile.at(0));
-    MyLetters->setText(rack);
-    ShowRack(rack);
-    TileGrid->setCell(cell.col, cell.row, QString(TakenCell));
-    --TilesLeft;
-    announceRack(QStringLiteral("Took ") +
-                 (tile.at(0) == QLatin1Char(' ') ? QStringLiteral("a blank") : tile.left(1)));
-}
-
-PoolCells TForm1::poolCells() const {
-    PoolCells pool;
-    for (int col = 0; col < PoolColumns; ++col)
-        for (int row = 0; row < PoolRows; ++row)
-            pool[static_cast<std::size_t>(PoolPosition(col, row))] = TileGrid->cell(col, row);
-    return pool;
-}
-
-void TForm1::showPool(const PoolCells& pool) {
-    for (int col = 0; col < PoolColumns; ++col)
-        for (int row = 0; row < PoolRows; ++row)
-            TileGrid->setCell(col, row, pool[static_cast<std::size_t>(PoolPosition(col, row))]);
-}
-
-void TForm1::RefillRack() {
-    PoolCells pool = poolCells();
-    const int tilesBefore = TilesLeft;
-    const QString rack = RefillFromPool(MyLetters->text(), pool, TilesLeft, RandomBelow);
-    showPool(pool);
-    MyLetters->setText(rack);
-    ShowRack(MyLetters->text());
-    focusRack();
-    const int drawn = tilesBefore - TilesLeft;
-    announceRack(drawn == 1 ? QStringLiteral("Drew 1 tile")
-                            : QStringLiteral("Drew %1 tiles").arg(drawn));
 }
 
 void TForm1::MyLettersDblClick() {
-    RefillRack();
-    if (!Timer1->isActive())
-        StartClock();
+    const std::optional<int> drawn = m_game.drawTiles();
+    if (!drawn)
+        return;
+    focusRack();
+    announceRack(*drawn == 1 ? QStringLiteral("Drew 1 tile")
+                             : QStringLiteral("Drew %1 tiles").arg(*drawn));
 }
 
 // ---- Players and turns ----
 
 void TForm1::NbrPlayersGrpClick() {
-    const int item = NbrPlayersItems->checkedId();
-    if (item < 0)
-        return;
-    for (int player = 1; player < MaxPlayers; ++player)
-        PlayerBtns[static_cast<std::size_t>(player)]->setEnabled(PlayerButtonEnabled(player, item));
-    NbrPlayers = item + 1;
-    ResetBtnClick();
+    const int item = m_playerCountItems->checkedId();
+    if (item >= 0)
+        m_game.setPlayerCount(item + 1);
 }
 
-void TForm1::RadioButtonClick(QRadioButton* sender) {
-    StopClock();
-    PrevPlayer = CurPlayer;
-    CurPlayer = sender->property("Tag").toInt();
-    Memo2->clear();
-    Label1->show(); // still showing the time the clock stopped at
-    // When the hand-over itself checks the next player's button, the rack on screen is the
-    // hidden one and belongs to nobody: saving it would wipe the next player's tiles.
-    if (PrevPlayer >= 0 && !m_handingOver)
-        saveShownRack(PrevPlayer);
-    if (CurPlayer < 0) {
-        // The wait runs on without blocking; its end checks the next player's button, which
-        // comes back here for that player and finishes the switch.
-        beginHandOver();
+void TForm1::RadioButtonClick(int player) {
+    if (!m_game.selectPlayer(player))
+        return;
+    if (m_game.phase() != GamePhase::HandOver) {
+        focusRack();
         return;
     }
-    showClockText(fullTurnText());
-    if (SavedRackStartsClock(PlayerTiles[static_cast<std::size_t>(CurPlayer)]))
-        StartClock();
-    restoreRack(CurPlayer);
-    focusRack();
-}
-
-void TForm1::checkFirstPlayerAfterReset() {
-    // After a reset the rack on screen is player 1's: another player's button left checked
-    // would have the next switch save player 1's tiles as that player's. The reset has done
-    // what the switch would, and leaves the clock alone, so the button is checked quietly.
-    // Start-up's reset leaves "Select next player" checked for the first activation.
-    const bool otherPlayerChecked =
-        std::any_of(PlayerBtns.begin() + 1, PlayerBtns.end(), [](const QRadioButton* button) {
-            return button != nullptr && button->isChecked();
-        });
-    if (!otherPlayerChecked)
-        return;
-    const QSignalBlocker quiet(Player1Btn);
-    Player1Btn->setChecked(true);
-}
-
-void TForm1::focusRack() {
-    static_cast<TRackEdit*>(MyLetters)->focusForTyping();
-}
-
-void TForm1::beginHandOver() {
-    MyLetters->setText(QString(EmptyRackText));
-    for (int col = 0; col < RackSize; ++col)
-        MyGrid->setCell(col, 0, QStringLiteral("."));
-    holdInputDuringHandOver(true);
-    WaitBox->show();
     announce(QStringLiteral("Rack hidden. Please wait %1 seconds while the turn is handed on")
-                 .arg(HandOverSeconds));
+                 .arg(Game::HandOverSeconds));
     // Once, so the box and the hidden rack are painted before the first second counts.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    m_handOverSeconds = 0;
     waitOneHandOverSecond();
 }
 
+void TForm1::focusRack() {
+    m_rackBox->focusForTyping();
+}
+
 void TForm1::waitOneHandOverSecond() {
+    // The wait runs on without blocking: the window paints and answers screen readers, and
+    // the game refuses whatever is asked of it meanwhile.
     seams().wait(this, 1000, [this] {
-        ++m_handOverSeconds;
-        ProgressBar1->setValue(HandOverSeconds - m_handOverSeconds);
-        if (m_handOverSeconds < HandOverSeconds)
+        if (m_game.passHandOverSecond()) {
             waitOneHandOverSecond();
-        else
-            endHandOver();
+            return;
+        }
+        if (m_game.phase() != GamePhase::Turn)
+            return;
+        focusRack();
+        announceRack(m_playerButtons[static_cast<std::size_t>(m_game.currentPlayer())]
+                         ->text()); // whose turn, and the rack
     });
 }
 
-void TForm1::endHandOver() {
-    WaitBox->hide();
-    holdInputDuringHandOver(false);
-    const int next = NextPlayer(PrevPlayer, NbrPlayers);
-    CurPlayer = next;
-    // Checking the button runs RadioButtonClick for it at once, nested.
-    m_handingOver = true;
-    PlayerBtns[static_cast<std::size_t>(next)]->setChecked(true);
-    m_handingOver = false;
-    announceRack(PlayerBtns[static_cast<std::size_t>(next)]->text()); // whose turn, and the rack
-}
-
 void TForm1::holdInputDuringHandOver(bool hold) {
-    // Every control but the wait box and the boxes that hold it is switched off, so keys,
-    // clicks, drops and a screen reader's actions made during the wait reach nothing and
-    // are dropped, not kept for the next player. Controls that were off stay off after.
+    // Every control but the wait box and the boxes that hold it is switched off, so that a
+    // screen reader tells them off and the pointer and keys reach none of them. The game
+    // refuses what comes anyway. Controls that were off stay off after.
     if (!hold) {
         for (const QPointer<QWidget>& control : std::as_const(m_heldControls))
             if (control)
@@ -307,7 +205,7 @@ void TForm1::holdInputDuringHandOver(bool hold) {
     // each read out by a screen reader, and come to rest on one that takes no keys.
     if (QWidget* focused = focusWidget())
         focused->clearFocus();
-    for (QWidget* box = WaitBox; box != this && box->parentWidget(); box = box->parentWidget()) {
+    for (QWidget* box = m_waitBox; box != this && box->parentWidget(); box = box->parentWidget()) {
         const QList<QWidget*> siblings =
             box->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         for (QWidget* control : siblings) {
@@ -319,42 +217,11 @@ void TForm1::holdInputDuringHandOver(bool hold) {
     }
 }
 
-void TForm1::saveShownRack(int player) {
-    PlayerTiles[static_cast<std::size_t>(player)] = SaveRack(MyLetters->text());
-}
-
-void TForm1::restoreRack(int player) {
-    const SavedRack& saved = PlayerTiles[static_cast<std::size_t>(player)];
-    MyLetters->setText(RestoredRackText(saved));
-    ShowRack(SavedRackSlots(saved));
-}
-
 // ---- Turn clock ----
 
-void TForm1::StartClock() {
-    TurnEnd = TurnEndFrom(seams().currentDateTime());
-    showClockText(fullTurnText());
-    Label1->show();
-    Timer1->start();
-}
-
-void TForm1::showClockText(const QString& text) {
-    Label1->setText(text);
-    Label1->setAccessibleName(QStringLiteral("Turn clock ") + text);
-}
-
-void TForm1::StopClock() {
-    Timer1->stop();
-    Label1->hide();
-}
-
 void TForm1::Timer1Timer() {
-    const ClockReading reading = ReadClock(TurnEnd, seams().currentDateTime());
-    if (!reading.expired) {
-        showClockText(reading.text);
+    if (m_game.tickClock() != Game::ClockTick::Expired)
         return;
-    }
-    StopClock();
     seams().beep();
     announce(QStringLiteral("Time is up"));
 }

@@ -1,15 +1,13 @@
 // The key box, "Search for words" and playing a found word.
 
+#include "app/controls.h"
 #include "app/form1.h"
-
 #include "app/result_order_menu.h"
 #include "app/seams.h"
 #include "search/play_word.h"
 #include "search/search_engine.h"
 #include "search/search_key.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -42,27 +40,42 @@ QChar TForm1::Memo3KeyPress(QChar key) {
 }
 
 void TForm1::SearchBtnClick() {
-    if (CurPlayer < 0) {
-        seams().showMessage(this, QStringLiteral("Select a player first"), BoxIcon::None);
-        moveCaretToStart(Memo2);
+    switch (m_game.beginSearch()) {
+    case Game::SearchStart::Refused:
         return;
+    case Game::SearchStart::NoPlayer:
+        seams().showMessage(this, QStringLiteral("Select a player first"), BoxIcon::None);
+        moveCaretToStart(m_resultBox);
+        return;
+    case Game::SearchStart::Started:
+        break;
     }
-    FoundWords.clear();
-    WordPlayed = false;
+    // The list is emptied before the keys are read: a refused key's message comes over the
+    // new search, not over the last one's words.
+    m_foundWords.clear();
+    m_resultOrder->showFound({});
 
+    // A message box lets other things happen before it is answered: a search whose player
+    // is gone by then is dropped.
+    const quint64 turn = m_game.turn();
     const MessageSink showMessage = [this](const QString& text) {
         seams().showMessage(this, text, BoxIcon::None);
     };
+    const QString rack = m_game.rack().text;
     QStringList found;
     QStringList perKey; // how many words each key found: what a screen reader is told
     int total = 0;
-    for (const QString& line : memoLines(Memo3)) {
+    for (const QString& line : memoLines(m_keyBox)) {
         KeyLine parsed;
-        if (!ParseKeyLine(line, parsed, showMessage))
+        const bool valid = ParseKeyLine(line, parsed, showMessage);
+        if (m_game.turn() != turn)
+            return;
+        if (!valid)
             continue;
         found.append(HeaderLine(parsed.key));
         const qsizetype before = found.size();
-        FindWordsForKey(parsed.key, parsed.leftLimit, parsed.rightLimit, parsed.boardLetter, found);
+        lexitile::FindWordsForKey(m_words, m_foundWords, rack, parsed.key, parsed.leftLimit,
+                                  parsed.rightLimit, parsed.boardLetter, found);
         const auto words = int(found.size() - before);
         total += words;
         perKey.append(QStringLiteral("%1 for %2").arg(words).arg(parsed.key));
@@ -70,38 +83,34 @@ void TForm1::SearchBtnClick() {
     // In the player's order, at the top.
     m_resultOrder->showFound(found);
     // The player reads the list from its first line on.
-    Memo2->setFocus(Qt::OtherFocusReason);
+    m_resultBox->setFocus(Qt::OtherFocusReason);
     announce(
         QStringLiteral("Found %1 %2").arg(total).arg(total == 1 ? "word" : "words") +
         (perKey.isEmpty() ? QString() : QStringLiteral(": ") + perKey.join(QStringLiteral(", "))));
 }
 
-void TForm1::FindWordsForKey(const QString& key, int leftLimit, int rightLimit, QChar boardLetter,
-                             QStringList& out) {
-    lexitile::FindWordsForKey(WordList, FoundWords, MyLetters->text(), key, leftLimit, rightLimit,
-                              boardLetter, out);
-}
-
 void TForm1::Memo2Click() {
-    if (WordPlayed) {
+    const Game::Play play =
+        m_game.playWord(RackLettersOfLine(memoLines(m_resultBox), caretLine(m_resultBox)));
+    switch (play) {
+    case Game::Play::Refused:
+    case Game::Play::Nothing:
+        return;
+    case Game::Play::AlreadyPlayed:
         seams().showMessage(
             this, QStringLiteral("Word has already been selected and tiles removed from your set!"),
             BoxIcon::None);
         return;
-    }
-    const PlayResult play = PlayWordFromLine(memoLines(Memo2), caretLine(Memo2), MyLetters->text());
-    if (play.kind == PlayResult::Kind::Nothing)
-        return;
-    if (play.kind == PlayResult::Kind::MissingBlank) {
+    case Game::Play::MissingBlank:
         seams().showMessage(this, QStringLiteral("Error: Letter in word w/o blank to cover it"),
                             BoxIcon::None);
+        break;
+    case Game::Play::Played:
+        break;
     }
-    MyLetters->setFocus();
-    MyLetters->setText(play.rack);
-    ShowRack(play.rack);
-    MyLetters->setCursorPosition(0);
-    MyLetters->deselect();
-    WordPlayed = true;
+    m_rackBox->setFocus();
+    m_rackBox->setCursorPosition(0);
+    m_rackBox->deselect();
     announceRack(QStringLiteral("Tiles taken off"));
 }
 

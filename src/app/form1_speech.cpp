@@ -4,10 +4,7 @@
 #include "app/announcer.h"
 #include "app/form1.h"
 
-#include <QLabel>
-#include <QLineEdit>
 #include <QShortcut>
-#include <QTimer>
 
 namespace lexitile {
 
@@ -21,17 +18,22 @@ void TForm1::connectSpokenKeys() {
 }
 
 void TForm1::announce(const QString& text) {
-    Announcer->announce(text);
+    m_announcer->announce(text);
 }
 
 void TForm1::announceClock() {
-    announce(Timer1->isActive() ? QStringLiteral("%1 left in this turn").arg(Label1->text())
-                                : QStringLiteral("The turn clock is not running"));
+    const TurnClock& clock = m_game.clock();
+    if (m_game.phase() == GamePhase::HandOver)
+        announce(QStringLiteral("Please wait: the turn is being handed on"));
+    else if (clock.running)
+        announce(QStringLiteral("%1 left in this turn").arg(clock.text));
+    else
+        announce(QStringLiteral("The turn clock is not running"));
 }
 
 void TForm1::announceRack(const QString& what) {
-    announce(what.isEmpty() ? SpokenRack(MyLetters->text())
-                            : what + QStringLiteral(". ") + SpokenRack(MyLetters->text()));
+    const QString rack = SpokenRack(m_game.rack().text);
+    announce(what.isEmpty() ? rack : what + QStringLiteral(". ") + rack);
 }
 
 } // namespace lexitile

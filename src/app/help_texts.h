@@ -5,10 +5,10 @@
 
 namespace lexitile {
 
-QStringList GeneralHelpLines();   // Memo1
-QStringList PlayerHelpLines();    // Memo5
-QStringList SearchKeyHelpLines(); // Memo4
-QStringList ResultsHelpLines();   // Memo6
+QStringList GeneralHelpLines();   // the general help, beside the player controls
+QStringList PlayerHelpLines();    // above the rack
+QStringList SearchKeyHelpLines(); // above the key box
+QStringList ResultsHelpLines();   // below the result list
 
 // The lines joined as the memo holds them: every line followed by a line break.
 QString MemoText(const QStringList& lines);

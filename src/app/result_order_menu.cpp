@@ -37,6 +37,12 @@ const OrderItem& itemOf(ResultOrder order) {
     return OrderItems[0];
 }
 
+// Every line of the list ends in a line break, the last one too: a click below the last
+// word lands on the empty line after it and plays nothing.
+QString listText(const QStringList& lines) {
+    return lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n';
+}
+
 QSettings userSettings() {
     return QSettings(UserSettingsPath(), QSettings::IniFormat);
 }
@@ -68,12 +74,6 @@ ResultOrderMenu::ResultOrderMenu(QPlainTextEdit* box)
         m_box->addAction(action); // its shortcut works while the box has the focus
         m_actions[i] = action;
     }
-    connect(m_box, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_writing) {
-            m_shown = false;
-            m_found.clear();
-        }
-    });
     m_box->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_box, &QWidget::customContextMenuRequested, this, &ResultOrderMenu::showMenu);
     describe();
@@ -87,31 +87,42 @@ QAction* ResultOrderMenu::action(ResultOrder order) const {
 }
 
 void ResultOrderMenu::setOrder(ResultOrder order) {
-    action(order)->setChecked(true);
-    if (order == m_order)
+    if (m_gate && !m_gate()) {
+        action(m_order)->setChecked(true); // the order told stays the order shown
         return;
+    }
+    action(order)->setChecked(true);
+    const bool changed = order != m_order;
+    const bool listShown = boxShowsList();
     m_order = order;
-    QSettings settings = userSettings();
-    settings.setValue(OrderSetting, ResultOrderName(order));
-    settings.sync();
-    if (m_shown)
+    if (changed) {
+        QSettings settings = userSettings();
+        settings.setValue(OrderSetting, ResultOrderName(order));
+        settings.sync();
+    }
+    // The order told is the order shown: a list typed over is shown afresh in it.
+    if (!m_found.isEmpty() && (changed || !listShown))
         showLines();
-    describe();
+    if (changed)
+        describe();
 }
 
 void ResultOrderMenu::showFound(const QStringList& foundLines) {
     m_found = foundLines;
-    m_shown = true;
     showLines();
 }
 
+void ResultOrderMenu::forgetList() {
+    m_found.clear();
+}
+
+bool ResultOrderMenu::boxShowsList() const {
+    return !m_found.isEmpty() &&
+           m_box->toPlainText() == listText(OrderedResultLines(m_found, m_order));
+}
+
 void ResultOrderMenu::showLines() {
-    // Every line of the list ends in a line break, the last one too: a click below the last
-    // word lands on the empty line after it and plays nothing.
-    const QStringList lines = OrderedResultLines(m_found, m_order);
-    m_writing = true;
-    m_box->setPlainText(lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n');
-    m_writing = false;
+    m_box->setPlainText(listText(OrderedResultLines(m_found, m_order)));
     QTextCursor cursor = m_box->textCursor();
     cursor.setPosition(0);
     m_box->setTextCursor(cursor);

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QActionGroup;
@@ -33,21 +34,25 @@ public:
     void setOrder(ResultOrder order);
     // Shows a search's lines, given as found, in the chosen order.
     void showFound(const QStringList& foundLines);
+    // The list goes with its player: a re-order shows nothing of it again.
+    void forgetList();
+    // An order is chosen only while gate() says so; otherwise the choice told stays.
+    void setGate(std::function<bool()> gate) { m_gate = std::move(gate); }
     QAction* action(ResultOrder order) const;
 
 private:
     void showMenu(const QPoint& at);
     void showLines();
     void describe();
+    // What the box shows of the list: exactly its lines in the order chosen, or something
+    // else (typed over, emptied).
+    bool boxShowsList() const;
 
     QPlainTextEdit* m_box;
     QString m_baseDescription;
-    // The list the box shows, as found; empty once anything else changed the box (a new
-    // player, a reset, the player's own typing), so that a re-order never brings an old list
-    // back nor overwrites a typed line.
+    // The last search's list, as found, until its player goes.
     QStringList m_found;
-    bool m_shown = false;   // the box shows m_found: a re-order replaces it
-    bool m_writing = false; // the box's text is being set from m_found
+    std::function<bool()> m_gate;
     ResultOrder m_order = ResultOrder::Found;
     QActionGroup* m_group;
     std::array<QAction*, 3> m_actions{};

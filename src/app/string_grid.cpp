@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace lexitile {
 namespace {
@@ -308,6 +309,7 @@ void TStringGrid::focusOutEvent(QFocusEvent* event) {
 }
 
 void TStringGrid::mousePressEvent(QMouseEvent* event) {
+    m_pressed = true;
     if (m_keyboardCells) {
         if (const auto hit = cellAt(event->position().toPoint()))
             setCurrentCell(*hit);
@@ -315,8 +317,18 @@ void TStringGrid::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
+void TStringGrid::changeEvent(QEvent* event) {
+    // Switched off, the grid sees no release of a button pressed before.
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        m_pressed = false;
+    QWidget::changeEvent(event);
+}
+
 void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
-    emit mouseReleased(event->button(), event->modifiers(), event->position().toPoint());
+    // A release whose press went elsewhere (or came while the grid was switched off) is
+    // no click.
+    if (std::exchange(m_pressed, false))
+        emit mouseReleased(event->button(), event->modifiers(), event->position().toPoint());
     QWidget::mouseReleaseEvent(event);
 }
 

@@ -67,6 +67,7 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 signals:
+    // A mouse button released whose press the grid saw.
     void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
     void cellChanged(int col, int row);
     void cellActivated(int col, int row); // Space or Return on the current cell
@@ -75,6 +76,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -92,6 +94,7 @@ private:
     std::vector<QString> m_cells;
     QColor m_color{255, 255, 255};
     bool m_keyboardCells = false;
+    bool m_pressed = false; // a mouse button went down on the grid and is not up yet
     GridCell m_current;
     DrawCellHandler m_drawCell;
     CellDescriber m_describeCell;

@@ -44,36 +44,41 @@ private slots:
     void everyControlHasAName() {
         FakeSeams fake;
         TForm1 form(smallWordList());
-        const QList<QWidget*> controls{
-            form.StaticText1,  form.Panel1,     form.Memo1,      form.SearchBtn,
-            form.Memo2,        form.GroupBox1,  form.Label1,     form.Player1Btn,
-            form.Player2btn,   form.Player3Btn, form.Player4Btn, form.RadioButton5,
-            form.MyLetters,    form.Memo5,      form.MyGrid,     form.WaitBox,
-            form.ProgressBar1, form.GroupBox2,  form.Memo3,      form.Memo4,
-            form.TileGrid,     form.ResetBtn,   form.Memo6,      form.NbrPlayersGrp};
+        const QList<QWidget*> controls{ui(form).linkLine,         ui(form).panel,
+                                       ui(form).generalHelp,      ui(form).searchButton,
+                                       ui(form).resultBox,        ui(form).playerControls,
+                                       ui(form).clockLabel,       ui(form).playerButtons[0],
+                                       ui(form).playerButtons[1], ui(form).playerButtons[2],
+                                       ui(form).playerButtons[3], ui(form).nextPlayerButton,
+                                       ui(form).rackBox,          ui(form).playerHelp,
+                                       ui(form).rackGrid,         ui(form).waitBox,
+                                       ui(form).waitBar,          ui(form).keyGroup,
+                                       ui(form).keyBox,           ui(form).keyHelp,
+                                       ui(form).poolGrid,         ui(form).resetButton,
+                                       ui(form).resultsHelp,      ui(form).playerCountBox};
         for (QWidget* control : controls) {
             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
             QVERIFY(face);
             QVERIFY2(!face->text(QAccessible::Name).isEmpty(), control->metaObject()->className());
         }
         QStringList itemNames;
-        for (QAbstractButton* item : form.NbrPlayersItems->buttons())
+        for (QAbstractButton* item : ui(form).playerCountItems->buttons())
             itemNames.append(QAccessible::queryAccessibleInterface(item)->text(QAccessible::Name));
         QCOMPARE(itemNames, (QStringList{"1 player", "2 players", "3 players", "4 players"}));
-        QCOMPARE(QAccessible::queryAccessibleInterface(form.MyLetters)->text(QAccessible::Name),
+        QCOMPARE(QAccessible::queryAccessibleInterface(ui(form).rackBox)->text(QAccessible::Name),
                  QStringLiteral("Rack"));
     }
 
     void rackGridReadsAsItsTiles() {
         FakeSeams fake;
         TForm1 form(smallWordList());
-        TForm1Inspector::showRack(form, QStringLiteral("A Q.D"));
-        QCOMPARE(cellNames(form.MyGrid),
+        TForm1Inspector::paintRackGrid(form, QStringLiteral("A Q.D"));
+        QCOMPARE(cellNames(ui(form).rackGrid),
                  (QStringList{QStringLiteral("A, 1 point"), QStringLiteral("blank, 0 points"),
                               QStringLiteral("Q, 10 points"), QStringLiteral("empty"),
                               QStringLiteral("D, 2 points"), QStringLiteral("empty"),
                               QStringLiteral("empty")}));
-        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(form.MyGrid);
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(ui(form).rackGrid);
         QCOMPARE(grid->role(), QAccessible::Table);
         QCOMPARE(grid->child(0)->role(), QAccessible::Cell);
         QCOMPARE(grid->indexOfChild(grid->child(4)), 4);
@@ -84,9 +89,10 @@ private slots:
     void rackIsReadWhole() {
         FakeSeams fake;
         TForm1 form(smallWordList());
-        form.MyLetters->setText(QStringLiteral("RETAINS"));
-        form.MyLetters->setSelection(2, 3);
-        QAccessibleInterface* rack = QAccessible::queryAccessibleInterface(form.MyLetters);
+        form.FormActivate(); // a player's rack is shown: it takes tiles
+        TForm1Inspector::editRack(form, QStringLiteral("RETAINS"), -1);
+        ui(form).rackBox->setSelection(2, 3);
+        QAccessibleInterface* rack = QAccessible::queryAccessibleInterface(ui(form).rackBox);
         QVERIFY(rack);
         QAccessibleTextInterface* text = rack->textInterface();
         QVERIFY(text);
@@ -113,10 +119,10 @@ private slots:
     void sayOnceWhatItIs() {
         FakeSeams fake;
         TForm1 form(smallWordList());
-        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(form.NbrPlayersGrp);
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(ui(form).playerCountBox);
         QCOMPARE(box->role(), QAccessible::Client);
         QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Number of players"));
-        QAccessibleInterface* link = QAccessible::queryAccessibleInterface(form.StaticText1);
+        QAccessibleInterface* link = QAccessible::queryAccessibleInterface(ui(form).linkLine);
         QCOMPARE(link->role(), QAccessible::Link);
         QCOMPARE(link->text(QAccessible::Name),
                  QStringLiteral("Lexitile Search - open the user guide"));
@@ -126,8 +132,8 @@ private slots:
     void poolNeverReadsItsLetters() {
         FakeSeams fake;
         TForm1 form(smallWordList());
-        form.TileGrid->setCell(3, 4, QStringLiteral("0"));
-        const QStringList names = cellNames(form.TileGrid);
+        ui(form).poolGrid->setCell(3, 4, QStringLiteral("0"));
+        const QStringList names = cellNames(ui(form).poolGrid);
         QCOMPARE(names.size(), 100);
         QCOMPARE(names.filter(QStringLiteral(", taken")).size(), 1);
         QCOMPARE(names.filter(QStringLiteral(", tile")).size(), 99);
@@ -138,12 +144,12 @@ private slots:
         QCOMPARE(names.at(99), QStringLiteral("Row 10, column 10, tile"));
 
         // Nothing else the pool offers holds a letter either.
-        QAccessibleInterface* pool = QAccessible::queryAccessibleInterface(form.TileGrid);
+        QAccessibleInterface* pool = QAccessible::queryAccessibleInterface(ui(form).poolGrid);
         for (QAccessible::Text role :
              {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help}) {
             const QString text = pool->text(role);
-            QVERIFY2(!text.contains(form.TileGrid->cell(0, 0)) ||
-                         form.TileGrid->cell(0, 0) == QStringLiteral(" "),
+            QVERIFY2(!text.contains(ui(form).poolGrid->cell(0, 0)) ||
+                         ui(form).poolGrid->cell(0, 0) == QStringLiteral(" "),
                      qPrintable(text));
             for (int i = 0; i < pool->childCount(); ++i) {
                 const QString cellText = pool->child(i)->text(role);
@@ -152,7 +158,7 @@ private slots:
                          qPrintable(cellText));
             }
         }
-        QVERIFY(form.TileGrid->toolTip().isEmpty());
+        QVERIFY(ui(form).poolGrid->toolTip().isEmpty());
     }
 };
 

@@ -16,7 +16,7 @@ using lexitile::testing::StartedWindow;
 
 namespace {
 QString told(const StartedWindow& w) {
-    return w.form.Announcer->lastAnnouncement();
+    return ui(w.form).announcer->lastAnnouncement();
 }
 } // namespace
 
@@ -79,40 +79,43 @@ private slots:
     // What the window tells beyond the focused control, each from a fixed state.
     void poolTileTakenIsTold() {
         StartedWindow w;
+        // The fake seams' seed lays the pool out the same at every run: an L at (2, 3) and a
+        // blank at (0, 2).
+        QCOMPARE(ui(w.form).poolGrid->cell(2, 3), QStringLiteral("L"));
+        QCOMPARE(ui(w.form).poolGrid->cell(0, 2), QStringLiteral(" "));
         w.setRack(QStringLiteral("CATE"));
-        w.form.TileGrid->setCell(2, 3, QStringLiteral("Q"));
         w.form.TileGridCellActivated(2, 3);
-        QCOMPARE(told(w), QStringLiteral("Took Q. Rack: C A T E Q, 2 empty slots"));
+        QCOMPARE(told(w), QStringLiteral("Took L. Rack: C A T E L, 2 empty slots"));
         w.form.TileGridCellActivated(2, 3);
         QCOMPARE(told(w), QStringLiteral("Taken already"));
         w.setRack(QStringLiteral("RETAINS"));
-        w.form.TileGrid->setCell(0, 0, QStringLiteral(" "));
-        w.form.TileGridCellActivated(0, 0);
+        w.form.TileGridCellActivated(0, 2);
         QCOMPARE(told(w), QStringLiteral("Rack full, no tile taken. Rack: R E T A I N S"));
         w.setRack(QStringLiteral("CAT"));
-        w.form.TileGridCellActivated(0, 0);
+        w.form.TileGridCellActivated(0, 2);
         QCOMPARE(told(w), QStringLiteral("Took a blank. Rack: C A T blank, 3 empty slots"));
     }
 
     void ctrlDRefillsAndTellsTheRack() {
         StartedWindow w;
         w.setRack(QStringLiteral("CAT"));
-        QTest::keyClick(w.form.Memo1, Qt::Key_D, Qt::ControlModifier);
-        QCOMPARE(w.form.MyLetters->text().size(), 7);
-        QVERIFY(w.form.MyLetters->text().startsWith(QStringLiteral("CAT")));
-        QVERIFY(w.form.MyLetters->hasFocus());
+        QTest::keyClick(ui(w.form).generalHelp, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(ui(w.form).rackBox->text().size(), 7);
+        QVERIFY(ui(w.form).rackBox->text().startsWith(QStringLiteral("CAT")));
+        QVERIFY(ui(w.form).rackBox->hasFocus());
         QVERIFY(w.clockRunning()); // as a double-click on the rack does
-        QCOMPARE(told(w), QStringLiteral("Drew 4 tiles. ") + SpokenRack(w.form.MyLetters->text()));
+        QCOMPARE(told(w),
+                 QStringLiteral("Drew 4 tiles. ") + SpokenRack(ui(w.form).rackBox->text()));
     }
 
     void ctrlTTellsTheTimeAndTheEndIsTold() {
         StartedWindow w;
-        QTest::keyClick(w.form.MyLetters, Qt::Key_T, Qt::ControlModifier);
+        QTest::keyClick(ui(w.form).rackBox, Qt::Key_T, Qt::ControlModifier);
         QCOMPARE(told(w), QStringLiteral("The turn clock is not running"));
-        QTest::keyClick(w.form.MyLetters, Qt::Key_A);
+        QTest::keyClick(ui(w.form).rackBox, Qt::Key_A);
         w.fake.now = w.fake.now.addSecs(61);
         w.form.Timer1Timer();
-        QTest::keyClick(w.form.MyLetters, Qt::Key_T, Qt::ControlModifier);
+        QTest::keyClick(ui(w.form).rackBox, Qt::Key_T, Qt::ControlModifier);
         QCOMPARE(told(w), QStringLiteral("1:59 left in this turn"));
         w.fake.now = w.fake.now.addSecs(120);
         w.form.Timer1Timer();
@@ -124,23 +127,23 @@ private slots:
         w.setRack(QStringLiteral("CAT"));
         QStringList during;
         w.fake.onWait = [&] { during.append(told(w)); };
-        w.form.RadioButton5->click();
+        ui(w.form).nextPlayerButton->click();
         QCOMPARE(during.size(), 10);
         QCOMPARE(during.constFirst(),
                  QStringLiteral("Rack hidden. Please wait 10 seconds while the turn is handed on"));
         QCOMPARE(told(w), QStringLiteral("Player 2. Rack empty"));
-        w.form.RadioButton5->click(); // and back to player 1, whose rack was kept
+        ui(w.form).nextPlayerButton->click(); // and back to player 1, whose rack was kept
         QCOMPARE(told(w), QStringLiteral("Player 1. Rack: C A T, 4 empty slots"));
     }
 
     void searchTellsTheWordsFoundPerKey() {
         StartedWindow w;
         w.setRack(QStringLiteral("CATE"));
-        w.form.Memo3->setPlainText(QStringLiteral("000\n2Q2"));
-        w.form.SearchBtn->click();
+        ui(w.form).keyBox->setPlainText(QStringLiteral("000\n2Q2"));
+        ui(w.form).searchButton->click();
         QVERIFY(told(w).startsWith(QStringLiteral("Found ")));
         QVERIFY2(told(w).endsWith(QStringLiteral(" for 000, 0 for 2Q2")), qPrintable(told(w)));
-        QVERIFY(w.form.Memo2->hasFocus());
+        QVERIFY(ui(w.form).resultBox->hasFocus());
     }
 };
 

@@ -27,7 +27,7 @@ void TestClock::startUpShowsAFullTurnWithoutRunning() {
     QVERIFY(!w.clockRunning());
     QVERIFY(w.clockShown());
     QCOMPARE(w.clockLabel(), "3:00");
-    QCOMPARE(w.form.Timer1->interval(), 1000);
+    QCOMPARE(ui(w.form).clockTimer->interval(), 1000);
     QCOMPARE(w.fake.beeps, 0);
 }
 
@@ -44,7 +44,7 @@ void TestClock::firstKeyStartsTheClock() {
     QFETCH(int, key);
     StartedWindow w;
     w.fake.now = w.fake.now.addSecs(42);
-    QTest::keyClick(w.form.MyLetters, Qt::Key(key));
+    QTest::keyClick(ui(w.form).rackBox, Qt::Key(key));
     QVERIFY(w.clockRunning());
     QVERIFY(w.clockShown());
     QCOMPARE(w.clockLabel(), "3:00");
@@ -53,25 +53,25 @@ void TestClock::firstKeyStartsTheClock() {
 
 void TestClock::doubleClickStartsTheClock() {
     StartedWindow w;
-    QTest::mouseDClick(w.form.MyLetters, Qt::LeftButton);
+    QTest::mouseDClick(ui(w.form).rackBox, Qt::LeftButton);
     QVERIFY(w.clockRunning());
     QCOMPARE(TForm1Inspector::turnEnd(w.form), w.fake.now.addSecs(180));
     // A second double-click while it runs leaves the turn's end where it was.
     const QDateTime end = TForm1Inspector::turnEnd(w.form);
     w.setRack("");
     w.fake.now = w.fake.now.addSecs(20);
-    QTest::mouseDClick(w.form.MyLetters, Qt::LeftButton);
+    QTest::mouseDClick(ui(w.form).rackBox, Qt::LeftButton);
     QCOMPARE(TForm1Inspector::turnEnd(w.form), end);
 }
 
 void TestClock::keyWhileRunningDoesNotRestart() {
     StartedWindow w;
     w.setRack("");
-    QTest::keyClick(w.form.MyLetters, Qt::Key_A);
+    QTest::keyClick(ui(w.form).rackBox, Qt::Key_A);
     const QDateTime end = TForm1Inspector::turnEnd(w.form);
     w.tickAfter(30000);
     QCOMPARE(w.clockLabel(), "2:30");
-    QTest::keyClick(w.form.MyLetters, Qt::Key_B);
+    QTest::keyClick(ui(w.form).rackBox, Qt::Key_B);
     QCOMPARE(TForm1Inspector::turnEnd(w.form), end);
     QCOMPARE(w.clockLabel(), "2:30");
     w.tickAfter(1000);
@@ -81,7 +81,7 @@ void TestClock::keyWhileRunningDoesNotRestart() {
 void TestClock::countsDownAndExpiresWithOneAlert() {
     StartedWindow w;
     w.setRack("");
-    QTest::keyClick(w.form.MyLetters, Qt::Key_Q);
+    QTest::keyClick(ui(w.form).rackBox, Qt::Key_Q);
     QStringList shown;
     for (int second = 1; second <= 180; ++second) {
         w.tickAfter(1000);
@@ -101,16 +101,16 @@ void TestClock::countsDownAndExpiresWithOneAlert() {
     QVERIFY(!w.clockShown());
     QCOMPARE(w.fake.beeps, 1);
     // The rack stays as it was and can still be edited.
-    QCOMPARE(w.form.MyLetters->text(), "Q");
-    QTest::keyClick(w.form.MyLetters, Qt::Key_U);
-    QCOMPARE(w.form.MyLetters->text(), "QU");
+    QCOMPARE(ui(w.form).rackBox->text(), "Q");
+    QTest::keyClick(ui(w.form).rackBox, Qt::Key_U);
+    QCOMPARE(ui(w.form).rackBox->text(), "QU");
     QCOMPARE(w.fake.beeps, 1);
 }
 
 void TestClock::lateAndEarlyTicksStepOneSecondEach() {
     StartedWindow w;
     w.setRack("");
-    QTest::keyClick(w.form.MyLetters, Qt::Key_Q);
+    QTest::keyClick(ui(w.form).rackBox, Qt::Key_Q);
     const QDateTime start = w.fake.now;
     // How far each tick misses its whole second, in milliseconds, over and over.
     const int misses[] = {20, 400, -80, 700, -60, 0, 850, -90, 5, 330};
@@ -136,21 +136,21 @@ void TestClock::lateAndEarlyTicksStepOneSecondEach() {
 
 void TestClock::screenReaderReadsTheTime() {
     StartedWindow w;
-    QCOMPARE(w.form.Label1->accessibleName(), "Turn clock 3:00");
+    QCOMPARE(ui(w.form).clockLabel->accessibleName(), "Turn clock 3:00");
     w.setRack("");
-    QTest::keyClick(w.form.MyLetters, Qt::Key_A);
+    QTest::keyClick(ui(w.form).rackBox, Qt::Key_A);
     w.tickAfter(1000);
-    QCOMPARE(w.form.Label1->accessibleName(), "Turn clock 2:59");
+    QCOMPARE(ui(w.form).clockLabel->accessibleName(), "Turn clock 2:59");
 }
 
 void TestClock::freshTurnAfterExpiry() {
     StartedWindow w;
     w.setRack("");
-    QTest::keyClick(w.form.MyLetters, Qt::Key_A);
+    QTest::keyClick(ui(w.form).rackBox, Qt::Key_A);
     w.tickAfter(181000);
     QVERIFY(!w.clockRunning());
     w.fake.now = w.fake.now.addSecs(600);
-    QTest::keyClick(w.form.MyLetters, Qt::Key_Left);
+    QTest::keyClick(ui(w.form).rackBox, Qt::Key_Left);
     QVERIFY(w.clockRunning());
     QVERIFY(w.clockShown());
     QCOMPARE(w.clockLabel(), "3:00");
@@ -161,21 +161,31 @@ void TestClock::freshTurnAfterExpiry() {
 }
 
 void TestClock::startingTwiceStartsAfresh() {
+    // Switched to a player with tiles, the clock stops and starts again at once.
     StartedWindow w;
-    TForm1Inspector::startClock(w.form);
+    w.setRack("CAT");
+    QTest::keyClick(ui(w.form).rackBox, Qt::Key_End);
+    ui(w.form).playerButtons[1]->click();
+    w.setRack("DOG");
+    QTest::keyClick(ui(w.form).rackBox, Qt::Key_End);
     w.tickAfter(40000);
     QCOMPARE(w.clockLabel(), "2:20");
-    TForm1Inspector::startClock(w.form);
+    ui(w.form).playerButtons[0]->click();
+    QVERIFY(w.clockRunning());
     QCOMPARE(w.clockLabel(), "3:00");
+    QCOMPARE(TForm1Inspector::turnEnd(w.form), w.fake.now.addSecs(180));
     w.tickAfter(1000);
     QCOMPARE(w.clockLabel(), "2:59");
+    ui(w.form).playerButtons[1]->click();
+    QVERIFY(w.clockRunning());
+    QCOMPARE(w.clockLabel(), "3:00");
 }
 
 void TestClock::turnAcrossMidnight() {
     StartedWindow w;
     w.fake.now = QDateTime(QDate(2026, 12, 31), QTime(23, 58, 30));
     w.setRack("");
-    QTest::keyClick(w.form.MyLetters, Qt::Key_Z);
+    QTest::keyClick(ui(w.form).rackBox, Qt::Key_Z);
     w.tickAfter(60000); // 23:59:30
     QCOMPARE(w.clockLabel(), "2:00");
     w.tickAfter(60000); // 00:00:30 next day

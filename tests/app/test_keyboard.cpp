@@ -62,7 +62,7 @@ private slots:
 
 void TestKeyboard::tabWalksTheWindowInReadingOrder() {
     StartedWindow w;
-    w.form.Memo1->setFocus();
+    ui(w.form).generalHelp->setFocus();
     // Column by column, top to bottom; of each set of radio buttons the checked one.
     const QStringList reading{
         "2 players",      "Player 1",        "Player help",
@@ -79,41 +79,41 @@ void TestKeyboard::tabWalksTheWindowInReadingOrder() {
 
     // Where the checked button stands last of its set, Tab still comes to it.
     w.selectPlayerCount(4);
-    w.form.Player4Btn->setChecked(true);
-    w.form.Memo1->setFocus();
+    ui(w.form).playerButtons[3]->setChecked(true);
+    ui(w.form).generalHelp->setFocus();
     QCOMPARE(walkFocus(Qt::Key_Tab, Qt::NoModifier, 2), (QStringList{"4 players", "Player 4"}));
 }
 
 void TestKeyboard::arrowsMoveAmongRadiosWithoutChecking() {
     StartedWindow w;
-    QTest::keyClicks(w.form.MyLetters, "abc");
-    w.form.Player1Btn->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w.form.Player1Btn, Qt::Key_Down);
+    QTest::keyClicks(ui(w.form).rackBox, "abc");
+    ui(w.form).playerButtons[0]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ui(w.form).playerButtons[0], Qt::Key_Down);
     QCOMPARE(focusName(), "Player 2");
-    QVERIFY(w.form.Player1Btn->isChecked());
-    QCOMPARE(w.form.MyLetters->text(), "ABC"); // player 1's rack stays on view
+    QVERIFY(ui(w.form).playerButtons[0]->isChecked());
+    QCOMPARE(ui(w.form).rackBox->text(), "ABC"); // player 1's rack stays on view
     // Player 3 is out of play: the focus stays.
-    QTest::keyClick(w.form.Player2btn, Qt::Key_Down);
+    QTest::keyClick(ui(w.form).playerButtons[1], Qt::Key_Down);
     QCOMPARE(focusName(), "Player 2");
-    QTest::keyClick(w.form.Player2btn, Qt::Key_Space);
-    QVERIFY(w.form.Player2btn->isChecked());
+    QTest::keyClick(ui(w.form).playerButtons[1], Qt::Key_Space);
+    QVERIFY(ui(w.form).playerButtons[1]->isChecked());
     QCOMPARE(TForm1Inspector::curPlayer(w.form), 1);
-    QCOMPARE(w.form.MyLetters->text(), ".......");
-    QVERIFY(w.form.MyLetters->hasFocus());
+    QCOMPARE(ui(w.form).rackBox->text(), ".......");
+    QVERIFY(ui(w.form).rackBox->hasFocus());
 
-    w.form.NbrPlayersItems->button(1)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w.form.NbrPlayersItems->button(1), Qt::Key_Right);
+    ui(w.form).playerCountItems->button(1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ui(w.form).playerCountItems->button(1), Qt::Key_Right);
     QCOMPARE(focusName(), "3 players");
     QCOMPARE(TForm1Inspector::nbrPlayers(w.form), 2);
-    QTest::keyClick(w.form.NbrPlayersItems->button(2), Qt::Key_Space);
+    QTest::keyClick(ui(w.form).playerCountItems->button(2), Qt::Key_Space);
     QCOMPARE(TForm1Inspector::nbrPlayers(w.form), 3);
-    QVERIFY(w.form.Player3Btn->isEnabled());
+    QVERIFY(ui(w.form).playerButtons[2]->isEnabled());
 }
 
 void TestKeyboard::tabTypesNoTabCharacter() {
     StartedWindow w;
-    for (QPlainTextEdit* box :
-         {w.form.Memo1, w.form.Memo5, w.form.Memo4, w.form.Memo3, w.form.Memo2, w.form.Memo6}) {
+    for (QPlainTextEdit* box : {ui(w.form).generalHelp, ui(w.form).playerHelp, ui(w.form).keyHelp,
+                                ui(w.form).keyBox, ui(w.form).resultBox, ui(w.form).resultsHelp}) {
         const QString before = box->toPlainText();
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Tab);
@@ -125,83 +125,84 @@ void TestKeyboard::tabTypesNoTabCharacter() {
 void TestKeyboard::focusedTextBoxesAndPoolCellAreFramed() {
     StartedWindow w;
     for (QWidget* control :
-         {static_cast<QWidget*>(w.form.Memo1), static_cast<QWidget*>(w.form.Memo3),
-          static_cast<QWidget*>(w.form.Memo2)}) {
-        w.form.ResetBtn->setFocus();
+         {static_cast<QWidget*>(ui(w.form).generalHelp), static_cast<QWidget*>(ui(w.form).keyBox),
+          static_cast<QWidget*>(ui(w.form).resultBox)}) {
+        ui(w.form).resetButton->setFocus();
         QCOMPARE(pixelsOf(shot(control), FocusBlue), 0);
         control->setFocus(Qt::TabFocusReason);
         // Two pixels all round the text area.
         QVERIFY2(pixelsOf(shot(control), FocusBlue) > 2 * (control->width() + control->height()),
                  qPrintable(control->accessibleName()));
     }
-    w.form.TileGrid->setFocus(Qt::TabFocusReason);
-    const QImage pool = shot(w.form.TileGrid);
-    const QRect first = w.form.TileGrid->cellRect(0, 0);
+    ui(w.form).poolGrid->setFocus(Qt::TabFocusReason);
+    const QImage pool = shot(ui(w.form).poolGrid);
+    const QRect first = ui(w.form).poolGrid->cellRect(0, 0);
     QCOMPARE(pool.pixelColor(first.left() - 1, first.center().y()), FocusBlue);
     QCOMPARE(pool.pixelColor(first.left(), first.center().y()), FocusBlue);
     QCOMPARE(pool.pixelColor(first.left() + 2, first.center().y()), QColor(Qt::black));
-    const QRect second = w.form.TileGrid->cellRect(1, 0);
+    const QRect second = ui(w.form).poolGrid->cellRect(1, 0);
     QCOMPARE(pool.pixelColor(second.right() + 1, second.center().y()), QColor(192, 192, 192));
 }
 
 void TestKeyboard::firstLetterOnAnEmptyRackReplacesTheDots() {
     StartedWindow w; // activated: player 1's empty rack has the focus
-    QVERIFY(w.form.MyLetters->hasFocus());
-    QCOMPARE(w.form.MyLetters->selectedText(), ".......");
-    QTest::keyClicks(w.form.MyLetters, "cat");
-    QCOMPARE(w.form.MyLetters->text(), "CAT");
+    QVERIFY(ui(w.form).rackBox->hasFocus());
+    QCOMPARE(ui(w.form).rackBox->selectedText(), ".......");
+    QTest::keyClicks(ui(w.form).rackBox, "cat");
+    QCOMPARE(ui(w.form).rackBox->text(), "CAT");
     QCOMPARE(w.rackGrid(), "CAT0000");
     QVERIFY(w.fake.boxes.isEmpty());
 }
 
 void TestKeyboard::rackWithTilesGetsTheCaretAtItsEnd() {
     StartedWindow w;
-    QTest::keyClicks(w.form.MyLetters, "abc");
-    w.form.Player2btn->setChecked(true);
-    QCOMPARE(w.form.MyLetters->selectedText(), "......."); // player 2 holds no tile
-    w.form.Player1Btn->setChecked(true);
-    QCOMPARE(w.form.MyLetters->text(), "ABC");
-    QVERIFY(!w.form.MyLetters->hasSelectedText());
-    QCOMPARE(w.form.MyLetters->cursorPosition(), 3);
-    QTest::keyClick(w.form.MyLetters, Qt::Key_D);
-    QCOMPARE(w.form.MyLetters->text(), "ABCD");
+    QTest::keyClicks(ui(w.form).rackBox, "abc");
+    ui(w.form).playerButtons[1]->setChecked(true);
+    QCOMPARE(ui(w.form).rackBox->selectedText(), "......."); // player 2 holds no tile
+    ui(w.form).playerButtons[0]->setChecked(true);
+    QCOMPARE(ui(w.form).rackBox->text(), "ABC");
+    QVERIFY(!ui(w.form).rackBox->hasSelectedText());
+    QCOMPARE(ui(w.form).rackBox->cursorPosition(), 3);
+    QTest::keyClick(ui(w.form).rackBox, Qt::Key_D);
+    QCOMPARE(ui(w.form).rackBox->text(), "ABCD");
 }
 
 void TestKeyboard::tabbingIntoTheRackNeverSelectsTiles() {
     StartedWindow w;
-    w.setRack("AB.C", 0);
-    w.form.Memo5->setFocus();
-    QTest::keyClick(w.form.Memo5, Qt::Key_Tab);
-    QVERIFY(w.form.MyLetters->hasFocus());
-    QVERIFY(!w.form.MyLetters->hasSelectedText());
-    QCOMPARE(w.form.MyLetters->cursorPosition(), 4);
-    w.setRack("...");
-    QTest::keyClick(w.form.MyLetters, Qt::Key_Backtab, Qt::ShiftModifier);
-    QTest::keyClick(w.form.Memo5, Qt::Key_Tab);
-    QCOMPARE(w.form.MyLetters->selectedText(), "...");
+    w.setRack("AB C", 0);
+    ui(w.form).playerHelp->setFocus();
+    QTest::keyClick(ui(w.form).playerHelp, Qt::Key_Tab);
+    QVERIFY(ui(w.form).rackBox->hasFocus());
+    QVERIFY(!ui(w.form).rackBox->hasSelectedText());
+    QCOMPARE(ui(w.form).rackBox->cursorPosition(), 4);
+    // Without a tile, the dots are selected: the first letter typed replaces them.
+    w.form.ResetBtnClick();
+    QTest::keyClick(ui(w.form).rackBox, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(ui(w.form).playerHelp, Qt::Key_Tab);
+    QCOMPARE(ui(w.form).rackBox->selectedText(), ".......");
 }
 
 void TestKeyboard::poolIsTakenByKeys() {
     StartedWindow w;
     w.setRack("");
-    w.form.TileGrid->setFocus(Qt::TabFocusReason);
-    const QString first = w.form.TileGrid->cell(0, 0);
-    QTest::keyClick(w.form.TileGrid, Qt::Key_Space);
-    QCOMPARE(w.form.MyLetters->text(), first);
-    QCOMPARE(w.form.TileGrid->cell(0, 0), "0");
+    ui(w.form).poolGrid->setFocus(Qt::TabFocusReason);
+    const QString first = ui(w.form).poolGrid->cell(0, 0);
+    QTest::keyClick(ui(w.form).poolGrid, Qt::Key_Space);
+    QCOMPARE(ui(w.form).rackBox->text(), first);
+    QCOMPARE(ui(w.form).poolGrid->cell(0, 0), "0");
 
     // The arrows move the current cell and stop at the edges.
     for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up})
-        QTest::keyClick(w.form.TileGrid, key);
-    QCOMPARE(w.form.TileGrid->currentCell(), (GridCell{2, 0}));
-    const QString third = w.form.TileGrid->cell(2, 0);
-    QTest::keyClick(w.form.TileGrid, Qt::Key_Return);
-    QCOMPARE(w.form.MyLetters->text(), first + third);
+        QTest::keyClick(ui(w.form).poolGrid, key);
+    QCOMPARE(ui(w.form).poolGrid->currentCell(), (GridCell{2, 0}));
+    const QString third = ui(w.form).poolGrid->cell(2, 0);
+    QTest::keyClick(ui(w.form).poolGrid, Qt::Key_Return);
+    QCOMPARE(ui(w.form).rackBox->text(), first + third);
     QCOMPARE(TForm1Inspector::tilesLeft(w.form), 98);
 
     // A taken cell gives nothing again.
-    QTest::keyClick(w.form.TileGrid, Qt::Key_Return);
-    QCOMPARE(w.form.MyLetters->text(), first + third);
+    QTest::keyClick(ui(w.form).poolGrid, Qt::Key_Return);
+    QCOMPARE(ui(w.form).rackBox->text(), first + third);
     QCOMPARE(w.rackGrid(), (first + third + "00000"));
 }
 

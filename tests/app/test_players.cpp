@@ -17,8 +17,8 @@ using namespace lexitile::testing;
 namespace {
 
 QRadioButton* playerButton(TForm1& form, int player) {
-    QRadioButton* const buttons[] = {form.Player1Btn, form.Player2btn, form.Player3Btn,
-                                     form.Player4Btn};
+    QRadioButton* const buttons[] = {ui(form).playerButtons[0], ui(form).playerButtons[1],
+                                     ui(form).playerButtons[2], ui(form).playerButtons[3]};
     return buttons[player];
 }
 
@@ -59,28 +59,28 @@ void TestPlayers::playerCount_data() {
 void TestPlayers::playerCount() {
     QFETCH(int, players);
     StartedWindow w;
-    w.form.Memo2->setPlainText("QUIZ (22)");
+    ui(w.form).resultBox->setPlainText("QUIZ (22)");
     w.selectPlayerCount(players == 2 ? 3 : 2); // a change, so the group reports it
     w.selectPlayerCount(players);
     QCOMPARE(TForm1Inspector::nbrPlayers(w.form), players);
-    QVERIFY(w.form.Player1Btn->isEnabled());
-    QVERIFY(w.form.RadioButton5->isEnabled());
+    QVERIFY(ui(w.form).playerButtons[0]->isEnabled());
+    QVERIFY(ui(w.form).nextPlayerButton->isEnabled());
     for (int player = 1; player < 4; ++player)
         QCOMPARE(playerButton(w.form, player)->isEnabled(), player < players);
     for (int player = 0; player < players; ++player)
         QCOMPARE(TForm1Inspector::savedRack(w.form, player), ".......");
-    QVERIFY(w.form.Memo2->toPlainText().isEmpty());
+    QVERIFY(ui(w.form).resultBox->toPlainText().isEmpty());
 }
 
 void TestPlayers::changingTheCountWhileTheClockRuns() {
     StartedWindow w;
     w.setRack("");
-    QTest::mouseDClick(w.form.MyLetters, Qt::LeftButton); // seven tiles, the clock starts
+    QTest::mouseDClick(ui(w.form).rackBox, Qt::LeftButton); // seven tiles, the clock starts
     const QDateTime end = TForm1Inspector::turnEnd(w.form);
-    w.form.Player2btn->click();
+    ui(w.form).playerButtons[1]->click();
     w.setRack("XYZ");
     w.fake.now = w.fake.now.addSecs(5);
-    QTest::keyClick(w.form.MyLetters, Qt::Key_W); // running again for player 2
+    QTest::keyClick(ui(w.form).rackBox, Qt::Key_W); // running again for player 2
     QVERIFY(w.clockRunning());
     const QDateTime running = TForm1Inspector::turnEnd(w.form);
     QVERIFY(running != end);
@@ -93,20 +93,20 @@ void TestPlayers::changingTheCountWhileTheClockRuns() {
     QCOMPARE(TForm1Inspector::savedRack(w.form, 2), ".......");
     QCOMPARE(TForm1Inspector::tilesLeft(w.form), 100);
     QCOMPARE(w.poolTiles(), 100);
-    QCOMPARE(w.form.MyLetters->text(), ".......");
+    QCOMPARE(ui(w.form).rackBox->text(), ".......");
     QCOMPARE(w.rackGrid(), ".......");
     QCOMPARE(TForm1Inspector::curPlayer(w.form), 0);
     // Player 1's button is checked with player 1's rack, and the clock runs on; the next
     // switch saves the rack as player 1's.
-    QVERIFY(w.form.Player1Btn->isChecked());
-    QVERIFY(!w.form.Player2btn->isChecked());
+    QVERIFY(ui(w.form).playerButtons[0]->isChecked());
+    QVERIFY(!ui(w.form).playerButtons[1]->isChecked());
     w.setRack("ABC");
-    w.form.Player3Btn->click();
+    ui(w.form).playerButtons[2]->click();
     QCOMPARE(TForm1Inspector::savedRack(w.form, 0), "ABC" + nul(4));
     QCOMPARE(TForm1Inspector::savedRack(w.form, 1), ".......");
     // Back to player 1 with that player's rack.
-    w.form.Player1Btn->click();
-    QCOMPARE(w.form.MyLetters->text(), "ABC");
+    ui(w.form).playerButtons[0]->click();
+    QCOMPARE(ui(w.form).rackBox->text(), "ABC");
 }
 
 void TestPlayers::switchSavesAndRestoresRacks() {
@@ -114,28 +114,28 @@ void TestPlayers::switchSavesAndRestoresRacks() {
     w.setRack("", 0);
     for (const Qt::Key key :
          {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D, Qt::Key_E, Qt::Key_F, Qt::Key_G})
-        QTest::keyClick(w.form.MyLetters, key);
-    QCOMPARE(w.form.MyLetters->text(), "ABCDEFG");
+        QTest::keyClick(ui(w.form).rackBox, key);
+    QCOMPARE(ui(w.form).rackBox->text(), "ABCDEFG");
     QVERIFY(w.clockRunning());
-    w.form.Memo2->setPlainText("CAGED (10)");
+    ui(w.form).resultBox->setPlainText("CAGED (10)");
 
     // To player 2, whose rack is empty: the clock stops and stays stopped.
-    w.form.Player2btn->click();
+    ui(w.form).playerButtons[1]->click();
     QCOMPARE(TForm1Inspector::curPlayer(w.form), 1);
     QCOMPARE(TForm1Inspector::prevPlayer(w.form), 0);
     QCOMPARE(TForm1Inspector::savedRack(w.form, 0), "ABCDEFG");
-    QCOMPARE(w.form.MyLetters->text(), ".......");
+    QCOMPARE(ui(w.form).rackBox->text(), ".......");
     QCOMPARE(w.rackGrid(), ".......");
     QVERIFY(!w.clockRunning());
     QVERIFY(w.clockShown());
     QCOMPARE(w.clockLabel(), "3:00");
-    QVERIFY(w.form.Memo2->toPlainText().isEmpty());
-    QVERIFY(w.form.MyLetters->hasFocus());
+    QVERIFY(ui(w.form).resultBox->toPlainText().isEmpty());
+    QVERIFY(ui(w.form).rackBox->hasFocus());
 
     // Back to player 1: the rack returns and a full turn starts at once.
     w.fake.now = w.fake.now.addSecs(90);
-    w.form.Player1Btn->click();
-    QCOMPARE(w.form.MyLetters->text(), "ABCDEFG");
+    ui(w.form).playerButtons[0]->click();
+    QCOMPARE(ui(w.form).rackBox->text(), "ABCDEFG");
     QCOMPARE(w.rackGrid(), "ABCDEFG");
     QCOMPARE(TForm1Inspector::savedRack(w.form, 1), ".......");
     QVERIFY(w.clockRunning());
@@ -146,37 +146,36 @@ void TestPlayers::switchSavesAndRestoresRacks() {
 void TestPlayers::shortRackKeepsItsEmptySlots() {
     StartedWindow w;
     w.setRack("AB C");
-    w.form.Player2btn->click();
+    ui(w.form).playerButtons[1]->click();
     QCOMPARE(TForm1Inspector::savedRack(w.form, 0), "AB C" + nul(3));
-    // A rack of nine characters is saved as its first seven.
-    w.setRack("HIJKLMNOP");
-    w.form.Player1Btn->click();
+    w.setRack("HIJKLMN");
+    ui(w.form).playerButtons[0]->click();
     QCOMPARE(TForm1Inspector::savedRack(w.form, 1), "HIJKLMN");
 
-    QCOMPARE(w.form.MyLetters->text(), "AB C");
+    QCOMPARE(ui(w.form).rackBox->text(), "AB C");
     QCOMPARE(w.rackGrid(), "AB C" + nul(3));
     QVERIFY(w.clockRunning());
 
     // An emptied rack comes back empty, as seven empty slots in the grid.
     w.setRack("");
-    w.form.Player2btn->click();
+    ui(w.form).playerButtons[1]->click();
     QCOMPARE(TForm1Inspector::savedRack(w.form, 0), nul(7));
-    w.form.Player1Btn->click();
-    QCOMPARE(w.form.MyLetters->text(), "");
+    ui(w.form).playerButtons[0]->click();
+    QCOMPARE(ui(w.form).rackBox->text(), "");
     QCOMPARE(w.rackGrid(), nul(7));
 }
 
 void TestPlayers::clickingTheCheckedButtonDoesNothing() {
     StartedWindow w;
     w.setRack("");
-    QTest::keyClick(w.form.MyLetters, Qt::Key_K);
-    w.form.Memo2->setPlainText("KA (6)");
+    QTest::keyClick(ui(w.form).rackBox, Qt::Key_K);
+    ui(w.form).resultBox->setPlainText("KA (6)");
     w.tickAfter(10000);
-    w.form.Player1Btn->click();
-    QVERIFY(w.form.Player1Btn->isChecked());
+    ui(w.form).playerButtons[0]->click();
+    QVERIFY(ui(w.form).playerButtons[0]->isChecked());
     QVERIFY(w.clockRunning());
     QCOMPARE(w.clockLabel(), "2:50");
-    QCOMPARE(w.form.Memo2->toPlainText(), "KA (6)");
+    QCOMPARE(ui(w.form).resultBox->toPlainText(), "KA (6)");
     QCOMPARE(TForm1Inspector::prevPlayer(w.form), -1);
 }
 
@@ -185,7 +184,7 @@ void TestPlayers::clickingTheCheckedButtonDoesNothing() {
 void TestPlayers::handOverBoxIsOnScreenDuringTheWait() {
     StartedWindow w;
     w.setRack("", 0);
-    QTest::keyClicks(w.form.MyLetters, "abc");
+    QTest::keyClicks(ui(w.form).rackBox, "abc");
     QTest::qWait(50); // the rack's tiles reach the screen
     const auto onScreen = [&w](QWidget* control) {
         const QPoint at = control->mapTo(&w.form, QPoint(0, 0));
@@ -194,17 +193,17 @@ void TestPlayers::handOverBoxIsOnScreenDuringTheWait() {
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     };
-    const QImage tilesBefore = onScreen(w.form.MyGrid);
+    const QImage tilesBefore = onScreen(ui(w.form).rackGrid);
     QImage boxShown, gridShown, boxDrawn, gridDrawn;
     w.fake.onWait = [&] {
         if (!boxShown.isNull())
             return;
-        boxShown = onScreen(w.form.WaitBox);
-        gridShown = onScreen(w.form.MyGrid);
-        boxDrawn = w.form.WaitBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        gridDrawn = w.form.MyGrid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        boxShown = onScreen(ui(w.form).waitBox);
+        gridShown = onScreen(ui(w.form).rackGrid);
+        boxDrawn = ui(w.form).waitBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        gridDrawn = ui(w.form).rackGrid->grab().toImage().convertToFormat(QImage::Format_RGB32);
     };
-    w.form.RadioButton5->click();
+    ui(w.form).nextPlayerButton->click();
     w.fake.onWait = nullptr;
     QVERIFY(!boxShown.isNull());
     QCOMPARE(boxShown, boxDrawn);
@@ -212,30 +211,31 @@ void TestPlayers::handOverBoxIsOnScreenDuringTheWait() {
     QVERIFY(gridShown != tilesBefore);
     // The hidden rack is seven plain white cells.
     for (int col = 0; col < 7; ++col)
-        QCOMPARE(gridShown.pixelColor(w.form.MyGrid->cellRect(col, 0).center()),
+        QCOMPARE(gridShown.pixelColor(ui(w.form).rackGrid->cellRect(col, 0).center()),
                  QColor(255, 255, 255));
 }
 
 void TestPlayers::handOverHidesTheRackAndPassesTheTurn() {
     StartedWindow w;
     // Player 2 has a rack waiting.
-    w.form.Player2btn->click();
+    ui(w.form).playerButtons[1]->click();
     w.setRack("HIJKLMN");
-    w.form.Player1Btn->click();
+    ui(w.form).playerButtons[0]->click();
     w.setRack("", 0);
     for (const Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_C})
-        QTest::keyClick(w.form.MyLetters, key);
+        QTest::keyClick(ui(w.form).rackBox, key);
     w.tickAfter(50000);
     QCOMPARE(w.clockLabel(), "2:10");
-    w.form.Memo2->setPlainText("CAB (7)");
+    ui(w.form).resultBox->setPlainText("CAB (7)");
 
     QList<HandOverView> views;
     w.fake.onWait = [&] {
-        views.append({w.form.MyLetters->text(), w.rackGrid(), w.form.WaitBox->isVisibleTo(&w.form),
-                      w.clockRunning(), w.clockLabel(), w.form.ProgressBar1->value()});
+        views.append({ui(w.form).rackBox->text(), w.rackGrid(),
+                      ui(w.form).waitBox->isVisibleTo(&w.form), w.clockRunning(), w.clockLabel(),
+                      ui(w.form).waitBar->value()});
     };
     const QDateTime handedAt = w.fake.now;
-    w.form.RadioButton5->click();
+    ui(w.form).nextPlayerButton->click();
     w.fake.onWait = nullptr;
 
     QCOMPARE(w.fake.waits, QList<int>(10, 1000));
@@ -250,26 +250,26 @@ void TestPlayers::handOverHidesTheRackAndPassesTheTurn() {
         // The bar is not set back before the first pause, then counts 9, 8, ...
         QCOMPARE(view.progress, i == 0 ? 10 : 10 - i);
     }
-    QCOMPARE(w.form.ProgressBar1->value(), 0);
-    QVERIFY(!w.form.WaitBox->isVisibleTo(&w.form));
-    QVERIFY(w.form.Memo2->toPlainText().isEmpty());
+    QCOMPARE(ui(w.form).waitBar->value(), 0);
+    QVERIFY(!ui(w.form).waitBox->isVisibleTo(&w.form));
+    QVERIFY(ui(w.form).resultBox->toPlainText().isEmpty());
 
     // Player 2's own rack is shown and their turn starts at once.
-    QVERIFY(w.form.Player2btn->isChecked());
-    QVERIFY(!w.form.RadioButton5->isChecked());
+    QVERIFY(ui(w.form).playerButtons[1]->isChecked());
+    QVERIFY(!ui(w.form).nextPlayerButton->isChecked());
     QCOMPARE(TForm1Inspector::curPlayer(w.form), 1);
     QCOMPARE(TForm1Inspector::savedRack(w.form, 0), "ABC" + nul(4));
     QCOMPARE(TForm1Inspector::savedRack(w.form, 1), "HIJKLMN");
-    QCOMPARE(w.form.MyLetters->text(), "HIJKLMN");
+    QCOMPARE(ui(w.form).rackBox->text(), "HIJKLMN");
     QCOMPARE(w.rackGrid(), "HIJKLMN");
     QVERIFY(w.clockRunning());
     QCOMPARE(w.clockLabel(), "3:00");
     QCOMPARE(TForm1Inspector::turnEnd(w.form), handedAt.addSecs(10 + 180));
 
     // And back to player 1 with the next hand-over.
-    w.form.RadioButton5->click();
-    QVERIFY(w.form.Player1Btn->isChecked());
-    QCOMPARE(w.form.MyLetters->text(), "ABC");
+    ui(w.form).nextPlayerButton->click();
+    QVERIFY(ui(w.form).playerButtons[0]->isChecked());
+    QCOMPARE(ui(w.form).rackBox->text(), "ABC");
     QCOMPARE(TForm1Inspector::savedRack(w.form, 1), "HIJKLMN");
     QCOMPARE(w.fake.waits.size(), 20);
 }
@@ -293,18 +293,18 @@ void TestPlayers::handOverRoundTheTable() {
     for (int turn = 0; turn < players; ++turn) {
         QCOMPARE(TForm1Inspector::curPlayer(w.form), turn);
         QVERIFY(playerButton(w.form, turn)->isChecked());
-        QCOMPARE(w.form.MyLetters->text(), ".......");
+        QCOMPARE(ui(w.form).rackBox->text(), ".......");
         QVERIFY(!w.clockRunning());
         w.setRack(racks.at(turn));
-        w.form.RadioButton5->click();
+        ui(w.form).nextPlayerButton->click();
     }
     // Second round: the turn has come back to player 1, and every rack is as it was left.
     for (int turn = 0; turn < players; ++turn) {
         QCOMPARE(TForm1Inspector::curPlayer(w.form), turn);
         QVERIFY(playerButton(w.form, turn)->isChecked());
-        QCOMPARE(w.form.MyLetters->text(), racks.at(turn));
+        QCOMPARE(ui(w.form).rackBox->text(), racks.at(turn));
         QVERIFY(w.clockRunning());
-        w.form.RadioButton5->click();
+        ui(w.form).nextPlayerButton->click();
     }
     for (int player = 0; player < players; ++player)
         QCOMPARE(TForm1Inspector::savedRack(w.form, player), (racks.at(player) + nul(7)).left(7));
@@ -317,46 +317,47 @@ void TestPlayers::handOverRoundTheTable() {
 void TestPlayers::inputDuringTheWaitReachesNothing() {
     StartedWindow w;
     w.selectPlayerCount(3);
-    w.form.Player2btn->click();
+    ui(w.form).playerButtons[1]->click();
     w.setRack("HIJ");
-    w.form.Player1Btn->click();
+    ui(w.form).playerButtons[0]->click();
     w.setRack("CAT");
     const QString poolBefore = w.poolLayout();
 
     w.fake.holdWaits = true;
-    w.form.RadioButton5->click();
+    ui(w.form).nextPlayerButton->click();
     QCOMPARE(w.fake.heldWaits.size(), std::size_t(1));
     QCOMPARE(TForm1Inspector::curPlayer(w.form), -1);
-    QVERIFY(w.form.WaitBox->isVisibleTo(&w.form));
-    QVERIFY(w.form.WaitBox->isEnabled());
-    QVERIFY(w.form.ProgressBar1->isEnabled());
-    const QList<QWidget*> held{w.form.MyLetters,     w.form.TileGrid,   w.form.SearchBtn,
-                               w.form.ResetBtn,      w.form.Memo2,      w.form.Memo3,
-                               w.form.Player1Btn,    w.form.Player2btn, w.form.RadioButton5,
-                               w.form.NbrPlayersGrp, w.form.StaticText1};
+    QVERIFY(ui(w.form).waitBox->isVisibleTo(&w.form));
+    QVERIFY(ui(w.form).waitBox->isEnabled());
+    QVERIFY(ui(w.form).waitBar->isEnabled());
+    const QList<QWidget*> held{
+        ui(w.form).rackBox,          ui(w.form).poolGrid,         ui(w.form).searchButton,
+        ui(w.form).resetButton,      ui(w.form).resultBox,        ui(w.form).keyBox,
+        ui(w.form).playerButtons[0], ui(w.form).playerButtons[1], ui(w.form).nextPlayerButton,
+        ui(w.form).playerCountBox,   ui(w.form).linkLine};
     for (QWidget* control : held)
         QVERIFY2(!control->isEnabled(), qPrintable(control->accessibleName()));
 
     // A second click on "Select next player", keys in the rack and a pool click, mid-wait.
-    QTest::mouseClick(w.form.RadioButton5, Qt::LeftButton);
-    QTest::mouseDClick(w.form.RadioButton5, Qt::LeftButton);
-    QTest::keyClicks(w.form.MyLetters, "xyz");
+    QTest::mouseClick(ui(w.form).nextPlayerButton, Qt::LeftButton);
+    QTest::mouseDClick(ui(w.form).nextPlayerButton, Qt::LeftButton);
+    QTest::keyClicks(ui(w.form).rackBox, "xyz");
     w.clickPoolCell(0, 0);
     w.endHeldWaitsUntilDone();
 
     QCOMPARE(w.fake.waits, QList<int>(10, 1000));
-    QVERIFY(w.form.Player2btn->isChecked());
+    QVERIFY(ui(w.form).playerButtons[1]->isChecked());
     QCOMPARE(TForm1Inspector::curPlayer(w.form), 1);
-    QCOMPARE(w.form.MyLetters->text(), "HIJ");
+    QCOMPARE(ui(w.form).rackBox->text(), "HIJ");
     QCOMPARE(w.poolLayout(), poolBefore);
     QCOMPARE(TForm1Inspector::savedRack(w.form, 0), "CAT" + nul(4));
     // Every control takes input again, but those the player count leaves off.
-    QVERIFY(w.form.MyLetters->isEnabled());
-    QVERIFY(w.form.MyLetters->hasFocus());
-    QVERIFY(w.form.TileGrid->isEnabled());
-    QVERIFY(w.form.Player3Btn->isEnabled());
-    QVERIFY(!w.form.Player4Btn->isEnabled());
-    QVERIFY(w.form.NbrPlayersGrp->isEnabled());
+    QVERIFY(ui(w.form).rackBox->isEnabled());
+    QVERIFY(ui(w.form).rackBox->hasFocus());
+    QVERIFY(ui(w.form).poolGrid->isEnabled());
+    QVERIFY(ui(w.form).playerButtons[2]->isEnabled());
+    QVERIFY(!ui(w.form).playerButtons[3]->isEnabled());
+    QVERIFY(ui(w.form).playerCountBox->isEnabled());
 }
 
 QTEST_MAIN(TestPlayers)

@@ -31,29 +31,30 @@ struct StartedWindow {
             qWarning("the window did not become active");
     }
 
-    // Puts text into the rack box with the caret at the given place (-1: at the end).
+    // Puts text into the rack box as a paste over all of it would, with the caret at the
+    // given place (-1: at the end); the game judges it as any edit.
     void setRack(const QString& text, int caret = -1) {
-        form.MyLetters->setText(text);
-        form.MyLetters->setCursorPosition(caret < 0 ? int(text.size()) : caret);
+        TForm1Inspector::editRack(form, text, caret < 0 ? int(text.size()) : caret);
     }
 
     QString rackGrid() const {
         QString cells;
         for (int col = 0; col < 7; ++col)
-            cells += form.MyGrid->cell(col, 0);
+            cells += ui(form).rackGrid->cell(col, 0);
         return cells;
     }
 
     // Clicks the middle of a pool cell, as the user would.
     void clickPoolCell(int col, int row, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(form.TileGrid, button, {}, form.TileGrid->cellRect(col, row).center());
+        QTest::mouseClick(ui(form).poolGrid, button, {},
+                          ui(form).poolGrid->cellRect(col, row).center());
     }
 
     int poolTiles() const {
         int count = 0;
         for (int col = 0; col < 10; ++col)
             for (int row = 0; row < 10; ++row)
-                count += IsTileCharCell(form.TileGrid->cell(col, row)) ? 1 : 0;
+                count += IsTileCharCell(ui(form).poolGrid->cell(col, row)) ? 1 : 0;
         return count;
     }
 
@@ -62,15 +63,15 @@ struct StartedWindow {
         QString layout;
         for (int col = 0; col < 10; ++col)
             for (int row = 0; row < 10; ++row)
-                layout += form.TileGrid->cell(col, row);
+                layout += ui(form).poolGrid->cell(col, row);
         return layout;
     }
 
-    void selectPlayerCount(int players) { form.NbrPlayersItems->button(players - 1)->click(); }
+    void selectPlayerCount(int players) { ui(form).playerCountItems->button(players - 1)->click(); }
 
-    bool clockRunning() const { return form.Timer1->isActive(); }
-    QString clockLabel() const { return form.Label1->text(); }
-    bool clockShown() const { return form.Label1->isVisibleTo(&form); }
+    bool clockRunning() const { return ui(form).clockTimer->isActive(); }
+    QString clockLabel() const { return ui(form).clockLabel->text(); }
+    bool clockShown() const { return ui(form).clockLabel->isVisibleTo(&form); }
 
     // Ends the held waits one by one, with the events between them handled, until none is
     // left: the hand-over's seconds as they pass.

@@ -124,9 +124,8 @@ void TestRackEntry::releasedKeys() {
 
     StartedWindow w;
     w.setRack(before, caret);
-    TForm1Inspector::showRack(w.form, before);
-    QTest::keyClick(w.form.MyLetters, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(w.form.MyLetters->text(), after);
+    QTest::keyClick(ui(w.form).rackBox, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(ui(w.form).rackBox->text(), after);
     QCOMPARE(w.rackGrid(), (after + "0000000").left(7));
     QVERIFY(w.fake.boxes.isEmpty());
     QVERIFY(w.clockRunning());
@@ -136,27 +135,26 @@ void TestRackEntry::shiftIsAKeyOfItsOwn() {
     // Shift pressed, d pressed and released, Shift released: as a real keyboard sends it.
     StartedWindow w;
     w.setRack("ABC");
-    QTest::keyPress(w.form.MyLetters, Qt::Key_Shift);
-    QTest::keyClick(w.form.MyLetters, Qt::Key_D, Qt::ShiftModifier);
-    QTest::keyRelease(w.form.MyLetters, Qt::Key_Shift, Qt::ShiftModifier);
-    QCOMPARE(w.form.MyLetters->text(), "ABCD");
+    QTest::keyPress(ui(w.form).rackBox, Qt::Key_Shift);
+    QTest::keyClick(ui(w.form).rackBox, Qt::Key_D, Qt::ShiftModifier);
+    QTest::keyRelease(ui(w.form).rackBox, Qt::Key_Shift, Qt::ShiftModifier);
+    QCOMPARE(ui(w.form).rackBox->text(), "ABCD");
     // Released in the other order, too.
-    QTest::keyPress(w.form.MyLetters, Qt::Key_Shift);
-    QTest::keyPress(w.form.MyLetters, Qt::Key_E, Qt::ShiftModifier);
-    QTest::keyRelease(w.form.MyLetters, Qt::Key_Shift, Qt::ShiftModifier);
-    QTest::keyRelease(w.form.MyLetters, Qt::Key_E);
-    QCOMPARE(w.form.MyLetters->text(), "ABCDE");
+    QTest::keyPress(ui(w.form).rackBox, Qt::Key_Shift);
+    QTest::keyPress(ui(w.form).rackBox, Qt::Key_E, Qt::ShiftModifier);
+    QTest::keyRelease(ui(w.form).rackBox, Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyRelease(ui(w.form).rackBox, Qt::Key_E);
+    QCOMPARE(ui(w.form).rackBox->text(), "ABCDE");
     QCOMPARE(w.rackGrid(), "ABCDE00");
 }
 
 void TestRackEntry::releaseWithoutItsPressChangesNothing() {
     // The press went to a message box or to the control the focus came from.
     StartedWindow w;
-    w.setRack("ABC1");
-    TForm1Inspector::stopClock(w.form);
+    w.setRack("ABC");
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_1, Qt::Key_A})
-        QTest::keyRelease(w.form.MyLetters, key);
-    QCOMPARE(w.form.MyLetters->text(), "ABC1");
+        QTest::keyRelease(ui(w.form).rackBox, key);
+    QCOMPARE(ui(w.form).rackBox->text(), "ABC");
     QVERIFY(!w.clockRunning());
 }
 
@@ -173,11 +171,11 @@ void TestRackEntry::answeringTheQuestionByKeyCostsNoTile() {
     StartedWindow w;
     w.setRack("ABCDEFG");
     w.fake.answers.push_back(yes);
-    QTest::keyClick(w.form.MyLetters, Qt::Key_H);
+    QTest::keyClick(ui(w.form).rackBox, Qt::Key_H);
     // The answer's key was pressed in the box; its release lands in the rack.
-    QTest::keyRelease(w.form.MyLetters, Qt::Key(answerKey));
+    QTest::keyRelease(ui(w.form).rackBox, Qt::Key(answerKey));
     QCOMPARE(w.fake.boxes.size(), 1);
-    QCOMPARE(w.form.MyLetters->text(), "ABCDEFG");
+    QCOMPARE(ui(w.form).rackBox->text(), "ABCDEFG");
     QCOMPARE(w.rackGrid(), "ABCDEFG");
 }
 
@@ -205,22 +203,22 @@ void TestRackEntry::heldKeyCountsEachRepeat() {
 
     StartedWindow w;
     w.setRack("ABC");
-    hold(w.form.MyLetters, Qt::Key_1, "1", 5);
-    QCOMPARE(w.form.MyLetters->text(), "ABC");
+    hold(ui(w.form).rackBox, Qt::Key_1, "1", 5);
+    QCOMPARE(ui(w.form).rackBox->text(), "ABC");
 
-    hold(w.form.MyLetters, Qt::Key_D, "d", 3);
-    QCOMPARE(w.form.MyLetters->text(), "ABCDDDD");
+    hold(ui(w.form).rackBox, Qt::Key_D, "d", 3);
+    QCOMPARE(ui(w.form).rackBox->text(), "ABCDDDD");
     QVERIFY(w.fake.boxes.isEmpty());
 
     // On a full rack each repeat asks, and no answer leaves more than seven tiles.
     QStringList seen;
     w.fake.answerer = [&] {
-        seen.append(w.form.MyLetters->text());
+        seen.append(ui(w.form).rackBox->text());
         return false;
     };
-    hold(w.form.MyLetters, Qt::Key_E, "e", 3);
+    hold(ui(w.form).rackBox, Qt::Key_E, "e", 3);
     QCOMPARE(seen, QStringList(4, "ABCDDDDE"));
-    QCOMPARE(w.form.MyLetters->text(), "ABCDDDD");
+    QCOMPARE(ui(w.form).rackBox->text(), "ABCDDDD");
     QCOMPARE(w.rackGrid(), "ABCDDDD");
 }
 
@@ -239,10 +237,10 @@ void TestRackEntry::nonLatinLetterIsTakenOut() {
     StartedWindow w;
     w.setRack("AB");
     // Gone as soon as the press has typed it, before the key comes up.
-    QTest::sendKeyEvent(QTest::Press, w.form.MyLetters, Qt::Key(key), typed, Qt::NoModifier);
-    QCOMPARE(w.form.MyLetters->text(), "AB");
-    QTest::sendKeyEvent(QTest::Release, w.form.MyLetters, Qt::Key(key), typed, Qt::NoModifier);
-    QCOMPARE(w.form.MyLetters->text(), "AB");
+    QTest::sendKeyEvent(QTest::Press, ui(w.form).rackBox, Qt::Key(key), typed, Qt::NoModifier);
+    QCOMPARE(ui(w.form).rackBox->text(), "AB");
+    QTest::sendKeyEvent(QTest::Release, ui(w.form).rackBox, Qt::Key(key), typed, Qt::NoModifier);
+    QCOMPARE(ui(w.form).rackBox->text(), "AB");
     QCOMPARE(w.rackGrid(), "AB00000");
 }
 
@@ -274,26 +272,27 @@ void TestRackEntry::eighthTile() {
     StartedWindow w;
     w.setRack("ABCDEFG", caret);
     w.fake.answers.push_back(yes);
-    QTest::keyClick(w.form.MyLetters, Qt::Key_Q);
+    QTest::keyClick(ui(w.form).rackBox, Qt::Key_Q);
 
     QCOMPARE(w.fake.boxes.size(), 1);
     const RecordedBox& box = w.fake.boxes.first();
     QVERIFY(box.question);
     QCOMPARE(box.caption, "Confirm");
     QCOMPARE(box.text, "Adding this will delete the final tile " + named + ". Proceed?");
-    QCOMPARE(w.form.MyLetters->text(), after);
+    QCOMPARE(ui(w.form).rackBox->text(), after);
     QCOMPARE(w.rackGrid(), after);
     // Typing goes on where it was: the next letter lands after the one kept.
     if (yes && caret < 7)
-        QCOMPARE(w.form.MyLetters->cursorPosition(), caret + 1);
+        QCOMPARE(ui(w.form).rackBox->cursorPosition(), caret + 1);
 }
 
 void TestRackEntry::nonTileKeyOnALongRackAsksNothing() {
     StartedWindow w;
-    w.setRack("ABCDEFGHI");
-    QTest::keyClick(w.form.MyLetters, Qt::Key_Left);
+    w.setRack("ABCDEFG");
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_1, Qt::Key_Period, Qt::Key_Backspace})
+        QTest::keyClick(ui(w.form).rackBox, key);
     QVERIFY(w.fake.boxes.isEmpty());
-    QCOMPARE(w.form.MyLetters->text(), "ABCDEFGHI");
+    QCOMPARE(ui(w.form).rackBox->text(), "ABCDEG");
 }
 
 // The edits that reach the rack without a key of their own: each comes through its own
@@ -344,10 +343,10 @@ void TestRackEntry::editsOtherThanKeys() {
 
     StartedWindow w;
     w.setRack(before, 0); // every edit lands at the front
-    TForm1Inspector::showRack(w.form, before);
+    TForm1Inspector::paintRackGrid(w.form, before);
     if (answer >= 0)
         w.fake.answers.push_back(answer == 1);
-    QLineEdit* rack = w.form.MyLetters;
+    QLineEdit* rack = ui(w.form).rackBox;
     switch (Edit(edit)) {
     case Edit::Paste:
     case Edit::UndoOfPaste:
@@ -391,10 +390,10 @@ void TestRackEntry::contextMenuEditIsJudgedOnceTheMenuIsDone() {
     // The menu's Paste runs outside the box's own events: the rule follows at once after.
     StartedWindow w;
     w.setRack("AB", 2);
-    TForm1Inspector::showRack(w.form, "AB");
+    TForm1Inspector::paintRackGrid(w.form, "AB");
     QApplication::clipboard()->setText("c1d");
-    QMetaObject::invokeMethod(w.form.MyLetters, "paste");
-    QTRY_COMPARE(w.form.MyLetters->text(), "ABCD");
+    QMetaObject::invokeMethod(ui(w.form).rackBox, "paste");
+    QTRY_COMPARE(ui(w.form).rackBox->text(), "ABCD");
     QCOMPARE(w.rackGrid(), "ABCD000");
     QVERIFY(w.fake.boxes.isEmpty());
 }
@@ -405,22 +404,22 @@ void TestRackEntry::onlyALeftDoubleClickRefills() {
     QApplication::clipboard()->setText(QString(), QClipboard::Selection);
     // Through the window, as the platform sends a double-click: press, release, press,
     // double-click, release.
-    const QPoint middle = w.form.MyLetters->mapTo(&w.form, w.form.MyLetters->rect().center());
+    const QPoint middle = ui(w.form).rackBox->mapTo(&w.form, ui(w.form).rackBox->rect().center());
     QTest::mouseDClick(w.form.windowHandle(), Qt::MiddleButton, {}, middle);
     QCOMPARE(w.poolTiles(), 100);
-    QCOMPARE(w.form.MyLetters->text(), "AB");
+    QCOMPARE(ui(w.form).rackBox->text(), "AB");
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::mouseDClick(w.form.windowHandle(), Qt::LeftButton, {}, middle);
     QCOMPARE(w.poolTiles(), 95);
-    QCOMPARE(w.form.MyLetters->text().size(), 7);
+    QCOMPARE(ui(w.form).rackBox->text().size(), 7);
 }
 
 void TestRackEntry::tilesArePaintedWithLetterAndValue() {
     StartedWindow w;
-    TForm1Inspector::showRack(w.form, "AK");
-    const QImage image = renderGrid(*w.form.MyGrid);
-    const QRect cell = w.form.MyGrid->cellRect(0, 0);
-    const QImage tile = cellImage(image, *w.form.MyGrid, 0);
+    TForm1Inspector::paintRackGrid(w.form, "AK");
+    const QImage image = renderGrid(*ui(w.form).rackGrid);
+    const QRect cell = ui(w.form).rackGrid->cellRect(0, 0);
+    const QImage tile = cellImage(image, *ui(w.form).rackGrid, 0);
     QVERIFY(onlyBlackAndYellow(tile));
     QCOMPARE(tile.pixelColor(1, 1), QColor(Qt::black));
     QCOMPARE(tile.pixelColor(cell.width() - 2, cell.height() - 2), QColor(Qt::black));
@@ -438,34 +437,34 @@ void TestRackEntry::tilesArePaintedWithLetterAndValue() {
     QVERIFY2(value.height() < letter.height(), "the value is written smaller than the letter");
 
     // Different letters paint differently; the same letter the same.
-    TForm1Inspector::showRack(w.form, "AKA");
-    const QImage again = renderGrid(*w.form.MyGrid);
-    QCOMPARE(cellImage(again, *w.form.MyGrid, 0), cellImage(again, *w.form.MyGrid, 2));
-    QVERIFY(cellImage(again, *w.form.MyGrid, 0) != cellImage(again, *w.form.MyGrid, 1));
+    TForm1Inspector::paintRackGrid(w.form, "AKA");
+    const QImage again = renderGrid(*ui(w.form).rackGrid);
+    QCOMPARE(cellImage(again, *ui(w.form).rackGrid, 0), cellImage(again, *ui(w.form).rackGrid, 2));
+    QVERIFY(cellImage(again, *ui(w.form).rackGrid, 0) != cellImage(again, *ui(w.form).rackGrid, 1));
 }
 
 void TestRackEntry::valueOfTenSitsFurtherLeft() {
     StartedWindow w;
-    TForm1Inspector::showRack(w.form, "QZE");
-    const QImage image = renderGrid(*w.form.MyGrid);
-    const QRect cell = w.form.MyGrid->cellRect(0, 0);
+    TForm1Inspector::paintRackGrid(w.form, "QZE");
+    const QImage image = renderGrid(*ui(w.form).rackGrid);
+    const QRect cell = ui(w.form).rackGrid->cellRect(0, 0);
     // Between 16 and 11 px from the right edge, in the value's rows: the "1" of "10" for Q
     // and Z, nothing for E, whose single digit starts 10 px from the edge.
     const auto px = [&w](int designPixels) { return w.form.scaled(designPixels); };
     const QRect strip(cell.width() - px(16), 0, px(16) - px(10) - 1, px(8));
-    QVERIFY(!yellowBox(cellImage(image, *w.form.MyGrid, 0).copy(strip)).isEmpty());
-    QVERIFY(!yellowBox(cellImage(image, *w.form.MyGrid, 1).copy(strip)).isEmpty());
-    QVERIFY(yellowBox(cellImage(image, *w.form.MyGrid, 2).copy(strip)).isEmpty());
+    QVERIFY(!yellowBox(cellImage(image, *ui(w.form).rackGrid, 0).copy(strip)).isEmpty());
+    QVERIFY(!yellowBox(cellImage(image, *ui(w.form).rackGrid, 1).copy(strip)).isEmpty());
+    QVERIFY(yellowBox(cellImage(image, *ui(w.form).rackGrid, 2).copy(strip)).isEmpty());
 }
 
 void TestRackEntry::blankShowsOnlyItsZero() {
     StartedWindow w;
     w.setRack("A", 1);
-    QTest::keyClick(w.form.MyLetters, Qt::Key_Space);
-    QCOMPARE(w.form.MyLetters->text(), "A ");
-    const QImage image = renderGrid(*w.form.MyGrid);
-    const QImage blank = cellImage(image, *w.form.MyGrid, 1);
-    const QRect cell = w.form.MyGrid->cellRect(1, 0);
+    QTest::keyClick(ui(w.form).rackBox, Qt::Key_Space);
+    QCOMPARE(ui(w.form).rackBox->text(), "A ");
+    const QImage image = renderGrid(*ui(w.form).rackGrid);
+    const QImage blank = cellImage(image, *ui(w.form).rackGrid, 1);
+    const QRect cell = ui(w.form).rackGrid->cellRect(1, 0);
     QVERIFY(onlyBlackAndYellow(blank));
     // A small yellow "0" at the top right, and no letter where letters go.
     QVERIFY(!yellowBox(blank.copy(cell.width() - 12, 0, 12, 14)).isEmpty());
@@ -474,13 +473,13 @@ void TestRackEntry::blankShowsOnlyItsZero() {
 
 void TestRackEntry::emptySlotsLookAlike() {
     StartedWindow w;
-    TForm1Inspector::showRack(w.form, "." + nul() + "0" + "Z");
-    const QImage image = renderGrid(*w.form.MyGrid);
-    const QImage dot = cellImage(image, *w.form.MyGrid, 0);
-    QCOMPARE(cellImage(image, *w.form.MyGrid, 1), dot);
-    QCOMPARE(cellImage(image, *w.form.MyGrid, 2), dot);
-    QCOMPARE(cellImage(image, *w.form.MyGrid, 4), dot); // "0" past the end of the rack
-    QVERIFY(cellImage(image, *w.form.MyGrid, 3) != dot);
+    TForm1Inspector::paintRackGrid(w.form, "." + nul() + "0" + "Z");
+    const QImage image = renderGrid(*ui(w.form).rackGrid);
+    const QImage dot = cellImage(image, *ui(w.form).rackGrid, 0);
+    QCOMPARE(cellImage(image, *ui(w.form).rackGrid, 1), dot);
+    QCOMPARE(cellImage(image, *ui(w.form).rackGrid, 2), dot);
+    QCOMPARE(cellImage(image, *ui(w.form).rackGrid, 4), dot); // "0" past the end of the rack
+    QVERIFY(cellImage(image, *ui(w.form).rackGrid, 3) != dot);
     // The plain background: the grid's own white inside the outline, not the panel's brown.
     const QColor background(255, 255, 255);
     QCOMPARE(dot.pixelColor(dot.width() / 2, dot.height() / 2), background);

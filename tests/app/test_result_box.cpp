@@ -44,22 +44,22 @@ struct Window {
     }
 
     void search(const QString& rack = "TAXIC", const QString& keys = "1A3\n000") {
-        form->MyLetters->setText(rack);
-        form->Memo3->setPlainText(keys);
-        QTest::mouseClick(form->SearchBtn, Qt::LeftButton);
+        TForm1Inspector::editRack(*form, rack, -1);
+        ui(*form).keyBox->setPlainText(keys);
+        QTest::mouseClick(ui(*form).searchButton, Qt::LeftButton);
     }
-    QString results() const { return form->Memo2->toPlainText(); }
-    QString description() const { return form->Memo2->accessibleDescription(); }
+    QString results() const { return ui(*form).resultBox->toPlainText(); }
+    QString description() const { return ui(*form).resultBox->accessibleDescription(); }
 
     QAction* orderAction(const QString& caption) const {
-        for (QAction* action : form->Memo2->actions())
+        for (QAction* action : ui(*form).resultBox->actions())
             if (action->text().remove(u'&') == caption)
                 return action;
         qFatal("no action %s", qPrintable(caption));
     }
 
     void clickResultLine(int line) {
-        auto* results = form->Memo2;
+        auto* results = ui(*form).resultBox;
         QTextCursor cursor(results->document()->findBlockByNumber(line));
         const QRect at = results->cursorRect(cursor);
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, at.center() + QPoint(4, 0));
@@ -110,47 +110,53 @@ private slots:
         QCOMPARE(w.results(), Score);
         QVERIFY2(w.description().startsWith("Listed highest score first. Click a word"),
                  qPrintable(w.description()));
-        QCOMPARE(w.form->Memo2->textCursor().position(), 0);
+        QCOMPARE(ui(*w.form).resultBox->textCursor().position(), 0);
 
         // By keyboard, while the box has the focus.
-        w.form->Memo2->setFocus();
-        QTest::keyClick(w.form->Memo2, Qt::Key_3, Qt::ControlModifier);
+        ui(*w.form).resultBox->setFocus();
+        QTest::keyClick(ui(*w.form).resultBox, Qt::Key_3, Qt::ControlModifier);
         QCOMPARE(w.results(), Alpha);
         QVERIFY(w.description().startsWith("Listed A to Z. "));
-        QTest::keyClick(w.form->Memo2, Qt::Key_1, Qt::ControlModifier);
+        QTest::keyClick(ui(*w.form).resultBox, Qt::Key_1, Qt::ControlModifier);
         QCOMPARE(w.results(), Found);
 
         // A later search comes in the chosen order.
-        QTest::keyClick(w.form->Memo2, Qt::Key_2, Qt::ControlModifier);
+        QTest::keyClick(ui(*w.form).resultBox, Qt::Key_2, Qt::ControlModifier);
         w.search("TAXIC", "000");
         QCOMPARE(w.results(), "== 000 ==\nTAXI (11)\nAX (9)\nACT (5)\nCAT (5)\nTA (2)\nAT (2)\n");
         QVERIFY(w.fake.messageTexts().isEmpty());
     }
 
-    // Once something else changed the box, a re-order leaves it as it is: it never shows
-    // the last player's list again, nor overwrites what the player typed.
-    void aReorderKeepsWhatElseChangedTheBox_data() {
+    // The order told is the order shown, whatever else changed the box: the last player's
+    // list is never shown again, and a list typed over, or typed over and undone, is shown
+    // in the order chosen.
+    void aReorderShowsWhatItTells_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("shown");
         QTest::newRow("the next player") << "player"
                                          << "";
         QTest::newRow("a reset") << "reset"
                                  << "";
-        QTest::newRow("a typed line") << "typed"
-                                      << "x" + Found;
+        QTest::newRow("a typed line") << "typed" << Score;
+        QTest::newRow("a typed line undone") << "undone" << Score;
     }
-    void aReorderKeepsWhatElseChangedTheBox() {
+    void aReorderShowsWhatItTells() {
         QFETCH(QString, change);
         QFETCH(QString, shown);
         Window w(m_listPath);
         w.search();
         if (change == "player") {
-            w.form->Player2btn->click();
+            ui(*w.form).playerButtons[1]->click();
         } else if (change == "reset") {
-            QTest::mouseClick(w.form->ResetBtn, Qt::LeftButton);
+            QTest::mouseClick(ui(*w.form).resetButton, Qt::LeftButton);
         } else {
-            w.form->Memo2->setFocus();
-            QTest::keyClick(w.form->Memo2, Qt::Key_X);
+            ui(*w.form).resultBox->setFocus();
+            QTest::keyClick(ui(*w.form).resultBox, Qt::Key_X);
+            QCOMPARE(w.results(), "x" + Found);
+            if (change == "undone") {
+                QTest::keyClick(ui(*w.form).resultBox, Qt::Key_Z, Qt::ControlModifier);
+                QCOMPARE(w.results(), Found);
+            }
         }
         w.orderAction("Highest score first")->trigger();
         QCOMPARE(w.results(), shown);
@@ -160,11 +166,11 @@ private slots:
     void theMenuShowsTheOrdersWithTheirShortcuts() {
         Window w(m_listPath);
         QStringList shown;
-        for (QAction* action : w.form->Memo2->actions())
+        for (QAction* action : ui(*w.form).resultBox->actions())
             shown << action->text() + " " + action->shortcut().toString();
         QCOMPARE(shown, (QStringList{"&Find… Ctrl+F", "&As found Ctrl+1",
                                      "&Highest score first Ctrl+2", "A to &Z Ctrl+3"}));
-        QCOMPARE(w.form->Memo2->contextMenuPolicy(), Qt::CustomContextMenu);
+        QCOMPARE(ui(*w.form).resultBox->contextMenuPolicy(), Qt::CustomContextMenu);
         QCOMPARE(w.description(),
                  QString("Listed as found. Click a word, or move to its line and press Enter, "
                          "to take its tiles off the rack. Order: Ctrl+1 as found, Ctrl+2 highest "
@@ -199,7 +205,7 @@ private slots:
         w.search();
         w.orderAction("Highest score first")->trigger();
         w.clickResultLine(5); // AX (9) under 000, first of its block now
-        QCOMPARE(w.form->MyLetters->text(), QString("TIC"));
+        QCOMPARE(ui(*w.form).rackBox->text(), QString("TIC"));
         QVERIFY(TForm1Inspector::wordPlayed(w.form.get()[0]));
         // Re-ordering is not a new search: the played word stays played.
         w.orderAction("As found")->trigger();
@@ -207,23 +213,23 @@ private slots:
         w.clickResultLine(2);
         QCOMPARE(w.fake.messageTexts(),
                  QStringList{"Word has already been selected and tiles removed from your set!"});
-        QCOMPARE(w.form->MyLetters->text(), QString("TIC"));
+        QCOMPARE(ui(*w.form).rackBox->text(), QString("TIC"));
     }
 
     void findBarFindsWithoutChangingTheList() {
         Window w(m_listPath);
         w.search();
-        w.form->Memo2->setFocus();
-        QTest::keyClick(w.form->Memo2, Qt::Key_F, Qt::ControlModifier);
+        ui(*w.form).resultBox->setFocus();
+        QTest::keyClick(ui(*w.form).resultBox, Qt::Key_F, Qt::ControlModifier);
         lexitile::FindBar* bar = w.findBar();
         QVERIFY(bar->isVisible());
         QCOMPARE(QApplication::focusWidget(), bar->field());
         // Not over the list: just below it.
-        QVERIFY(bar->geometry().top() > w.form->Memo2->geometry().bottom());
+        QVERIFY(bar->geometry().top() > ui(*w.form).resultBox->geometry().bottom());
 
         QTest::keyClicks(bar->field(), "at");
         const auto match = [&] {
-            const QTextCursor c = w.form->Memo2->textCursor();
+            const QTextCursor c = ui(*w.form).resultBox->textCursor();
             return QString("%1:%2").arg(c.block().blockNumber()).arg(c.selectedText());
         };
         QCOMPARE(match(), QString("3:AT")); // cAT (5), any case... the first "at"
@@ -247,9 +253,9 @@ private slots:
         QTest::keyClick(bar->field(), Qt::Key_Return);
         QTest::keyClick(bar->field(), Qt::Key_Escape);
         QVERIFY(!bar->isVisible());
-        QCOMPARE(QApplication::focusWidget(), w.form->Memo2);
-        QTest::keyClick(w.form->Memo2, Qt::Key_Return);
-        QCOMPARE(w.form->MyLetters->text(), QString("TIC"));
+        QCOMPARE(QApplication::focusWidget(), ui(*w.form).resultBox);
+        QTest::keyClick(ui(*w.form).resultBox, Qt::Key_Return);
+        QCOMPARE(ui(*w.form).rackBox->text(), QString("TIC"));
         QCOMPARE(w.results(), Found);
     }
 };

@@ -19,20 +19,20 @@ namespace {
 
 struct Window : lexitile::testing::StartedWindow {
     void search(const QString& rack, const QString& keys) {
-        form.MyLetters->setText(rack);
-        form.Memo3->setPlainText(keys);
-        QTest::mouseClick(form.SearchBtn, Qt::LeftButton);
+        TForm1Inspector::editRack(form, rack, -1);
+        ui(form).keyBox->setPlainText(keys);
+        QTest::mouseClick(ui(form).searchButton, Qt::LeftButton);
     }
 
     // Clicks the result box on the given line, as the player would.
     void clickResultLine(int line) {
-        auto* results = form.Memo2;
+        auto* results = ui(form).resultBox;
         QTextCursor cursor(results->document()->findBlockByNumber(line));
         const QRect at = results->cursorRect(cursor);
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, at.center() + QPoint(4, 0));
     }
 
-    QString results() const { return form.Memo2->toPlainText(); }
+    QString results() const { return ui(form).resultBox->toPlainText(); }
 };
 
 } // namespace
@@ -43,13 +43,13 @@ class TestSearchWindow : public QObject {
 private slots:
     void typedKeysBecomeCapitalsPastedOnesDoNot() {
         Window w;
-        w.form.Memo3->clear();
-        w.form.Memo3->setFocus();
-        QTest::keyClicks(w.form.Memo3, QStringLiteral("1a1"));
-        QCOMPARE(w.form.Memo3->toPlainText(), QStringLiteral("1A1"));
-        w.form.Memo3->insertPlainText(QStringLiteral("\n2f3")); // as a paste lands
-        w.form.MyLetters->setText(QStringLiteral("CAT"));
-        QTest::mouseClick(w.form.SearchBtn, Qt::LeftButton);
+        ui(w.form).keyBox->clear();
+        ui(w.form).keyBox->setFocus();
+        QTest::keyClicks(ui(w.form).keyBox, QStringLiteral("1a1"));
+        QCOMPARE(ui(w.form).keyBox->toPlainText(), QStringLiteral("1A1"));
+        ui(w.form).keyBox->insertPlainText(QStringLiteral("\n2f3")); // as a paste lands
+        TForm1Inspector::editRack(w.form, QStringLiteral("CAT"), -1);
+        QTest::mouseClick(ui(w.form).searchButton, Qt::LeftButton);
         QCOMPARE(w.fake.messageTexts(),
                  QStringList{QStringLiteral("Invalid \"Available Targets\" key: 2f3")});
         QCOMPARE(w.results(), QStringLiteral("== 1A1 ==\nCAT (5)\n"));
@@ -62,16 +62,27 @@ private slots:
                  QStringLiteral("== 000 ==\nCAT (5)\nACT (5)\nAT (2)\nTA (2)\n== 1A1 ==\n"));
         QCOMPARE(w.fake.messageTexts(),
                  QStringList{QStringLiteral("Invalid \"Available Targets\" key: 2F")});
-        QCOMPARE(w.form.Memo2->textCursor().position(), 0);
-        QVERIFY(!w.form.Memo2->textCursor().hasSelection());
+        QCOMPARE(ui(w.form).resultBox->textCursor().position(), 0);
+        QVERIFY(!ui(w.form).resultBox->textCursor().hasSelection());
         QVERIFY(!TForm1Inspector::wordPlayed(w.form));
     }
 
     void searchWithoutAPlayerChangesNothing() {
-        // During a hand-over no player is selected: a press then is refused and leaves the
-        // result box and the played flag as they were.
+        // Before the first activation no rack is shown: the player is told to pick one.
+        lexitile::testing::FakeSeams fake;
+        TForm1 form(lexitile::testing::smallWordList());
+        form.SearchBtnClick();
+        QCOMPARE(fake.messageTexts(), QStringList{QStringLiteral("Select a player first")});
+        QVERIFY(ui(form).resultBox->toPlainText().isEmpty());
+    }
+
+    void searchDuringTheHandOverChangesNothing() {
+        // During a hand-over the press is refused without a word: the result box and the
+        // played flag stay as they were.
         Window w;
-        w.form.MyLetters->setText(QStringLiteral("CAT"));
+        w.search(QStringLiteral("CAT"), QStringLiteral("000"));
+        w.clickResultLine(1);
+        QVERIFY(TForm1Inspector::wordPlayed(w.form));
         bool pressed = false;
         int playerDuringPress = 0;
         QString resultsAfterPress;
@@ -80,15 +91,14 @@ private slots:
                 return;
             pressed = true;
             playerDuringPress = TForm1Inspector::curPlayer(w.form);
-            w.form.Memo2->setPlainText(QStringLiteral("CAT (5)"));
-            TForm1Inspector::setWordPlayed(w.form, true);
+            ui(w.form).resultBox->setPlainText(QStringLiteral("CAT (5)"));
             w.form.SearchBtnClick();
             resultsAfterPress = w.results();
         };
-        w.form.RadioButton5->setChecked(true);
+        ui(w.form).nextPlayerButton->setChecked(true);
         QVERIFY(pressed);
         QCOMPARE(playerDuringPress, -1);
-        QCOMPARE(w.fake.messageTexts(), QStringList{QStringLiteral("Select a player first")});
+        QVERIFY(w.fake.messageTexts().isEmpty());
         QCOMPARE(resultsAfterPress, QStringLiteral("CAT (5)"));
         QVERIFY(TForm1Inspector::wordPlayed(w.form));
     }
@@ -102,13 +112,13 @@ private slots:
         QVERIFY(catLine > 0);
 
         w.clickResultLine(0); // the header line: nothing happens
-        QCOMPARE(w.form.MyLetters->text(), QStringLiteral("CT E"));
+        QCOMPARE(ui(w.form).rackBox->text(), QStringLiteral("CT E"));
         QVERIFY(!TForm1Inspector::wordPlayed(w.form));
 
         w.clickResultLine(catLine);
-        QCOMPARE(w.form.MyLetters->text(), QStringLiteral("E"));
-        QCOMPARE(w.form.MyGrid->cell(0, 0), QStringLiteral("E"));
-        QCOMPARE(w.form.MyGrid->cell(1, 0), QStringLiteral("0"));
+        QCOMPARE(ui(w.form).rackBox->text(), QStringLiteral("E"));
+        QCOMPARE(ui(w.form).rackGrid->cell(0, 0), QStringLiteral("E"));
+        QCOMPARE(ui(w.form).rackGrid->cell(1, 0), QStringLiteral("0"));
         QVERIFY(TForm1Inspector::wordPlayed(w.form));
         QVERIFY(w.fake.boxes.isEmpty());
 
@@ -116,13 +126,13 @@ private slots:
         QCOMPARE(w.fake.messageTexts(),
                  QStringList{QStringLiteral(
                      "Word has already been selected and tiles removed from your set!")});
-        QCOMPARE(w.form.MyLetters->text(), QStringLiteral("E"));
+        QCOMPARE(ui(w.form).rackBox->text(), QStringLiteral("E"));
 
         // A new search allows one more play.
         w.search(QStringLiteral("CTXE"), QStringLiteral("1A1"));
         QCOMPARE(w.results(), QStringLiteral("== 1A1 ==\nCAT (5)\n"));
         w.clickResultLine(1);
-        QCOMPARE(w.form.MyLetters->text(), QStringLiteral("XE"));
+        QCOMPARE(ui(w.form).rackBox->text(), QStringLiteral("XE"));
     }
 
     void doubleClickOnAWordPlaysItOnceAndSaysNothing() {
@@ -131,13 +141,13 @@ private slots:
         const QStringList lines = w.results().split(QLatin1Char('\n'));
         const int catLine = int(lines.indexOf(QStringLiteral("CAT (5)")));
         QVERIFY(catLine > 0);
-        QTextCursor cursor(w.form.Memo2->document()->findBlockByNumber(catLine));
-        const QPoint at = w.form.Memo2->cursorRect(cursor).center() + QPoint(4, 0);
+        QTextCursor cursor(ui(w.form).resultBox->document()->findBlockByNumber(catLine));
+        const QPoint at = ui(w.form).resultBox->cursorRect(cursor).center() + QPoint(4, 0);
         // Through the window, as the platform sends it: press, release, press, double-click,
         // release.
         QTest::mouseDClick(w.form.windowHandle(), Qt::LeftButton, {},
-                           w.form.Memo2->viewport()->mapTo(&w.form, at));
-        QCOMPARE(w.form.MyLetters->text(), QStringLiteral("XE"));
+                           ui(w.form).resultBox->viewport()->mapTo(&w.form, at));
+        QCOMPARE(ui(w.form).rackBox->text(), QStringLiteral("XE"));
         QVERIFY(w.fake.boxes.isEmpty());
         // A click of its own afterwards is a second play, and is refused aloud.
         QTest::qWait(QApplication::doubleClickInterval() + 50);
@@ -145,17 +155,18 @@ private slots:
         QCOMPARE(w.fake.messageTexts(),
                  QStringList{QStringLiteral(
                      "Word has already been selected and tiles removed from your set!")});
-        QCOMPARE(w.form.MyLetters->text(), QStringLiteral("XE"));
+        QCOMPARE(ui(w.form).rackBox->text(), QStringLiteral("XE"));
     }
 
     void aWordWithoutBlankToCoverItStillCountsAsPlayed() {
         Window w;
         w.search(QStringLiteral("CAT"), QStringLiteral("000"));
-        w.form.MyLetters->setText(QStringLiteral("C")); // the rack changed after the search
-        w.clickResultLine(1);                           // CAT (5)
+        TForm1Inspector::editRack(w.form, QStringLiteral("C"),
+                                  -1); // the rack changed after the search
+        w.clickResultLine(1);          // CAT (5)
         QCOMPARE(w.fake.messageTexts(),
                  QStringList{QStringLiteral("Error: Letter in word w/o blank to cover it")});
-        QCOMPARE(w.form.MyLetters->text(), QString());
+        QCOMPARE(ui(w.form).rackBox->text(), QString());
         QVERIFY(TForm1Inspector::wordPlayed(w.form));
     }
 
@@ -163,9 +174,9 @@ private slots:
         Window w;
         w.search(QStringLiteral("CAT"), QStringLiteral("000"));
         QCOMPARE(w.results(), QStringLiteral("== 000 ==\nCAT (5)\nACT (5)\nAT (2)\nTA (2)\n"));
-        auto* viewport = w.form.Memo2->viewport();
+        auto* viewport = ui(w.form).resultBox->viewport();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(20, viewport->height() - 6));
-        QCOMPARE(w.form.MyLetters->text(), QStringLiteral("CAT"));
+        QCOMPARE(ui(w.form).rackBox->text(), QStringLiteral("CAT"));
         QVERIFY(!TForm1Inspector::wordPlayed(w.form));
         QVERIFY(w.fake.boxes.isEmpty());
     }
@@ -174,33 +185,33 @@ private slots:
         Window w;
         w.search(QStringLiteral("CTXE"), QStringLiteral("1A1"));
         const QString listed = w.results();
-        w.form.Memo2->setFocus();
+        ui(w.form).resultBox->setFocus();
         // Return and Shift+Return on the header line: no line break, nothing played.
-        QTest::keyClick(w.form.Memo2, Qt::Key_Return);
-        QTest::keyClick(w.form.Memo2, Qt::Key_Return, Qt::ShiftModifier);
-        QTest::keyClick(w.form.Memo2, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(ui(w.form).resultBox, Qt::Key_Return);
+        QTest::keyClick(ui(w.form).resultBox, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClick(ui(w.form).resultBox, Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(w.results(), listed);
-        QCOMPARE(w.form.MyLetters->text(), QStringLiteral("CTXE"));
+        QCOMPARE(ui(w.form).rackBox->text(), QStringLiteral("CTXE"));
         QVERIFY(!TForm1Inspector::wordPlayed(w.form));
 
-        QTest::keyClick(w.form.Memo2, Qt::Key_Down); // onto "CAT (5)"
-        QTest::keyClick(w.form.Memo2, Qt::Key_Return);
-        QCOMPARE(w.form.MyLetters->text(), QStringLiteral("XE"));
-        QCOMPARE(w.form.MyGrid->cell(0, 0), QStringLiteral("X"));
+        QTest::keyClick(ui(w.form).resultBox, Qt::Key_Down); // onto "CAT (5)"
+        QTest::keyClick(ui(w.form).resultBox, Qt::Key_Return);
+        QCOMPARE(ui(w.form).rackBox->text(), QStringLiteral("XE"));
+        QCOMPARE(ui(w.form).rackGrid->cell(0, 0), QStringLiteral("X"));
         QVERIFY(TForm1Inspector::wordPlayed(w.form));
         QCOMPARE(w.results(), listed);
     }
 
     void clicksOnStartUpTextAndEmptyLinesDoNothing() {
         Window w;
-        w.form.Memo2->setPlainText(QStringLiteral("Search results \ndisplay here.\n\n"));
+        ui(w.form).resultBox->setPlainText(QStringLiteral("Search results \ndisplay here.\n\n"));
         for (int line : {0, 1, 2, 3})
             w.clickResultLine(line);
         w.form.ResetBtnClick();
         w.clickResultLine(0);
         QVERIFY(w.fake.boxes.isEmpty());
         QVERIFY(!TForm1Inspector::wordPlayed(w.form));
-        QCOMPARE(w.form.MyLetters->text(), QStringLiteral("......."));
+        QCOMPARE(ui(w.form).rackBox->text(), QStringLiteral("......."));
     }
 };
 

@@ -46,7 +46,7 @@ int poolTiles(const TForm1& form) {
     int count = 0;
     for (int col = 0; col < 10; ++col)
         for (int row = 0; row < 10; ++row) {
-            const QString cell = form.TileGrid->cell(col, row);
+            const QString cell = ui(form).poolGrid->cell(col, row);
             count += !cell.isEmpty() && lexitile::IsTileChar(cell.at(0));
         }
     return count;
@@ -86,10 +86,11 @@ private slots:
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
 
-        QList<QWidget*> memos{form.Memo1, form.Memo2, form.Memo3,
-                              form.Memo4, form.Memo5, form.Memo6};
-        QList<QRadioButton*> players{form.Player1Btn, form.Player2btn, form.Player3Btn,
-                                     form.Player4Btn, form.RadioButton5};
+        QList<QWidget*> memos{ui(form).generalHelp, ui(form).resultBox,  ui(form).keyBox,
+                              ui(form).keyHelp,     ui(form).playerHelp, ui(form).resultsHelp};
+        QList<QRadioButton*> players{ui(form).playerButtons[0], ui(form).playerButtons[1],
+                                     ui(form).playerButtons[2], ui(form).playerButtons[3],
+                                     ui(form).nextPlayerButton};
         int tilesBefore = TForm1Inspector::tilesLeft(form);
         constexpr int events = 2500;
         for (int event = 0; event < events; ++event) {
@@ -99,18 +100,18 @@ private slots:
             case 0: { // a key released in the rack
                 const int key = RackKeys[below(std::size(RackKeys))];
                 what = QStringLiteral("rack key %1").arg(key);
-                QTest::keyClick(form.MyLetters, static_cast<Qt::Key>(key));
+                QTest::keyClick(ui(form).rackBox, static_cast<Qt::Key>(key));
                 break;
             }
             case 1:
                 what = QStringLiteral("rack double-click");
-                QTest::mouseDClick(form.MyLetters, Qt::LeftButton);
+                QTest::mouseDClick(ui(form).rackBox, Qt::LeftButton);
                 break;
             case 2: { // anywhere on the pool, grid lines and edges included
-                const QPoint at(below(form.TileGrid->width() + 4) - 2,
-                                below(form.TileGrid->height() + 4) - 2);
+                const QPoint at(below(ui(form).poolGrid->width() + 4) - 2,
+                                below(ui(form).poolGrid->height() + 4) - 2);
                 what = QStringLiteral("pool click at %1,%2").arg(at.x()).arg(at.y());
-                QTest::mouseClick(form.TileGrid, Qt::LeftButton, {}, at);
+                QTest::mouseClick(ui(form).poolGrid, Qt::LeftButton, {}, at);
                 break;
             }
             case 3: {
@@ -122,7 +123,7 @@ private slots:
             case 4: {
                 if (below(8) != 0)
                     continue; // the player count resets the game: now and then only
-                QAbstractButton* item = form.NbrPlayersItems->button(below(4));
+                QAbstractButton* item = ui(form).playerCountItems->button(below(4));
                 what = QStringLiteral("players %1").arg(item->text());
                 resets = !item->isChecked();
                 QTest::mouseClick(item, Qt::LeftButton, {}, indicatorOf(item));
@@ -133,14 +134,14 @@ private slots:
                     continue;
                 what = QStringLiteral("reset");
                 resets = true;
-                QTest::mouseClick(form.ResetBtn, Qt::LeftButton);
+                QTest::mouseClick(ui(form).resetButton, Qt::LeftButton);
                 break;
             case 6:
                 what = QStringLiteral("search");
-                QTest::mouseClick(form.SearchBtn, Qt::LeftButton);
+                QTest::mouseClick(ui(form).searchButton, Qt::LeftButton);
                 break;
             case 7: { // a click somewhere in the result list
-                auto* results = static_cast<QPlainTextEdit*>(form.Memo2);
+                auto* results = static_cast<QPlainTextEdit*>(ui(form).resultBox);
                 const QPoint at(below(results->viewport()->width()),
                                 below(results->viewport()->height()));
                 what = QStringLiteral("result click at %1,%2").arg(at.x()).arg(at.y());
@@ -160,7 +161,7 @@ private slots:
             case 9: // time passes, the clock ticks
                 fake.now = fake.now.addSecs(below(90));
                 what = QStringLiteral("tick");
-                if (form.Timer1->isActive())
+                if (ui(form).clockTimer->isActive())
                     form.Timer1Timer();
                 break;
             case 10: { // the key box gets a fresh set of keys now and then
@@ -169,7 +170,7 @@ private slots:
                                                  QStringLiteral("1A1\n\n  000 "),
                                                  QStringLiteral("2f3\n0E0"), QStringLiteral("")};
                 what = QStringLiteral("keys");
-                form.Memo3->setProperty("plainText", keySets.at(below(int(keySets.size()))));
+                ui(form).keyBox->setProperty("plainText", keySets.at(below(int(keySets.size()))));
                 break;
             }
             default: { // a rack typed or pasted in one go
@@ -177,7 +178,7 @@ private slots:
                                                QStringLiteral("QZXJKVW"), QStringLiteral("A.B C"),
                                                QStringLiteral("")};
                 what = QStringLiteral("rack text");
-                form.MyLetters->setText(racks.at(below(int(racks.size()))));
+                TForm1Inspector::editRack(form, racks.at(below(int(racks.size()))), -1);
                 break;
             }
             }
@@ -199,7 +200,16 @@ private slots:
                 if (end >= 0)
                     QVERIFY2(saved.mid(end) == QString(7 - end, QChar(0)), qPrintable(context));
             }
-            QVERIFY2(form.WaitBox->isHidden(), qPrintable(context));
+            QVERIFY2(ui(form).waitBox->isHidden(), qPrintable(context));
+            // Every tile accounted for, and the window showing the game as it stands.
+            const lexitile::Game& game = TForm1Inspector::game(form);
+            const QStringList problems = game.auditProblems();
+            QVERIFY2(problems.isEmpty(), qPrintable(context + ": " + problems.join("; ")));
+            QVERIFY2(ui(form).rackBox->text() == game.rack().text, qPrintable(context));
+            for (int col = 0; col < 7; ++col)
+                QVERIFY2(ui(form).rackGrid->cell(col, 0) ==
+                             game.rackCells()[static_cast<std::size_t>(col)],
+                         qPrintable(context));
         }
     }
 };

@@ -36,7 +36,7 @@ std::map<QChar, int> poolCounts(const TForm1& form) {
     std::map<QChar, int> counts;
     for (int col = 0; col < 10; ++col)
         for (int row = 0; row < 10; ++row)
-            ++counts[form.TileGrid->cell(col, row).at(0)];
+            ++counts[ui(form).poolGrid->cell(col, row).at(0)];
     return counts;
 }
 
@@ -44,7 +44,7 @@ QString poolLayout(const TForm1& form) {
     QString layout;
     for (int col = 0; col < 10; ++col)
         for (int row = 0; row < 10; ++row)
-            layout += form.TileGrid->cell(col, row);
+            layout += ui(form).poolGrid->cell(col, row);
     return layout;
 }
 
@@ -67,15 +67,15 @@ private slots:
         activate(form);
 
         QCOMPARE(form.windowTitle(), QStringLiteral("Lexitile Search V2.0"));
-        QCOMPARE(form.Memo2->toPlainText(), QString());
-        QCOMPARE(form.NbrPlayersItems->checkedId(), 1);
-        QVERIFY(form.Player1Btn->isEnabled());
-        QVERIFY(form.Player2btn->isEnabled());
-        QVERIFY(!form.Player3Btn->isEnabled());
-        QVERIFY(!form.Player4Btn->isEnabled());
-        QVERIFY(form.Player1Btn->isChecked());
-        QVERIFY(!form.RadioButton5->isChecked());
-        QCOMPARE(form.MyLetters->text(), QStringLiteral("......."));
+        QCOMPARE(ui(form).resultBox->toPlainText(), QString());
+        QCOMPARE(ui(form).playerCountItems->checkedId(), 1);
+        QVERIFY(ui(form).playerButtons[0]->isEnabled());
+        QVERIFY(ui(form).playerButtons[1]->isEnabled());
+        QVERIFY(!ui(form).playerButtons[2]->isEnabled());
+        QVERIFY(!ui(form).playerButtons[3]->isEnabled());
+        QVERIFY(ui(form).playerButtons[0]->isChecked());
+        QVERIFY(!ui(form).nextPlayerButton->isChecked());
+        QCOMPARE(ui(form).rackBox->text(), QStringLiteral("......."));
         QCOMPARE(TForm1Inspector::curPlayer(form), 0);
         QCOMPARE(TForm1Inspector::prevPlayer(form), -1);
         QCOMPARE(TForm1Inspector::nbrPlayers(form), 2);
@@ -86,13 +86,13 @@ private slots:
         QCOMPARE(TForm1Inspector::savedRack(form, 1), QStringLiteral("......."));
         QCOMPARE(TForm1Inspector::savedRack(form, 2), QString(7, QChar(0)));
         QCOMPARE(TForm1Inspector::savedRack(form, 3), QString(7, QChar(0)));
-        QCOMPARE(form.Memo3->toPlainText(), QStringLiteral("2F3\n0T7\n000"));
-        QVERIFY(form.WaitBox->isHidden());
-        QCOMPARE(form.ProgressBar1->value(), 10);
+        QCOMPARE(ui(form).keyBox->toPlainText(), QStringLiteral("2F3\n0T7\n000"));
+        QVERIFY(ui(form).waitBox->isHidden());
+        QCOMPARE(ui(form).waitBar->value(), 10);
         // The clock shows a full turn without running.
-        QVERIFY(form.Label1->isVisible());
-        QCOMPARE(form.Label1->text(), QStringLiteral("3:00"));
-        QVERIFY(!form.Timer1->isActive());
+        QVERIFY(ui(form).clockLabel->isVisible());
+        QCOMPARE(ui(form).clockLabel->text(), QStringLiteral("3:00"));
+        QVERIFY(!ui(form).clockTimer->isActive());
         QCOMPARE(TForm1Inspector::wordList(form).entryCount(), 4);
         QVERIFY(fake.boxes.isEmpty());
 
@@ -107,11 +107,11 @@ private slots:
         TForm1 form(smallWordList());
         QVERIFY(!TForm1Inspector::activatedOnce(form));
         activate(form);
-        QVERIFY(form.Player1Btn->isChecked());
+        QVERIFY(ui(form).playerButtons[0]->isChecked());
 
         // Another player is chosen, then another window takes the focus and gives it back:
         // player 1 is not selected again.
-        form.Player2btn->setChecked(true);
+        ui(form).playerButtons[1]->setChecked(true);
         QCOMPARE(TForm1Inspector::curPlayer(form), 1);
         QWidget other;
         other.show();
@@ -119,7 +119,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&other));
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QVERIFY(form.Player2btn->isChecked());
+        QVERIFY(ui(form).playerButtons[1]->isChecked());
         QCOMPARE(TForm1Inspector::curPlayer(form), 1);
     }
 
@@ -137,9 +137,10 @@ private slots:
         // The game goes on: the pool is full and a search lists header lines only.
         QCOMPARE(TForm1Inspector::tilesLeft(form), 100);
         activate(form);
-        form.MyLetters->setText(QStringLiteral("CAT"));
+        TForm1Inspector::editRack(form, QStringLiteral("CAT"), -1);
         form.SearchBtnClick();
-        QCOMPARE(form.Memo2->toPlainText(), QStringLiteral("== 2F3 ==\n== 0T7 ==\n== 000 ==\n"));
+        QCOMPARE(ui(form).resultBox->toPlainText(),
+                 QStringLiteral("== 2F3 ==\n== 0T7 ==\n== 000 ==\n"));
     }
 
     void folderInPlaceOfTheWordList() {
@@ -157,22 +158,22 @@ private slots:
         TForm1 form(smallWordList());
         activate(form);
         const QString before = poolLayout(form);
-        form.Memo2->setPlainText(QStringLiteral("CAT (5)"));
-        form.TileGrid->setCell(0, 0, QStringLiteral("0"));
-        form.Player2btn->setChecked(true);
+        ui(form).resultBox->setPlainText(QStringLiteral("CAT (5)"));
+        ui(form).poolGrid->setCell(0, 0, QStringLiteral("0"));
+        ui(form).playerButtons[1]->setChecked(true);
 
         form.ResetBtnClick();
-        QCOMPARE(form.Memo2->toPlainText(), QString());
+        QCOMPARE(ui(form).resultBox->toPlainText(), QString());
         QCOMPARE(TForm1Inspector::tilesLeft(form), 100);
         QCOMPARE(TForm1Inspector::curPlayer(form), 0);
         QCOMPARE(TForm1Inspector::prevPlayer(form), -1);
         // Player 1's button is checked with the rack that is now player 1's; the clock is
         // left alone.
-        QVERIFY(form.Player1Btn->isChecked());
-        QVERIFY(!form.Player2btn->isChecked());
-        QCOMPARE(form.MyLetters->text(), QStringLiteral("......."));
+        QVERIFY(ui(form).playerButtons[0]->isChecked());
+        QVERIFY(!ui(form).playerButtons[1]->isChecked());
+        QCOMPARE(ui(form).rackBox->text(), QStringLiteral("......."));
         for (int col = 0; col < 7; ++col)
-            QCOMPARE(form.MyGrid->cell(col, 0), QStringLiteral("."));
+            QCOMPARE(ui(form).rackGrid->cell(col, 0), QStringLiteral("."));
         const auto counts = poolCounts(form);
         QCOMPARE(counts.count(QLatin1Char('0')), std::size_t{0});
         QCOMPARE(counts.at(QLatin1Char('E')), 12);
@@ -190,10 +191,10 @@ private slots:
         int blanksInFirstCell = 0;
         int blanksInFirstColumn = 0;
         for (int deal = 0; deal < deals; ++deal) {
-            TForm1Inspector::resetBoard(form);
-            blanksInFirstCell += form.TileGrid->cell(0, 0) == QStringLiteral(" ");
+            form.ResetBtnClick();
+            blanksInFirstCell += ui(form).poolGrid->cell(0, 0) == QStringLiteral(" ");
             for (int row = 0; row < 10; ++row)
-                blanksInFirstColumn += form.TileGrid->cell(0, row) == QStringLiteral(" ");
+                blanksInFirstColumn += ui(form).poolGrid->cell(0, row) == QStringLiteral(" ");
         }
         // Expected 40 and 400; the bounds are many standard deviations wide.
         QVERIFY2(blanksInFirstCell > 10 && blanksInFirstCell < 80,
@@ -212,10 +213,10 @@ private slots:
         };
         FakeSeams fake;
         TForm1 form(smallWordList());
-        QCOMPARE(form.Memo1->toPlainText(), fixture("general.txt"));
-        QCOMPARE(form.Memo5->toPlainText(), fixture("player.txt"));
-        QCOMPARE(form.Memo4->toPlainText(), fixture("search_key.txt"));
-        QCOMPARE(form.Memo6->toPlainText(), fixture("results.txt"));
+        QCOMPARE(ui(form).generalHelp->toPlainText(), fixture("general.txt"));
+        QCOMPARE(ui(form).playerHelp->toPlainText(), fixture("player.txt"));
+        QCOMPARE(ui(form).keyHelp->toPlainText(), fixture("search_key.txt"));
+        QCOMPARE(ui(form).resultsHelp->toPlainText(), fixture("results.txt"));
     }
 
     // A dark desktop theme lightens text and darkens backgrounds; what the design fixes
@@ -239,19 +240,23 @@ private slots:
                 QColor text;
             };
             const Expected expected[] = {
-                {form.Memo1, QPalette::Base, QColor(245, 252, 188), QPalette::Text, Qt::black},
-                {form.Memo5, QPalette::Base, QColor(199, 244, 250), QPalette::Text, Qt::black},
-                {form.Memo4, QPalette::Base, QColor(199, 244, 250), QPalette::Text, Qt::black},
-                {form.Memo6, QPalette::Base, QColor(199, 244, 250), QPalette::Text, Qt::black},
-                {form.Panel1, QPalette::Window, QColor(197, 157, 67), QPalette::WindowText,
+                {ui(form).generalHelp, QPalette::Base, QColor(245, 252, 188), QPalette::Text,
                  Qt::black},
-                {form.GroupBox1, QPalette::Window, QColor(197, 157, 67), QPalette::WindowText,
+                {ui(form).playerHelp, QPalette::Base, QColor(199, 244, 250), QPalette::Text,
                  Qt::black},
-                {form.Label1, QPalette::Window, QColor(197, 157, 67), QPalette::WindowText,
+                {ui(form).keyHelp, QPalette::Base, QColor(199, 244, 250), QPalette::Text,
                  Qt::black},
-                {form.Player1Btn, QPalette::Window, QColor(197, 157, 67), QPalette::WindowText,
+                {ui(form).resultsHelp, QPalette::Base, QColor(199, 244, 250), QPalette::Text,
                  Qt::black},
-                {form.StaticText1, QPalette::Window, QColor(240, 240, 240), QPalette::WindowText,
+                {ui(form).panel, QPalette::Window, QColor(197, 157, 67), QPalette::WindowText,
+                 Qt::black},
+                {ui(form).playerControls, QPalette::Window, QColor(197, 157, 67),
+                 QPalette::WindowText, Qt::black},
+                {ui(form).clockLabel, QPalette::Window, QColor(197, 157, 67), QPalette::WindowText,
+                 Qt::black},
+                {ui(form).playerButtons[0], QPalette::Window, QColor(197, 157, 67),
+                 QPalette::WindowText, Qt::black},
+                {ui(form).linkLine, QPalette::Window, QColor(240, 240, 240), QPalette::WindowText,
                  QColor(0, 0, 255)},
             };
             for (const Expected& e : expected) {
@@ -259,12 +264,13 @@ private slots:
                 QCOMPARE(palette.color(e.backgroundRole), e.background);
                 QCOMPARE(palette.color(e.textRole), e.text);
             }
-            QVERIFY(form.StaticText1->autoFillBackground());
-            QCOMPARE(form.MyGrid->color(), QColor(255, 255, 255));
-            QCOMPARE(form.TileGrid->color(), QColor(255, 255, 255));
+            QVERIFY(ui(form).linkLine->autoFillBackground());
+            QCOMPARE(ui(form).rackGrid->color(), QColor(255, 255, 255));
+            QCOMPARE(ui(form).poolGrid->color(), QColor(255, 255, 255));
 
             // And as painted: the key help's text is dark on its pale blue.
-            const QImage help = form.Memo4->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage help =
+                ui(form).keyHelp->grab().toImage().convertToFormat(QImage::Format_RGB32);
             int darkPixels = 0;
             for (int y = 0; y < help.height(); ++y)
                 for (int x = 0; x < help.width(); ++x)
@@ -279,27 +285,27 @@ private slots:
         FakeSeams fake;
         TForm1 form(smallWordList());
         activate(form);
-        const QRect memo1 = form.Memo1->geometry();
-        const QRect pool = form.TileGrid->geometry();
-        const QRect results = form.Memo2->geometry();
-        const QRect players = form.GroupBox1->geometry();
+        const QRect memo1 = ui(form).generalHelp->geometry();
+        const QRect pool = ui(form).poolGrid->geometry();
+        const QRect results = ui(form).resultBox->geometry();
+        const QRect players = ui(form).playerControls->geometry();
         form.resize(form.width() + 200, form.height() + 100);
-        QTRY_COMPARE(form.Memo1->width(), memo1.width() + 200);
-        QCOMPARE(form.Memo1->height(), memo1.height() + 100);
-        QCOMPARE(form.Memo1->geometry().topLeft(), memo1.topLeft());
-        QCOMPARE(form.TileGrid->geometry(), pool);
-        QCOMPARE(form.Memo2->geometry(), results);
-        QCOMPARE(form.GroupBox1->geometry(), players);
-        QCOMPARE(form.StaticText1->width(), form.centralWidget()->width());
+        QTRY_COMPARE(ui(form).generalHelp->width(), memo1.width() + 200);
+        QCOMPARE(ui(form).generalHelp->height(), memo1.height() + 100);
+        QCOMPARE(ui(form).generalHelp->geometry().topLeft(), memo1.topLeft());
+        QCOMPARE(ui(form).poolGrid->geometry(), pool);
+        QCOMPARE(ui(form).resultBox->geometry(), results);
+        QCOMPARE(ui(form).playerControls->geometry(), players);
+        QCOMPARE(ui(form).linkLine->width(), form.centralWidget()->width());
     }
 
     void designIsScaledToTheScreen() {
         FakeSeams fake;
         TForm1 form(smallWordList());
         activate(form);
-        QCOMPARE(form.Memo2->geometry(),
+        QCOMPARE(ui(form).resultBox->geometry(),
                  QRect(form.scaled(976), form.scaled(104), form.scaled(153), form.scaled(345)));
-        QCOMPARE(form.TileGrid->pos(), QPoint(form.scaled(640), form.scaled(464)));
+        QCOMPARE(ui(form).poolGrid->pos(), QPoint(form.scaled(640), form.scaled(464)));
         QCOMPARE(form.centralWidget()->size(), QSize(form.scaled(1148), form.scaled(756)));
     }
 
@@ -307,12 +313,12 @@ private slots:
         FakeSeams fake;
         TForm1 form(smallWordList());
         activate(form);
-        form.MyLetters->setText(QStringLiteral("CAT"));
-        QTest::mouseClick(form.StaticText1, Qt::LeftButton);
+        TForm1Inspector::editRack(form, QStringLiteral("CAT"), -1);
+        QTest::mouseClick(ui(form).linkLine, Qt::LeftButton);
         QCOMPARE(fake.openedUrls.size(), 1);
         QCOMPARE(fake.openedUrls.at(0), TForm1::linkUrl());
-        QCOMPARE(form.MyLetters->text(), QStringLiteral("CAT"));
-        QCOMPARE(form.StaticText1->text(), TForm1::linkCaption());
+        QCOMPARE(ui(form).rackBox->text(), QStringLiteral("CAT"));
+        QCOMPARE(ui(form).linkLine->text(), TForm1::linkCaption());
     }
 };
 
