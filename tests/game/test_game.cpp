@@ -537,7 +537,7 @@ void TestGame::randomSequencesKeepEveryRule() {
     std::mt19937 random(static_cast<std::uint32_t>(seed));
     const auto below = [&](int n) { return static_cast<int>(random() % std::uint32_t(n)); };
     Table t(static_cast<std::uint64_t>(seed));
-    t.draw = below;
+    t.draw = [&](int n) { return n <= 0 ? 0 : below(n); }; // as the program's draw
     Game& g = t.game;
     t.started(1 + below(4));
 
@@ -618,8 +618,9 @@ void TestGame::randomSequencesKeepEveryRule() {
         }
     };
     for (int i = 0; i < 6000; ++i) {
-        const int operation = below(14);
         const bool handingOver = g.phase() == GamePhase::HandOver;
+        // A hand-over's seconds pass often enough that most steps are turns.
+        const int operation = handingOver && below(3) == 0 ? 8 : below(14);
         const QString before = snapshot(g);
         step(operation);
         ++steps;
@@ -634,6 +635,9 @@ void TestGame::randomSequencesKeepEveryRule() {
                                  .arg(operation)
                                  .arg(problems.join(QStringLiteral("; ")))));
     }
+    // How far the sequence reached, for the record.
+    qInfo("%d steps, %d of them during a hand-over, %d questions asked", steps, handOverSteps,
+          questions);
     QVERIFY(handOverSteps > 100);
     QVERIFY(questions > 10);
 }
