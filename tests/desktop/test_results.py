@@ -105,5 +105,26 @@ def case_return_plays_the_caret_line_as_a_click_does(run):
         program.stop()
 
 
+def case_a_refused_key_is_told_over_an_emptied_list(run):
+    """A search empties the list before it reads the keys: the message for a refused key
+    comes over an empty list, not over the last search's words."""
+    program = run.program().start()
+    check_equal(search(program).rstrip("\n"), RESULTS, "the first search")
+    program.click(program.control("Search keys", "text"))
+    program.key("ctrl+a")
+    program.type("2F")
+    program.key("Return")
+    program.type("000")
+    program.click(program.control("Search for words", "push button"))
+    alert = program.wait_for_alert()
+    check_equal(program.alert_message(alert), 'Invalid "Available Targets" key: 2F',
+                "the message for the refused key")
+    check_equal(program.text("Search results"), "", "the list behind the message")
+    run.save(program.screenshot(), "message-over-the-emptied-list")
+    program.answer("Return")
+    desk.wait_until(lambda: program.text("Search results").rstrip("\n") == RESULTS, 3, 0.05,
+                    "the second search's words")
+
+
 if __name__ == "__main__":
     desk.main(globals())

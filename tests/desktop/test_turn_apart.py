@@ -48,6 +48,7 @@ def case_window_shortcuts_in_the_wait_change_nothing(run):
     for key in ("ctrl+d", "ctrl+t", "ctrl+1", "ctrl+2", "ctrl+3", "ctrl+d"):
         program.key(key)
     program.settle(0.3)
+    run.save(program.screenshot(), "shortcuts-in-the-wait")
     check_equal(program.text("Rack"), ".......", "the rack box during the wait")
     check_equal(taken_pool_cells(program), 0, "pool tiles taken during the wait")
     # The clock stopped with the switch and stays stopped: its label does not count.
@@ -114,6 +115,7 @@ def case_the_find_bar_goes_with_its_player(run):
     open_find_bar(program, "exact")
     click_radio(program, "Player 2")
     program.settle(0.3)
+    run.save(program.screenshot(), "after-a-switch")
     check_equal(find_field_state(program), (False, ""), "the find bar after a switch")
     check_equal(program.text("Search results"), "", "the results after a switch")
 
