@@ -66,7 +66,9 @@ bool readAt(int fd, void* data, std::size_t size, std::uint64_t offset) {
     return true;
 }
 
-bool headerFits(const Header& header, qint64 fileSize) {
+// A header that claims more index than a file of the cache may hold, or than the list
+// could have made, is refused before the index is read.
+bool headerFits(const Header& header, qint64 fileSize, std::size_t maxKeptBytes) {
     if (std::memcmp(header.magic, IndexFileMagic, sizeof IndexFileMagic) != 0 ||
         header.byteOrder != IndexFileByteOrder || header.version != IndexFileVersion ||
         header.reserved != 0 || header.headerHash != IndexFileHeaderHash(header) ||
@@ -81,7 +83,9 @@ bool headerFits(const Header& header, qint64 fileSize) {
            // Every entry takes a line of the list: no more entries than its bytes, so
            // that nothing sized by the words can be larger than the list itself.
            header.entryCount >= 0 &&
-           static_cast<std::uint64_t>(header.entryCount) <= header.listSize;
+           static_cast<std::uint64_t>(header.entryCount) <= header.listSize &&
+           static_cast<std::uint64_t>(fileSize) <= maxKeptBytes &&
+           header.indexBytes <= WordIndex::storedBytesBound(header.listSize);
 }
 
 // The header of an index file and the path of its list, once they are found to fit the
@@ -92,12 +96,12 @@ struct IndexFile {
 };
 
 // Non-blocking and no further than a regular file: a pipe planted there cannot hang.
-bool readIndexFileHead(const FileDescriptor& fd, IndexFile& file) {
+bool readIndexFileHead(const FileDescriptor& fd, IndexFile& file, std::size_t maxKeptBytes) {
     struct stat status {};
     if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
         static_cast<std::uint64_t>(status.st_size) < IndexOffset ||
         !readAt(fd.get(), &file.header, sizeof file.header, 0) ||
-        !headerFits(file.header, status.st_size))
+        !headerFits(file.header, status.st_size, maxKeptBytes))
         return false;
     file.listPath.resize(file.header.listPathBytes);
     return readAt(fd.get(), file.listPath.data(), file.header.listPathBytes,
@@ -254,7 +258,7 @@ std::optional<IndexCache::Kept> IndexCache::open(const QString& listPath) const 
         return std::nullopt;
     const FileDescriptor fd = openForReading(filePathFor(listPath));
     IndexFile file;
-    if (!readIndexFileHead(fd, file) || file.listPath != listPath.toUtf8())
+    if (!readIndexFileHead(fd, file, m_maxKeptBytes) || file.listPath != listPath.toUtf8())
         return std::nullopt;
     const Header& header = file.header;
     const std::size_t indexBytes = header.indexBytes;
@@ -373,7 +377,7 @@ void IndexCache::tidy(const QString& keptFile) const {
             // name, or kept for a list that is gone, would never be used again.
             IndexFile file;
             const FileDescriptor fd = openForReading(path);
-            if (!readIndexFileHead(fd, file) ||
+            if (!readIndexFileHead(fd, file, m_maxKeptBytes) ||
                 filePathFor(QString::fromUtf8(file.listPath)) != path ||
                 !QFileInfo::exists(QString::fromUtf8(file.listPath))) {
                 QFile::remove(path);
