@@ -23,6 +23,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -328,6 +329,12 @@ bool IndexCache::writeFile(const QString& listPath, const ListIdentity& list,
         QFile::remove(finalPath);
         return false;
     }
+    // A file larger than the process may write (ulimit -f) would be cut short, and the
+    // program ended by SIGXFSZ unless it ignores the signal: such an index is not kept.
+    rlimit fileSize{};
+    if (::getrlimit(RLIMIT_FSIZE, &fileSize) == 0 && fileSize.rlim_cur != RLIM_INFINITY &&
+        IndexOffset + stored.size() + static_cast<std::size_t>(path.size()) > fileSize.rlim_cur)
+        return false;
     if (!QDir().mkpath(m_folder))
         return false;
     const WordIndex::Summary summary = index.summary();
