@@ -97,15 +97,15 @@ struct IndexFile {
 };
 
 // Non-blocking and no further than a regular file: a pipe planted there cannot hang.
-bool readIndexFileHead(const FileDescriptor& fd, IndexFile& file, std::size_t maxKeptBytes) {
+bool readIndexFileHead(int fd, IndexFile& file, std::size_t maxKeptBytes) {
     struct stat status {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
         static_cast<std::uint64_t>(status.st_size) < IndexOffset ||
-        !readAt(fd.get(), &file.header, sizeof file.header, 0) ||
+        !readAt(fd, &file.header, sizeof file.header, 0) ||
         !headerFits(file.header, status.st_size, maxKeptBytes))
         return false;
     file.listPath.resize(file.header.listPathBytes);
-    return readAt(fd.get(), file.listPath.data(), file.header.listPathBytes,
+    return readAt(fd, file.listPath.data(), file.header.listPathBytes,
                   IndexOffset + file.header.indexBytes);
 }
 
@@ -258,6 +258,10 @@ std::optional<IndexCache::Kept> IndexCache::open(const QString& listPath) const 
     if (m_folder.isEmpty())
         return std::nullopt;
     const FileDescriptor fd = openForReading(filePathFor(listPath));
+    return readFile(fd.get(), listPath);
+}
+
+std::optional<IndexCache::Kept> IndexCache::readFile(int fd, const QString& listPath) const {
     IndexFile file;
     if (!readIndexFileHead(fd, file, m_maxKeptBytes) || file.listPath != listPath.toUtf8())
         return std::nullopt;
@@ -274,8 +278,8 @@ std::optional<IndexCache::Kept> IndexCache::open(const QString& listPath) const 
         return std::nullopt;
     auto* const into = static_cast<unsigned char*>(stored->data());
     const std::optional<std::uint64_t> indexHash = hashPieces(
-        into, indexBytes, IndexHashPiece, [&fd, into](std::size_t offset, std::size_t bytes) {
-            return readAt(fd.get(), into + offset, bytes, IndexOffset + offset);
+        into, indexBytes, IndexHashPiece, [fd, into](std::size_t offset, std::size_t bytes) {
+            return readAt(fd, into + offset, bytes, IndexOffset + offset);
         });
     if (indexHash != header.indexHash)
         return std::nullopt;
@@ -288,7 +292,7 @@ std::optional<IndexCache::Kept> IndexCache::open(const QString& listPath) const 
     if (!index)
         return std::nullopt;
     // Its time tells the tidying of the folder which lists were used last.
-    ::futimens(fd.get(), nullptr);
+    ::futimens(fd, nullptr);
     return Kept{{static_cast<qint64>(header.listSize), header.listModified, header.listHash,
                  header.listStamp},
                 std::move(*index)};
@@ -384,7 +388,7 @@ void IndexCache::tidy(const QString& keptFile) const {
             // name, or kept for a list that is gone, would never be used again.
             IndexFile file;
             const FileDescriptor fd = openForReading(path);
-            if (!readIndexFileHead(fd, file, m_maxKeptBytes) ||
+            if (!readIndexFileHead(fd.get(), file, m_maxKeptBytes) ||
                 filePathFor(QString::fromUtf8(file.listPath)) != path ||
                 !QFileInfo::exists(QString::fromUtf8(file.listPath))) {
                 QFile::remove(path);
