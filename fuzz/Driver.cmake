@@ -16,7 +16,7 @@ set(fuzz_build_command
     ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}
     -DBUILD_DIR=${LEXITILE_FUZZ_BUILD_DIR} -DCXX=${LEXITILE_FUZZ_CXX}
     -DGENERATOR=${CMAKE_GENERATOR} -DQT_DIR=${Qt6_DIR}
-    -DFUZZ_SECONDS=${LEXITILE_FUZZ_SECONDS}
+    -DFUZZ_SECONDS=${LEXITILE_FUZZ_SECONDS} -DFUZZ_INPUT_SECONDS=${LEXITILE_FUZZ_INPUT_SECONDS}
     -P ${CMAKE_CURRENT_SOURCE_DIR}/BuildFuzzers.cmake)
 
 if(LEXITILE_BUILD_TESTS)
@@ -34,6 +34,7 @@ if(LEXITILE_BUILD_TESTS)
                          -DSEED_CORPUS=${fuzz_root}/tests/fuzz-corpus/${target}
                          -DARTIFACTS=${LEXITILE_FUZZ_BUILD_DIR}/artifacts/${target}-
                          -DSECONDS=${LEXITILE_FUZZ_TEST_SECONDS}
+                         -DINPUT_SECONDS=${LEXITILE_FUZZ_INPUT_SECONDS}
                          -P ${CMAKE_CURRENT_SOURCE_DIR}/RunFuzzer.cmake)
         set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED lexitile_fuzzers
                              TIMEOUT 300)

@@ -41,13 +41,15 @@ foreach(target IN LISTS LEXITILE_FUZZ_TARGETS)
 endforeach()
 
 # Each target for LEXITILE_FUZZ_SECONDS, from its committed seeds; what it learns goes to
-# a corpus folder of this build, crashes to artifacts/.
+# a corpus folder of this build, crashes and inputs that run longer than
+# LEXITILE_FUZZ_INPUT_SECONDS (hangs) to artifacts/.
 set(fuzz_run_commands)
 foreach(target IN LISTS LEXITILE_FUZZ_TARGETS)
     list(APPEND fuzz_run_commands
          COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/corpus/${target}
                  ${CMAKE_BINARY_DIR}/artifacts
          COMMAND $<TARGET_FILE:${target}> -max_total_time=${LEXITILE_FUZZ_SECONDS}
+                 -timeout=${LEXITILE_FUZZ_INPUT_SECONDS}
                  -artifact_prefix=${CMAKE_BINARY_DIR}/artifacts/${target}-
                  ${CMAKE_BINARY_DIR}/corpus/${target} ${LEXITILE_FUZZ_CORPUS_DIR}/${target})
 endforeach()

@@ -1,18 +1,17 @@
 // Fuzzes reading an index file from the cache folder: whatever the file holds, the read
-// either turns it away or gives an index that every walk stays inside, and that the
-// search runs over safely.
+// either turns it away or gives an index whose records are an automaton, which every walk
+// stays inside and the search runs over safely and to its end.
 //
 // The first input byte chooses which of the file's hashes are made to fit the rest
 // (bit 0: the stored index's, bit 1: the header's), so that the checks behind them are reached,
 // and whether the file is made to end in the path of the list it is read for (bit 2);
-// the version of the list the file is tied to is taken from its own header.
+// the version of the list the file is tied to is taken from its own header. The file lies
+// in memory alone (memfd_create), so that no input, however it ends, leaves one behind.
 
 #include "search/search_engine.h"
 #include "words/index_cache.h"
 #include "words/word_index.h"
 
-#include <QDir>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -21,7 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <stdlib.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -35,23 +35,12 @@ void fail(const char* what) {
     std::abort();
 }
 
-const QString& cacheFolder() {
-    static const QString folder = [] {
-        char pattern[] = "/tmp/fuzz_index_file.XXXXXX";
-        if (!::mkdtemp(pattern))
-            fail("no scratch folder");
-        std::atexit([] { QDir(cacheFolder()).removeRecursively(); });
-        return QString::fromLocal8Bit(pattern);
-    }();
-    return folder;
-}
-
 const QString ListPath = QStringLiteral("/nowhere/Allwords.txt");
 
 // Walks every state reached from the start by each way the traversal offers, each once:
-// nothing it answers may point outside the states or edges. The records are taken as they
-// lie, and the fuzzer makes the file's hashes fit them: a walk may loop or number words
-// anyhow, and must still read only inside the index (the sanitizers watch the reads).
+// nothing it answers may point outside the states or edges, every edge leads to a state
+// that stands before its own, and a state's units are strictly sorted, letters "a".."z"
+// where its edges are all letters.
 void checkWalk(const WordIndex& index) {
     const std::size_t states = index.stateIdBound();
     std::vector<bool> met(states, false);
@@ -66,10 +55,20 @@ void checkWalk(const WordIndex& index) {
             continue;
         met[state] = true;
         const WordIndex::EdgeId end = index.edgesEnd(state);
+        int previous = -1;
         for (WordIndex::EdgeId e = 0; e < end; ++e) {
+            const char16_t unit = index.unitOf(state, e);
+            if (int{unit} <= previous)
+                fail("units out of order");
+            if (index.childrenAllLetters(state) && (unit < u'a' || unit > u'z'))
+                fail("a letter edge that is no letter");
+            previous = unit;
             WordIndex::Way found = way;
-            (void)index.follow(found, index.unitOf(state, e));
-            pending.push_back(index.along(way, e));
+            if (!index.follow(found, unit) || found.state != index.along(way, e).state)
+                fail("an edge its own unit does not follow");
+            if (found.state >= state)
+                fail("an edge that does not lead to an earlier state");
+            pending.push_back(found);
         }
         for (const char16_t unit : {u'\0', u' ', u'a', u'e', u'z', u'\u00e9', u'\xFFFF'}) {
             WordIndex::EdgeId low = 0;
@@ -110,15 +109,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             file.append(path);
         list = {static_cast<qint64>(header.listSize), header.listModified, header.listHash};
     }
-    const IndexCache cache(cacheFolder());
-    QFile out(cache.filePathFor(ListPath));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(file) != file.size())
+    const int fd = ::memfd_create("fuzz_index_file", MFD_CLOEXEC);
+    if (fd < 0 ||
+        ::write(fd, file.constData(), static_cast<std::size_t>(file.size())) != file.size())
         fail("cannot write the index file");
-    out.close();
-
-    const std::optional<WordIndex> index = cache.read(ListPath, list);
-    if (!index)
+    std::optional<IndexCache::Kept> kept =
+        IndexCache(QStringLiteral("/nowhere")).readFile(fd, ListPath);
+    ::close(fd);
+    if (!kept || kept->list != list)
         return 0;
+    const std::optional<WordIndex> index = std::move(kept->index);
     checkWalk(*index);
     lexitile::FoundWordSet found;
     lexitile::SearchKeys(*index, found, QStringLiteral("AB E  T"),

@@ -24,10 +24,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -84,7 +86,7 @@ const char* const UsageText =
     "     with --check: some word is not in the list (or some line was refused)\n"
     "  2  a usage error; a word list that cannot be read or is refused; standard\n"
     "     input, output or error closed at the start; a failure to read standard\n"
-    "     input or to write standard output\n";
+    "     input or to write standard output; not enough memory to go on\n";
 
 void printError(const QString& text) {
     std::fputs(lexitile::ShownOnTerminal(text).toUtf8().constData(), stderr);
@@ -243,7 +245,7 @@ std::optional<Options> parseArguments(const QStringList& arguments) {
     QStringList positional = parser.positionalArguments();
     options.check = parser.isSet(CheckOption);
     if (options.check && !options.help && !options.version) {
-        if (positional.isEmpty() || positional.contains(QString())) {
+        if (positional.isEmpty()) {
             printError(QStringLiteral("lexitile-find: --check needs a word (try --help)"));
             return std::nullopt;
         }
@@ -399,9 +401,9 @@ private:
     Output& m_output;
 };
 
-// Standard input split into lines ending in LF or CR LF, read straight from descriptor 0.
-// A line longer than MaxInputLineBytes (its end not counted) is read past and reported as
-// too long, never kept whole.
+// Standard input split into lines as a word list is (SplitWordListText): CR, LF and CR LF
+// each end a line, read straight from descriptor 0. A line longer than MaxInputLineBytes
+// (its end not counted) is read past and reported as too long, never kept whole.
 class InputLines {
 public:
     enum class Got { Line, TooLong, End, Failed };
@@ -418,21 +420,27 @@ public:
                 if (!fill())
                     return m_failed ? Got::Failed : started ? finishLine(line, tooLong) : Got::End;
             }
+            // The LF of a CR LF, which may come with the next read.
+            if (std::exchange(m_afterCr, false) && m_buffer[m_at] == '\n') {
+                ++m_at;
+                continue;
+            }
             started = true;
-            const char* from = m_buffer.data() + m_at;
-            const std::size_t left = m_filled - m_at;
-            const auto* end = static_cast<const char*>(std::memchr(from, '\n', left));
-            const std::size_t length = end ? static_cast<std::size_t>(end - from) : left;
-            // One byte more than the limit may be the CR of a CR LF.
-            if (!tooLong && line.size() + static_cast<qsizetype>(length) > MaxInputLineBytes + 1) {
+            const char* const from = m_buffer.data() + m_at;
+            const char* const last = m_buffer.data() + m_filled;
+            const char* const end =
+                std::find_if(from, last, [](char c) { return c == '\n' || c == '\r'; });
+            const auto length = static_cast<qsizetype>(end - from);
+            if (!tooLong && line.size() + length > MaxInputLineBytes) {
                 tooLong = true;
                 line.clear();
                 line.squeeze();
             }
             if (!tooLong)
-                line.append(from, static_cast<qsizetype>(length));
-            m_at += length;
-            if (end) {
+                line.append(from, length);
+            m_at += static_cast<std::size_t>(length);
+            if (end != last) {
+                m_afterCr = *end == '\r';
                 ++m_at;
                 return finishLine(line, tooLong);
             }
@@ -442,9 +450,7 @@ public:
 private:
     Got finishLine(QByteArray& line, bool tooLong) {
         ++m_lineNumber;
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (tooLong || line.size() > MaxInputLineBytes) {
+        if (tooLong) {
             line.clear();
             return Got::TooLong;
         }
@@ -472,6 +478,7 @@ private:
     std::array<char, 64 * 1024> m_buffer{};
     std::size_t m_at = 0;
     std::size_t m_filled = 0;
+    bool m_afterCr = false; // the last line ended in CR
     qint64 m_lineNumber = 0;
     bool m_failed = false;
     QString m_failure;
@@ -699,9 +706,8 @@ int checkWords(const lexitile::WordIndex& words, const Options& options, Output&
     return finish(output, someRefused || report.anyMissing() ? InputRefused : Success);
 }
 
-} // namespace
-
-int main(int argc, char* argv[]) {
+// The whole run; main() stands guard over it.
+int run(int argc, char* argv[]) {
     // Building an index takes tens of megabytes for a moment. This program ends soon after
     // its answer is out, and the system takes its memory back at the end in one go: each
     // large block handed back page by page while the answer waits would cost about as
@@ -803,4 +809,22 @@ int main(int argc, char* argv[]) {
     const int code = finish(output, status());
     keepIndex();
     return code;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // A limit on the size of the files written (ulimit -f) makes the write that passes it
+    // fail, as a full disk does, rather than end the program unheard: the index is then not
+    // kept, and standard output tells its failure.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // Running out of memory anywhere, reading the list, searching or writing, ends the run
+    // with a sentence. What the sentence needs is on the stack: there is no memory left.
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        static const char message[] = "lexitile-find: there is not enough memory to go on\n";
+        (void)!::write(STDERR_FILENO, message, sizeof message - 1);
+        return UsageError;
+    }
 }

@@ -23,6 +23,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -66,7 +67,9 @@ bool readAt(int fd, void* data, std::size_t size, std::uint64_t offset) {
     return true;
 }
 
-bool headerFits(const Header& header, qint64 fileSize) {
+// A header that claims more index than a file of the cache may hold, or than the list
+// could have made, is refused before the index is read.
+bool headerFits(const Header& header, qint64 fileSize, std::size_t maxKeptBytes) {
     if (std::memcmp(header.magic, IndexFileMagic, sizeof IndexFileMagic) != 0 ||
         header.byteOrder != IndexFileByteOrder || header.version != IndexFileVersion ||
         header.reserved != 0 || header.headerHash != IndexFileHeaderHash(header) ||
@@ -81,7 +84,9 @@ bool headerFits(const Header& header, qint64 fileSize) {
            // Every entry takes a line of the list: no more entries than its bytes, so
            // that nothing sized by the words can be larger than the list itself.
            header.entryCount >= 0 &&
-           static_cast<std::uint64_t>(header.entryCount) <= header.listSize;
+           static_cast<std::uint64_t>(header.entryCount) <= header.listSize &&
+           static_cast<std::uint64_t>(fileSize) <= maxKeptBytes &&
+           header.indexBytes <= WordIndex::storedBytesBound(header.listSize);
 }
 
 // The header of an index file and the path of its list, once they are found to fit the
@@ -92,15 +97,15 @@ struct IndexFile {
 };
 
 // Non-blocking and no further than a regular file: a pipe planted there cannot hang.
-bool readIndexFileHead(const FileDescriptor& fd, IndexFile& file) {
+bool readIndexFileHead(int fd, IndexFile& file, std::size_t maxKeptBytes) {
     struct stat status {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
         static_cast<std::uint64_t>(status.st_size) < IndexOffset ||
-        !readAt(fd.get(), &file.header, sizeof file.header, 0) ||
-        !headerFits(file.header, status.st_size))
+        !readAt(fd, &file.header, sizeof file.header, 0) ||
+        !headerFits(file.header, status.st_size, maxKeptBytes))
         return false;
     file.listPath.resize(file.header.listPathBytes);
-    return readAt(fd.get(), file.listPath.data(), file.header.listPathBytes,
+    return readAt(fd, file.listPath.data(), file.header.listPathBytes,
                   IndexOffset + file.header.indexBytes);
 }
 
@@ -253,8 +258,12 @@ std::optional<IndexCache::Kept> IndexCache::open(const QString& listPath) const 
     if (m_folder.isEmpty())
         return std::nullopt;
     const FileDescriptor fd = openForReading(filePathFor(listPath));
+    return readFile(fd.get(), listPath);
+}
+
+std::optional<IndexCache::Kept> IndexCache::readFile(int fd, const QString& listPath) const {
     IndexFile file;
-    if (!readIndexFileHead(fd, file) || file.listPath != listPath.toUtf8())
+    if (!readIndexFileHead(fd, file, m_maxKeptBytes) || file.listPath != listPath.toUtf8())
         return std::nullopt;
     const Header& header = file.header;
     const std::size_t indexBytes = header.indexBytes;
@@ -269,8 +278,8 @@ std::optional<IndexCache::Kept> IndexCache::open(const QString& listPath) const 
         return std::nullopt;
     auto* const into = static_cast<unsigned char*>(stored->data());
     const std::optional<std::uint64_t> indexHash = hashPieces(
-        into, indexBytes, IndexHashPiece, [&fd, into](std::size_t offset, std::size_t bytes) {
-            return readAt(fd.get(), into + offset, bytes, IndexOffset + offset);
+        into, indexBytes, IndexHashPiece, [fd, into](std::size_t offset, std::size_t bytes) {
+            return readAt(fd, into + offset, bytes, IndexOffset + offset);
         });
     if (indexHash != header.indexHash)
         return std::nullopt;
@@ -283,7 +292,7 @@ std::optional<IndexCache::Kept> IndexCache::open(const QString& listPath) const 
     if (!index)
         return std::nullopt;
     // Its time tells the tidying of the folder which lists were used last.
-    ::futimens(fd.get(), nullptr);
+    ::futimens(fd, nullptr);
     return Kept{{static_cast<qint64>(header.listSize), header.listModified, header.listHash,
                  header.listStamp},
                 std::move(*index)};
@@ -324,6 +333,12 @@ bool IndexCache::writeFile(const QString& listPath, const ListIdentity& list,
         QFile::remove(finalPath);
         return false;
     }
+    // A file larger than the process may write (ulimit -f) would be cut short, and the
+    // program ended by SIGXFSZ unless it ignores the signal: such an index is not kept.
+    rlimit fileSize{};
+    if (::getrlimit(RLIMIT_FSIZE, &fileSize) == 0 && fileSize.rlim_cur != RLIM_INFINITY &&
+        IndexOffset + stored.size() + static_cast<std::size_t>(path.size()) > fileSize.rlim_cur)
+        return false;
     if (!QDir().mkpath(m_folder))
         return false;
     const WordIndex::Summary summary = index.summary();
@@ -373,7 +388,7 @@ void IndexCache::tidy(const QString& keptFile) const {
             // name, or kept for a list that is gone, would never be used again.
             IndexFile file;
             const FileDescriptor fd = openForReading(path);
-            if (!readIndexFileHead(fd, file) ||
+            if (!readIndexFileHead(fd.get(), file, m_maxKeptBytes) ||
                 filePathFor(QString::fromUtf8(file.listPath)) != path ||
                 !QFileInfo::exists(QString::fromUtf8(file.listPath))) {
                 QFile::remove(path);

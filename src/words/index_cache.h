@@ -121,6 +121,9 @@ public:
         WordIndex index;
     };
     std::optional<Kept> open(const QString& listPath) const;
+    // The same from the file open at fd, which stays open: the kept file once found, or
+    // one that lies in no folder.
+    std::optional<Kept> readFile(int fd, const QString& listPath) const;
     // The index kept for the list at listPath; nothing when there is none, or the file is
     // damaged, truncated, foreign or made from another version of the list.
     std::optional<WordIndex> read(const QString& listPath, const ListIdentity& list) const;

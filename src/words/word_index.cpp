@@ -808,10 +808,99 @@ std::span<const std::byte> WordIndex::storedBytes() const {
     return {static_cast<const std::byte*>(m_data->block->data()), m_data->storedSize()};
 }
 
-// Takes the records as they lie, once the header fits them. Nothing else is checked: the
-// walk itself never reads outside the block, whatever the records hold (see along() and
-// edgesEnd()), and every walk but the one over all words (UnfoundWords, which counts its
-// steps) ends with the letters it spells.
+// Checks a stored form's records in one pass, states in the order they stand: each record
+// lies inside the records, after the one before; its edges are a letter mask or a count
+// of units it has room for, strictly sorted; each edge leads to a state that stands before
+// its own, with the words before it as its skip; some word ends at or below every state
+// (but the start of an empty list); and the words add up, below the start, to the header's count,
+// which the caller bounds. Records that pass are an automaton of that many words: no way leads back
+// to a state it came from or outside the records, distinct ways spell distinct units, and each way
+// leads on to a word, so that a walk meets no more ways of a length than there are words.
+// What a state tells of the lengths and letters below it only spares a walk ways that
+// cannot end a word: if a damaged index told it wrong, the walk would take more steps or
+// miss words, never leave those bounds.
+template <bool Instruction>
+[[gnu::always_inline]] inline bool WordIndex::recordsHoldCounting(const Data& data) {
+    // By place / StateUnits, which tells states apart since no record is shorter: the
+    // words below the state standing there, shifted past two bits that tell which of the
+    // places of the slot it stands at (1 to StateUnits); 0 where none does.
+    constexpr std::uint64_t mostWords = (std::uint64_t{1} << 30) - 1;
+    const auto markFor = [](std::uint64_t place, std::uint64_t words) {
+        return static_cast<std::uint32_t>(words << 2 | (place % StateUnits + 1));
+    };
+    const std::uint64_t units = data.recordUnits;
+    const EdgeCode& code = data.code;
+    const auto* const records = reinterpret_cast<const std::byte*>(data.records);
+    std::vector<std::uint32_t> marks(units / StateUnits + 1, 0);
+    std::uint64_t states = 0;
+    std::uint64_t edges = 0;
+    std::uint64_t place = 0;
+    while (place < units) {
+        if (units - place < StateUnits)
+            return false;
+        State state;
+        std::memcpy(&state, records + 4 * place, sizeof state);
+        const bool counted = (state.children & State::CountedBit) != 0;
+        if ((state.children &
+             ~(counted ? State::CountedBit | State::CountMask : AllFoldedLetters)) != 0)
+            return false;
+        const std::uint32_t count =
+            counted ? state.children & State::CountMask
+                    : static_cast<std::uint32_t>(Instruction ? __builtin_popcount(state.children)
+                                                             : CountBits(state.children));
+        const std::uint64_t size = RecordUnits(count, state.unitCount(), code.bytes);
+        if (size > units - place)
+            return false;
+        const std::byte* const unitBytes = records + 4 * place + sizeof(State);
+        const std::byte* edge = unitBytes + 2 * std::size_t{state.unitCount()};
+        std::uint32_t letters = state.childLetters();
+        std::uint64_t words = state.lengthMask & 1u;
+        int previous = -1;
+        for (std::uint32_t e = 0; e < count; ++e, edge += code.bytes) {
+            int unit = 0;
+            if (counted) {
+                char16_t stored = 0;
+                std::memcpy(&stored, unitBytes + 2 * std::size_t{e}, sizeof stored);
+                unit = stored;
+            } else {
+                unit = u'a' + std::countr_zero(letters);
+                letters &= letters - 1;
+            }
+            std::uint64_t packed = 0;
+            std::memcpy(&packed, edge, sizeof packed); // the padding follows the last record
+            const std::uint64_t target = packed & code.targetMask;
+            const std::uint32_t mark = target < place ? marks[target / StateUnits] : 0;
+            if (unit <= previous || (mark & 3u) != target % StateUnits + 1 ||
+                (packed >> code.targetBits & code.skipMask) != words)
+                return false;
+            previous = unit;
+            words += mark >> 2;
+        }
+        // Only the start of an empty list, alone in the records, has no word below it.
+        if ((words == 0 && size != units) || words > mostWords)
+            return false;
+        marks[place / StateUnits] = markFor(place, words);
+        ++states;
+        edges += count;
+        place += size;
+    }
+    return states == data.stateCount && edges == data.edgeCount &&
+           marks[data.start / StateUnits] == markFor(data.start, data.wordCount);
+}
+
+// The pass steps from each record to the next by the count of its edges: the processor's
+// own instruction for counting bits, where it has one, halves the time of each step.
+[[gnu::target("popcnt")]] bool WordIndex::recordsHoldByInstruction(const Data& data) {
+    return recordsHoldCounting<true>(data);
+}
+
+bool WordIndex::recordsHold(const Data& data) {
+    static const bool instruction = __builtin_cpu_supports("popcnt");
+    return instruction ? recordsHoldByInstruction(data) : recordsHoldCounting<false>(data);
+}
+
+// Takes the records where they lie once the header fits them and recordsHold() has found
+// them to be an automaton.
 std::optional<WordIndex> WordIndex::fromStoredBlock(std::unique_ptr<FreshMemory> block,
                                                     std::size_t size, const Summary& summary) {
     if (!block || size < StoredHeaderBytes || size > block->size() || summary.entryCount < 0)
@@ -835,6 +924,8 @@ std::optional<WordIndex> WordIndex::fromStoredBlock(std::unique_ptr<FreshMemory>
     data->start = fields[StoredStart];
     data->code = *code;
     data->block = std::move(block);
+    if (!recordsHold(*data))
+        return std::nullopt;
     return fromData(std::move(data), summary);
 }
 

@@ -102,15 +102,21 @@ public:
     // read into memory is used where it lies. Valid while the index lives.
     std::span<const std::byte> storedBytes() const;
     static constexpr std::size_t StoredHeaderBytes = 32;
+    // The most bytes the stored form of a list of listBytes bytes can take: each unit of
+    // an entry, which takes at least a byte of the list, adds at most a state and an edge.
+    static constexpr std::uint64_t storedBytesBound(std::uint64_t listBytes) {
+        return StoredHeaderBytes + Padding + 4 * (StateUnits + 1) +
+               28 * std::min(listBytes, std::uint64_t{1} << 40);
+    }
     // The index over a stored form, used in place (block holds it, size bytes from its
-    // start): nothing unless its header fits its size, its start lies inside its records
-    // and its words are no more than the entries. The records are not looked at: whatever
-    // they hold, no walk reads outside the block (a target past the records stands for
-    // the last unit, and a state claiming more edges than its room has those its room
-    // holds), and a walk spelling a candidate takes no more steps than it has letters. That
-    // they are the very automaton built is for the caller to show (the cache file's
-    // hashes); a word number is below wordCount() for those who index by it to check. The
-    // index gets an identity of its own.
+    // start): nothing unless its header fits its size, its start lies inside its records,
+    // its words are no more than the entries, and its records, checked in one pass, are an
+    // automaton of those words (every edge leads to an earlier state, a state's units are
+    // sorted, what it tells of the lengths and letters below it and the skips of its edges
+    // are what its edges give, and the words add up). No walk can then loop, read outside
+    // the block or spell a unit that is not on an edge. That they are the very automaton
+    // built is for the caller to show (the cache file's hashes). The index gets an
+    // identity of its own.
     static std::optional<WordIndex> fromStoredBlock(std::unique_ptr<FreshMemory> block,
                                                     std::size_t size, const Summary& summary);
     // The same over bytes elsewhere, which are copied.
@@ -292,6 +298,9 @@ private:
     class AutomatonBuilder;
 
     static std::optional<WordIndex> fromEdgeForm(const EdgeForm& form, const Summary& summary);
+    static bool recordsHold(const Data& data);
+    template <bool Instruction> static bool recordsHoldCounting(const Data& data);
+    static bool recordsHoldByInstruction(const Data& data);
     static WordIndex fromData(std::unique_ptr<Data> data, const Summary& summary);
     // The edge of a state whose edge count is kept, by its unit.
     bool countedEdge(StateId state, char16_t foldedUnit, EdgeId& edge) const;

@@ -5,7 +5,9 @@
 #include "search/search_engine.h"
 #include "words/word_index.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -224,6 +226,104 @@ private slots:
         QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
     }
 
+    // A limit on the size of the files the program may write (ulimit -f) ends no run
+    // unheard: an index that cannot be written is not kept, and standard output that
+    // cannot be written is told, with status 2.
+    void fileSizeLimit_data() {
+        QTest::addColumn<QString>("limit"); // ulimit -f, in blocks of the shell's
+        QTest::addColumn<QString>("redirections");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("the index larger than the limit") << "1000"
+                                                         << "" << 0 << "";
+        QTest::newRow("standard output past the limit")
+            << "1"
+            << "> \"$LEXITILE_OUT\"" << 2
+            << "lexitile-find: cannot write standard output: File too large\n";
+    }
+    void fileSizeLimit() {
+        QFETCH(QString, limit);
+        QFETCH(QString, redirections);
+        QFETCH(int, exitCode);
+        QFETCH(QString, err);
+        const QString cache = m_dir.filePath(QStringLiteral("limited-cache-") + limit);
+        const QString out = m_dir.filePath(QStringLiteral("limited-out-") + limit);
+        const QStringList arguments{QStringLiteral("ABCDEFGHIJ?")};
+        const Run plain = runFind(arguments);
+        QCOMPARE(plain.exitCode, 0);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+        env.insert(QStringLiteral("LEXITILE_OUT"), out);
+        process.setProcessEnvironment(env);
+        process.start(
+            QStringLiteral("/bin/sh"),
+            QStringList{
+                QStringLiteral("-c"),
+                QStringLiteral("ulimit -f %1 && exec \"$0\" \"$@\" %2").arg(limit, redirections),
+                FindPath} +
+                arguments);
+        const Run run = finished(process, {});
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.err, err);
+        if (redirections.isEmpty())
+            QCOMPARE(run.out, plain.out);
+        else {
+            // What went out before the limit: the beginning of the answer.
+            QFile written(out);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            const QString kept = QString::fromUtf8(written.readAll());
+            QVERIFY(!kept.isEmpty() && kept.size() < plain.out.size());
+            QVERIFY(plain.out.startsWith(kept));
+        }
+        QVERIFY(!QFileInfo::exists(cache + QStringLiteral("/lexitile")) ||
+                QDir(cache + QStringLiteral("/lexitile")).isEmpty());
+    }
+
+    // Running out of memory at any point of a warm start, in the search or its output as
+    // well as in the load, is told as such with status 2, never an abort: each run under a
+    // cap on its address space either answers in full or says so.
+    void outOfMemoryIsTold() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer reserves more address space than any cap leaves");
+#endif
+        const QString cache = m_dir.filePath(QStringLiteral("memory-cache"));
+        const QStringList arguments{QStringLiteral("ABCDEFGHIJ?")};
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+        const auto runCapped = [&](int mebibytes) {
+            QProcess process;
+            process.setProcessEnvironment(env);
+            process.start(
+                QStringLiteral("/bin/sh"),
+                QStringList{
+                    QStringLiteral("-c"),
+                    QStringLiteral("ulimit -v %1 && exec \"$0\" \"$@\"").arg(mebibytes * 1024),
+                    FindPath} +
+                    arguments);
+            return finished(process, {});
+        };
+        const Run plain = runCapped(4096); // keeps the index for the warm starts
+        QCOMPARE(plain.exitCode, 0);
+        int told = 0;
+        for (int mebibytes = 40; mebibytes <= 120; mebibytes += 2) {
+            const Run run = runCapped(mebibytes);
+            if (run.exitCode == 127)
+                continue; // too little for the program's libraries to load
+            if (run.exitCode == 0) {
+                QCOMPARE(run.out, plain.out);
+                continue;
+            }
+            QVERIFY2(run.exitCode == 2 && run.err.contains("not enough memory"),
+                     qPrintable(QStringLiteral("%1 MiB: exit %2, %3")
+                                    .arg(mebibytes)
+                                    .arg(run.exitCode)
+                                    .arg(run.err)));
+            ++told;
+        }
+        QVERIFY(told > 0);
+    }
+
     void versionAndTheEndOfOptions() {
         const Run version = runFind({"--version"});
         QCOMPARE(version.exitCode, 0);
@@ -406,8 +506,18 @@ private slots:
             << QStringList{"--check", "-"} << QByteArray("cat\n") + QByteArray(2 << 20, 'a') << 1
             << "cat: in the list\n";
         QTest::newRow("no word") << QStringList{"--check"} << QByteArray() << 2 << QString();
-        QTest::newRow("an empty word")
-            << QStringList{"--check", ""} << QByteArray() << 2 << QString();
+        QTest::newRow("an empty word, then a word")
+            << QStringList{"--check", "", "cat"} << QByteArray() << 1
+            << ": not in the list\ncat: in the list\n";
+        // Lines end as the word list's do: at CR, LF and CR LF, also where a read ends
+        // between the CR and the LF.
+        QTest::newRow("standard input ending lines at a lone CR")
+            << QStringList{"--check", "-"} << QByteArray("cat\rzax\r\rax\r\n\rdog") << 1
+            << "cat: in the list\nzax: in the list\n: not in the list\nax: in the list\n"
+               ": not in the list\ndog: not in the list\n";
+        QTest::newRow("a CR LF across two reads")
+            << QStringList{"--check", "-"} << QByteArray(65535, 'a') + "\r\nat\n"
+            << 1 << QString(65535, u'a') + ": not in the list\nat: in the list\n";
     }
     void checkTellsEachWord() {
         QFETCH(QStringList, arguments);

@@ -1,6 +1,8 @@
 // Both programs under pressure from outside: no thread to be had, the kept index file
-// changed in place while a batch runs, and the program killed while it writes that file.
-// Each program runs as a child process, as a user would start it.
+// changed in place while a batch runs or forged, and the program killed while it writes
+// that file. Each program runs as a child process, as a user would start it.
+
+#include "forged_index.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -146,6 +148,7 @@ using Damage = std::function<void(const QString& file, const QByteArray& other,
 } // namespace
 
 Q_DECLARE_METATYPE(Damage)
+Q_DECLARE_METATYPE(lexitile::forged::Form)
 
 class TestKeptIndex : public QObject {
     Q_OBJECT
@@ -321,6 +324,38 @@ private slots:
         QCOMPARE(out, m_expected);
         // And the next start is right too, from whatever the file has become.
         QCOMPARE(runFind(child(home), {"--words", m_list, "-"}, batchInput()).out, m_expected);
+    }
+
+    // A kept file forged with every hash made to fit, whose records once made a rack of
+    // twelve characters search for minutes or spell a unit that is no letter, is refused:
+    // the list is indexed again and the answer is the list's.
+    void forgedKeptFileIsRebuilt_data() {
+        QTest::addColumn<lexitile::forged::Form>("form");
+        QTest::newRow("a state whose 26 edges lead to itself") << lexitile::forged::SelfLoop();
+        QTest::newRow("30 states of 26 edges to the next") << lexitile::forged::Chain(30);
+        QTest::newRow("units out of order") << lexitile::forged::UnsortedUnits();
+    }
+    void forgedKeptFileIsRebuilt() {
+        QFETCH(lexitile::forged::Form, form);
+        const QStringList args{"--words", m_list, "ABCDEFGHIJK?"};
+        const QString home = freshHome();
+        Child noCache = child(home);
+        noCache.env.insert("XDG_CACHE_HOME", m_list);
+        const Run plain = runFind(noCache, args);
+        QVERIFY(plain.normalExit && plain.exitCode == 0);
+
+        const QString folder = home + QStringLiteral("/cache/lexitile");
+        QVERIFY(QDir().mkpath(folder));
+        const QString key = lexitile::KeyListPath(m_list);
+        const QString file = lexitile::IndexCache(folder).filePathFor(key);
+        const QByteArray forged = lexitile::forged::KeptFile(
+            lexitile::forged::StoredBytes(form), key, lexitile::forged::IdentityOf(m_list),
+            readAll(m_list).count('\n'));
+        writeFile(file, forged);
+        const Run run = runFind(child(home), args);
+        QVERIFY2(run.normalExit && run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.out, plain.out);
+        QVERIFY(readAll(file) != forged);
     }
 
     // A program killed while it writes the kept index leaves nothing of the write behind.

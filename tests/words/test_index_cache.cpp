@@ -1,6 +1,7 @@
 // The index kept in the cache folder: read for the very list it was made from, rebuilt
 // when the list changes or the file is damaged, and never needed for a start.
 
+#include "forged_index.h"
 #include "search/search_engine.h"
 #include "words/index_cache.h"
 #include "words/word_index.h"
@@ -17,7 +18,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace lexitile;
@@ -208,10 +212,18 @@ struct StoredForm {
 using Damage = std::function<void(QByteArray&)>;
 using Tamper = std::function<void(StoredForm&, const WordIndex&)>;
 
+// The most memory the process has held so far, in bytes.
+std::int64_t peakMemory() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return std::int64_t{usage.ru_maxrss} * 1024;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Damage)
 Q_DECLARE_METATYPE(Tamper)
+Q_DECLARE_METATYPE(lexitile::forged::Form)
 
 class TestIndexCache : public QObject {
     Q_OBJECT
@@ -613,10 +625,9 @@ private slots:
         QVERIFY(QFileInfo::exists(other));
     }
 
-    // A stored form whose header does not fit it is turned away, even when the file's
-    // hashes fit it; one whose records are damaged (its hashes made to fit) is taken as it
-    // is, and every walk over it and every search stays inside it and ends (the test build
-    // runs with the address sanitizer).
+    // A stored form whose header does not fit it, or whose records are damaged, is turned
+    // away, even when the file's hashes fit it; what is taken, every walk over it and every
+    // search stays inside it and ends (the test build runs with the address sanitizer).
     void storedFormIsCheckedBeforeUse_data() {
         QTest::addColumn<Tamper>("tamper");
         QTest::addColumn<bool>("accepted");
@@ -664,7 +675,7 @@ private slots:
             << Tamper([](StoredForm& s, const WordIndex&) { s.setField(7, s.field(2)); }) << false;
         QTest::newRow("the start at the records' last unit")
             << Tamper([](StoredForm& s, const WordIndex&) { s.setField(7, s.field(2) - 1); })
-            << true;
+            << false;
         QTest::newRow("edges a byte wider than their bits")
             << Tamper([](StoredForm& s, const WordIndex&) { s.setField(4, s.field(4) + 1); })
             << false;
@@ -676,7 +687,7 @@ private slots:
         }) << false;
         QTest::newRow("as many words as entries") << Tamper([](StoredForm& s, const WordIndex&) {
             s.setField(3, std::uint32_t(s.summary.entryCount));
-        }) << true;
+        }) << false;
         QTest::newRow("more words than entries") << Tamper([](StoredForm& s, const WordIndex&) {
             s.setField(3, std::uint32_t(s.summary.entryCount) + 1);
         }) << false;
@@ -686,55 +697,68 @@ private slots:
         QTest::newRow("an edge to its own state")
             << Tamper(
                    [start](StoredForm& s, const WordIndex&) { s.setTarget(start(s), 0, start(s)); })
-            << true;
+            << false;
         QTest::newRow("an edge to a later state")
             << Tamper([firstWithEdges](StoredForm& s, const WordIndex&) {
                    const auto [state, next] = firstWithEdges(s);
                    s.setTarget(state, 0, next);
                })
-            << true;
+            << false;
         QTest::newRow("an edge into the middle of a state")
             << Tamper([firstWithEdges](StoredForm& s, const WordIndex&) {
                    const std::uint32_t state = firstWithEdges(s).first;
                    s.setTarget(state, 0, s.target(state, 0) + 1);
                })
-            << true;
+            << false;
         QTest::newRow("an edge past the states")
             << Tamper([start](StoredForm& s, const WordIndex&) {
                    s.setTarget(start(s), 0, (1u << s.targetBits()) - 1);
                })
-            << true;
+            << false;
         QTest::newRow("units out of order") << Tamper([withUnits](StoredForm& s, const WordIndex&) {
             const std::uint32_t state = withUnits(s);
             QCOMPARE(s.get<char16_t>(s.unitAt(state, 0)), u'-');
             QCOMPARE(s.get<char16_t>(s.unitAt(state, 1)), u'.');
             s.set<char16_t>(s.unitAt(state, 0), u'.');
             s.set<char16_t>(s.unitAt(state, 1), u'-');
-        }) << true;
+        }) << false;
         QTest::newRow("more units than the records hold")
             << Tamper([withUnits](StoredForm& s, const WordIndex&) {
                    s.set<std::uint32_t>(s.at(withUnits(s)), (1u << 26) | ((1u << 26) - 1));
                })
-            << true;
+            << false;
         QTest::newRow("the start's edges past the records")
             << Tamper([start](StoredForm& s, const WordIndex&) {
                    s.set<std::uint32_t>(s.at(start(s)), (1u << 26) | ((1u << 26) - 1));
                })
-            << true;
+            << false;
         QTest::newRow("a children field of no kind")
             << Tamper([start](StoredForm& s, const WordIndex&) {
                    s.set<std::uint32_t>(s.at(start(s)), 0xFFFFFFFFu & ~(1u << 26));
                })
-            << true;
+            << false;
         QTest::newRow("every letter at the last unit")
             << Tamper([](StoredForm& s, const WordIndex&) {
                    s.setField(7, s.field(2) - 1);
                    s.set<std::uint32_t>(s.at(s.field(2) - 1), (1u << 26) - 1);
                })
-            << true;
+            << false;
         QTest::newRow("skips past the words")
             << Tamper([start](StoredForm& s, const WordIndex&) { s.setSkip(start(s), 0, 1000); })
             << true;
+        // Numbers that do not add up, on every edge.
+        const auto everySkip = [](std::uint64_t skip) {
+            return Tamper([skip](StoredForm& s, const WordIndex&) {
+                QCOMPARE(s.field(3), 6u);
+                for (const std::uint32_t place : s.places()) {
+                    for (std::uint32_t edge = 0; edge < s.edges(place); ++edge)
+                        s.setSkip(place, edge, skip);
+                }
+            });
+        };
+        QTest::newRow("every skip past the words") << everySkip(7) << false;
+        QTest::newRow("every skip the last word") << everySkip(5) << false;
+        QTest::newRow("every skip the first word") << everySkip(0) << false;
     }
     void storedFormIsCheckedBeforeUse() {
         QFETCH(Tamper, tamper);
@@ -749,39 +773,74 @@ private slots:
             walkAndSearch(*read);
     }
 
-    // A kept index whose numbers are damaged (its hashes made to fit) lists only words of
-    // the list and reads nothing outside the numbers' arrays, on the plain walk and on a
-    // long pasted rack's, which drops the ways whose words are all listed.
-    void searchOverNumbersThatDoNotAddUp_data() {
-        QTest::addColumn<quint64>("skip");
-        QTest::newRow("past the words") << quint64{1000};
-        QTest::newRow("the last word") << quint64{5};
-        QTest::newRow("each edge the first word") << quint64{0};
+    // Records laid out by hand as a forger would, each once found to make the search hang
+    // or misread: whatever the file's hashes, only the automaton of some list is taken.
+    void forgedRecordsAreRefused_data() {
+        QTest::addColumn<forged::Form>("form");
+        QTest::addColumn<QStringList>("lines"); // of the rack ABCDEFGHIJK?; empty: refused
+        // The word "ab", told as the build tells it: the control.
+        forged::Form ab;
+        ab.states = {forged::State(true, {}, false, 1u, 0u),
+                     forged::State(false, {{u'b', 0}}, false, 1u << 1, FoldedLetterBit(u'b')),
+                     forged::State(false, {{u'a', 1}}, false, 1u << 2,
+                                   FoldedLetterBit(u'a') | FoldedLetterBit(u'b'))};
+        QTest::newRow("the automaton of one word") << ab << QStringList{"== 000 ==", "AB (4)"};
+        QTest::newRow("a state whose 26 edges lead to itself")
+            << forged::SelfLoop() << QStringList{};
+        QTest::newRow("30 states of 26 edges to the next") << forged::Chain(30) << QStringList{};
+        QTest::newRow("units out of order") << forged::UnsortedUnits() << QStringList{};
+        forged::Form dead = ab;
+        dead.states.insert(dead.states.begin() + 1, forged::State(false));
+        dead.states.back().edges = {{u'a', 2}, {u'b', 1}};
+        QTest::newRow("a state below which no word ends") << dead << QStringList{};
     }
-    void searchOverNumbersThatDoNotAddUp() {
-        QFETCH(quint64, skip);
-        const WordIndex built = WordIndex::fromWordListText(QString::fromLatin1(ListText));
-        QCOMPARE(built.wordCount(), 6u);
-        StoredForm stored(built);
-        for (const std::uint32_t place : stored.places()) {
-            for (std::uint32_t edge = 0; edge < stored.edges(place); ++edge)
-                stored.setSkip(place, edge, skip);
-        }
+    void forgedRecordsAreRefused() {
+        QFETCH(forged::Form, form);
+        QFETCH(QStringList, lines);
+        WordIndex::Summary summary;
+        summary.entryCount = 1000;
+        summary.longestEntry = 30;
         const std::optional<WordIndex> index =
-            WordIndex::fromStoredBytes(stored.bytes, stored.summary);
-        QVERIFY(index);
-        const QStringList words{"AA", "AB A", "ACT", "CAT", "TAXI", "ZZ "};
-        for (const QString& rack :
-             {QStringLiteral("CATAXI"), QStringLiteral("CATAXIZZABAACTCAT  ")}) {
-            FoundWordSet found;
-            const QStringList lines = SearchKeys(*index, found, rack, {QStringLiteral("000")}, {});
-            QVERIFY(!lines.isEmpty());
-            for (const QString& line : lines.mid(1))
-                QVERIFY2(
-                    words.contains(
-                        line.section(QLatin1Char('\t'), 0, 0).section(QStringLiteral(" ("), 0, 0)),
-                    qPrintable(line));
+            WordIndex::fromStoredBytes(forged::StoredBytes(form), summary);
+        QCOMPARE(index.has_value(), !lines.isEmpty());
+        if (!index)
+            return;
+        FoundWordSet found;
+        QCOMPARE(
+            SearchKeys(*index, found, QStringLiteral("ABCDEFGHIJK "), {QStringLiteral("000")}, {}),
+            lines);
+    }
+
+    // A kept file whose header claims gigabytes of index is refused before any of it is
+    // read: the header alone shows that no list of that size makes so large an index.
+    void hugeIndexClaimIsRefusedUnread() {
+        QVERIFY(load().ok);
+        const std::optional<IndexCache::Kept> kept = IndexCache(m_cacheFolder).open(m_list);
+        QVERIFY(kept);
+        const std::vector<std::byte> stored(kept->index.storedBytes().begin(),
+                                            kept->index.storedBytes().end());
+        constexpr std::uint64_t claimed = std::uint64_t{3} << 30;
+        const QByteArray file =
+            forged::KeptFile(stored, m_list, kept->list, kept->index.entryCount(), claimed);
+        // A sparse file of the size the header claims, the list's path at its end.
+        QFile out(cacheFile());
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(out.write(file.first(sizeof(IndexFileHeader))) == qint64{sizeof(IndexFileHeader)});
+        QVERIFY(out.seek(qint64(sizeof(IndexFileHeader) + claimed)));
+        QVERIFY(out.write(m_list.toUtf8()) == m_list.toUtf8().size());
+        out.close();
+        // In a child, whose peak memory tells whether the index was read.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const std::int64_t before = peakMemory();
+            const bool refused = !IndexCache(m_cacheFolder).open(m_list);
+            ::_exit(refused && peakMemory() - before < (std::int64_t{256} << 20) ? 0 : 1);
         }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(!load().fromCache);
     }
 
     // The hashes are part of every kept file and of its name: they are XXH3's, here as
