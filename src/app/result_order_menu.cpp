@@ -1,12 +1,13 @@
 #include "app/result_order_menu.h"
 
+#include "words/user_folders.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QDir>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTextCursor>
 
 #include <memory>
@@ -50,8 +51,7 @@ ResultOrder keptOrder() {
 } // namespace
 
 QString UserSettingsPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/lexitile/lexitile.ini");
+    return UserConfigFolder() + QStringLiteral("/lexitile/lexitile.ini");
 }
 
 ResultOrderMenu::ResultOrderMenu(QPlainTextEdit* box)
@@ -91,6 +91,9 @@ void ResultOrderMenu::setOrder(ResultOrder order) {
     if (order == m_order)
         return;
     m_order = order;
+    // QSettings would make the folders and the file readable by everyone; it keeps the mode
+    // of a file that is there.
+    MakeUserFile(UserSettingsPath());
     QSettings settings = userSettings();
     settings.setValue(OrderSetting, ResultOrderName(order));
     settings.sync();
