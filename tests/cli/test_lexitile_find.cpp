@@ -525,6 +525,10 @@ private slots:
         QTest::newRow("--order without a value")
             << QStringList{"CAT", "--order"} << "--order needs found, score or alpha\n";
         QTest::newRow("--check without a word") << QStringList{"--check"} << "--check needs a word";
+        QTest::newRow("--order with --check") << QStringList{"--check", "--order", "score", "cat"}
+                                              << "--order cannot go with --check";
+        QTest::newRow("--check after --order=")
+            << QStringList{"--order=found", "cat", "--check"} << "--order cannot go with --check";
         QTest::newRow("--check= with a value")
             << QStringList{"--check=cat"} << "Unexpected value after '--check'";
         QTest::newRow("relative list named in full")
