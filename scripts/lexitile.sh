@@ -10,8 +10,9 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
                 libgl-dev libbenchmark-dev libxxhash-dev fonts-liberation fontconfig)
 # The Debian package is made from the release build (README, "Installing"): cpack needs
-# dpkg-dev and file.
-run_packages=(qt6-qpa-plugins dpkg-dev file)
+# dpkg-dev and file, and "man lexitile" on the installed package man-db, which a minimal
+# Debian lacks.
+run_packages=(qt6-qpa-plugins dpkg-dev file man-db)
 # Without a display the window opens only under xvfb-run, which these provide.
 virtual_screen_packages=(xvfb xauth)
 test_packages=(clang libclang-rt-14-dev appstream desktop-file-utils)
@@ -26,24 +27,40 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# Whether sudo lets this user install: at once, or after asking for a password where there
-# is a terminal to ask on. A user that sudo refuses gets the list below, not sudo's failure.
+# Whether sudo lets this user install: at once, or after asking for a password on the
+# terminal, where there is one (sudo asks there, whatever standard input is). A user that
+# sudo refuses gets the list below, not sudo's failure.
 sudo_allowed() {
     command -v sudo >/dev/null 2>&1 || return 1
     sudo -n true 2>/dev/null && return 0
-    [ -t 0 ] || return 1
+    if ! have_terminal; then
+        sudo_wants_terminal=1
+        return 1
+    fi
     echo "lexitile.sh: installing the missing packages needs root; sudo asks for your password." >&2
     sudo -v
 }
 
+have_terminal() {
+    { : </dev/tty; } 2>/dev/null
+}
+
 # Without root and without sudo nothing can be installed from here: say what to do.
 can_install_or_explain() {
+    sudo_wants_terminal=0
     if [ "$(id -u)" -eq 0 ] || sudo_allowed; then
         return 0
     fi
     echo "lexitile.sh: these Debian packages are missing: $*" >&2
-    echo "lexitile.sh: install them as root (for example: su -c 'apt-get install $*')," \
-         "or allow yourself to use sudo, then run this again." >&2
+    if [ "$sudo_wants_terminal" -eq 1 ]; then
+        # sudo -n cannot tell a user it would let in after a password from one it refuses.
+        echo "lexitile.sh: sudo needs a terminal to ask for your password, and there is none" \
+             "here: if you may use sudo, run this again from a terminal; if not, install them" \
+             "as root (for example: su -c 'apt-get install $*'), then run this again." >&2
+    else
+        echo "lexitile.sh: install them as root (for example: su -c 'apt-get install $*')," \
+             "or allow yourself to use sudo, then run this again." >&2
+    fi
     exit 1
 }
 

@@ -2,9 +2,8 @@
 # Runs two builds of bench_search side by side, alternating, and prints for each benchmark
 # the median time of each and their ratio (second / first).
 #   bench/search/compare_search.sh OLD_BENCH NEW_BENCH [FILTER] [ROUNDS]
-# OLD_BENCH and NEW_BENCH are bench_search programs, say of an earlier commit built apart:
-#   git archive COMMIT | tar -x -C /tmp/old && cmake -S /tmp/old -B /tmp/old/build -G Ninja \
-#       -DCMAKE_BUILD_TYPE=Release && cmake --build /tmp/old/build --target bench_search
+# OLD_BENCH and NEW_BENCH are bench_search programs, say of an earlier commit built apart
+# by bench/build_commit.sh COMMIT FOLDER (FOLDER/build/bench/bench_search).
 # FILTER is a Google Benchmark filter (default: the heavy racks and RETAINS); ROUNDS, the
 # number of runs of each program (default 11). The machine may be shared: only the ratio
 # of the two medians, measured in the same run, means much.

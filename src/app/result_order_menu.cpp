@@ -1,12 +1,13 @@
 #include "app/result_order_menu.h"
 
+#include "words/user_folders.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QDir>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTextCursor>
 
 #include <memory>
@@ -56,8 +57,7 @@ ResultOrder keptOrder() {
 } // namespace
 
 QString UserSettingsPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/lexitile/lexitile.ini");
+    return UserConfigFolder() + QStringLiteral("/lexitile/lexitile.ini");
 }
 
 ResultOrderMenu::ResultOrderMenu(QPlainTextEdit* box)
@@ -96,6 +96,9 @@ void ResultOrderMenu::setOrder(ResultOrder order) {
     const bool listShown = boxShowsList();
     m_order = order;
     if (changed) {
+        // QSettings would make the folders and the file readable by everyone; it keeps the
+        // mode of a file that is there.
+        MakeUserFile(UserSettingsPath());
         QSettings settings = userSettings();
         settings.setValue(OrderSetting, ResultOrderName(order));
         settings.sync();

@@ -20,7 +20,7 @@ class QPlainTextEdit;
 
 namespace lexitile {
 
-// $XDG_CONFIG_HOME/lexitile/lexitile.ini (~/.config/lexitile/ when it is not set).
+// lexitile.ini in the "lexitile" folder of the user's config folder (UserConfigFolder).
 QString UserSettingsPath();
 
 class ResultOrderMenu : public QObject {

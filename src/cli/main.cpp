@@ -245,6 +245,12 @@ std::optional<Options> parseArguments(const QStringList& arguments) {
     QStringList positional = parser.positionalArguments();
     options.check = parser.isSet(CheckOption);
     if (options.check && !options.help && !options.version) {
+        // A check lists no words to order: an order asked for would be dropped unseen.
+        if (parser.isSet(OrderOption)) {
+            printError(
+                QStringLiteral("lexitile-find: --order cannot go with --check (try --help)"));
+            return std::nullopt;
+        }
         if (positional.isEmpty()) {
             printError(QStringLiteral("lexitile-find: --check needs a word (try --help)"));
             return std::nullopt;

@@ -154,13 +154,14 @@ bool nameUnnamed(int fd, const QString& path, QByteArray& temporary) {
 // Writes the file's bytes to a new file at path, which is put in place whole. The bytes go
 // to an unnamed file, given a name only once complete, so that a write cut short by a kill
 // leaves nothing; where the file system has no unnamed files, or one cannot be named, to
-// a named temporary file, which tidying removes once it is stale.
+// a named temporary file, which tidying removes once it is stale. Either is the user's
+// alone (0600), as mkostemp makes its files.
 template <typename WriteBytes>
 bool writeInPlace(const QString& folder, const QString& path, WriteBytes&& writeBytes) {
     QByteArray temporary;
     {
         const FileDescriptor unnamed(
-            ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+            ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
         if (unnamed.get() >= 0 &&
             (!writeBytes(unnamed.get()) || !nameUnnamed(unnamed.get(), path, temporary)))
             temporary.clear();
@@ -339,7 +340,7 @@ bool IndexCache::writeFile(const QString& listPath, const ListIdentity& list,
     if (::getrlimit(RLIMIT_FSIZE, &fileSize) == 0 && fileSize.rlim_cur != RLIM_INFINITY &&
         IndexOffset + stored.size() + static_cast<std::size_t>(path.size()) > fileSize.rlim_cur)
         return false;
-    if (!QDir().mkpath(m_folder))
+    if (!MakeUserFolder(m_folder))
         return false;
     const WordIndex::Summary summary = index.summary();
     Header header{};

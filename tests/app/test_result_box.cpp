@@ -21,6 +21,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using lexitile::ResultOrder;
 using lexitile::TForm1;
 using lexitile::TForm1Inspector;
@@ -73,6 +75,14 @@ QString keptOrder(const QString& configFolder) {
     if (!file.open(QIODevice::ReadOnly))
         return "(no file)";
     return QString::fromUtf8(file.readAll());
+}
+
+// The permission bits of the file or folder at path; -1 when there is none.
+int modeOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return static_cast<int>(status.st_mode & 07777);
 }
 
 } // namespace
@@ -187,6 +197,44 @@ private slots:
         QVERIFY(again.orderAction("A to Z")->isChecked());
         again.search();
         QCOMPARE(again.results(), Alpha);
+    }
+
+    // Under the usual umask of a shared machine, the settings folders the window makes and
+    // the settings file are the user's alone; a folder or file that was there keeps its mode.
+    void keptOrderIsTheUsersAlone_data() {
+        QTest::addColumn<int>("configMode"); // of the config folder before; 0: none
+        QTest::addColumn<int>("fileMode");   // of the settings file before; 0: none
+        QTest::newRow("no folder") << 0 << 0;
+        QTest::newRow("an open config folder") << 0755 << 0;
+        QTest::newRow("an open settings file") << 0755 << 0644;
+    }
+    void keptOrderIsTheUsersAlone() {
+        QFETCH(int, configMode);
+        QFETCH(int, fileMode);
+        const QString folder = m_config + "/lexitile";
+        const QString file = folder + "/lexitile.ini";
+        if (configMode != 0) {
+            QVERIFY(QDir().mkdir(m_config));
+            QCOMPARE(::chmod(QFile::encodeName(m_config).constData(), configMode), 0);
+        }
+        if (fileMode != 0) {
+            QVERIFY(QDir().mkdir(folder));
+            QFile settings(file);
+            QVERIFY(settings.open(QIODevice::WriteOnly));
+            settings.close();
+            QCOMPARE(::chmod(QFile::encodeName(file).constData(), fileMode), 0);
+        }
+        const int folderMode = modeOf(folder);
+        const mode_t saved = ::umask(022);
+        {
+            Window w(m_listPath);
+            w.orderAction("A to Z")->trigger();
+        }
+        ::umask(saved);
+        QCOMPARE(keptOrder(m_config), QString("[results]\norder=alpha\n"));
+        QCOMPARE(modeOf(m_config), configMode != 0 ? configMode : 0700);
+        QCOMPARE(modeOf(folder), folderMode != -1 ? folderMode : 0700);
+        QCOMPARE(modeOf(file), fileMode != 0 ? fileMode : 0600);
     }
 
     void anUnknownKeptOrderIsAsFound() {

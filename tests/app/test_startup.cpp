@@ -25,6 +25,8 @@
 #include <map>
 #include <memory>
 
+#include <sys/stat.h>
+
 using lexitile::TForm1;
 using lexitile::TForm1Inspector;
 using lexitile::testing::FakeSeams;
@@ -52,6 +54,14 @@ void activate(TForm1& form) {
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
+// The permission bits of the file or folder at path; -1 when there is none.
+int modeOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return static_cast<int>(status.st_mode & 07777);
 }
 
 } // namespace
@@ -151,6 +161,42 @@ private slots:
         QCOMPARE(fake.boxes.size(), 1);
         QCOMPARE(fake.boxes.at(0).icon, lexitile::BoxIcon::Error);
         QCOMPARE(TForm1Inspector::wordList(form).entryCount(), 0);
+    }
+
+    // Under the usual umask of a shared machine, the cache folders the window makes for the
+    // index it keeps, and the file, are the user's alone.
+    void keptIndexIsTheUsersAlone() {
+        // A list large enough to be kept: every four letters of a to p.
+        QTemporaryDir dir;
+        QByteArray words;
+        for (int i = 0; i < 16 * 16 * 16 * 16; ++i) {
+            for (int shift = 12; shift >= 0; shift -= 4)
+                words += char('a' + (i >> shift & 15));
+            words += '\n';
+        }
+        const QString list = dir.filePath(QStringLiteral("words.txt"));
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(words), words.size());
+        file.close();
+        const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+        const QString cache = dir.filePath(QStringLiteral("home/.cache"));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+        const mode_t savedMask = ::umask(022);
+        {
+            FakeSeams fake;
+            TForm1 form(list);
+            QCOMPARE(TForm1Inspector::wordList(form).entryCount(), 16 * 16 * 16 * 16);
+        } // the window waits for the index to be kept as it closes
+        ::umask(savedMask);
+        qputenv("XDG_CACHE_HOME", savedCache);
+        QCOMPARE(modeOf(dir.filePath(QStringLiteral("home"))), 0700);
+        QCOMPARE(modeOf(cache), 0700);
+        QCOMPARE(modeOf(cache + QStringLiteral("/lexitile")), 0700);
+        const QStringList kept =
+            QDir(cache + QStringLiteral("/lexitile")).entryList({QStringLiteral("*.index")});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(modeOf(cache + QStringLiteral("/lexitile/") + kept[0]), 0600);
     }
 
     void resetDealsAFreshFullPool() {

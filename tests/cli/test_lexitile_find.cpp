@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace lexitile;
 
 namespace {
@@ -57,6 +59,14 @@ Run runFind(const QStringList& arguments, const QByteArray& input = {}) {
     QProcess process;
     process.start(FindPath, arguments);
     return finished(process, input);
+}
+
+// The permission bits of the file or folder at path; -1 when there is none.
+int modeOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return static_cast<int>(status.st_mode & 07777);
 }
 
 QString linesText(const QStringList& lines) {
@@ -558,6 +568,54 @@ private slots:
         QVERIFY(run.out.contains("\nAFTER (8)\n"));
     }
 
+    // Under the usual umask of a shared machine, what the program keeps in a cache folder it
+    // makes is the user's alone; a folder that was there keeps its mode.
+    void keptIndexIsTheUsersAlone_data() {
+        QTest::addColumn<int>("cacheMode"); // of ~/.cache before the run; 0 for none
+        QTest::addColumn<int>("cacheModeAfter");
+        QTest::newRow("no cache folder") << 0 << 0700;
+        QTest::newRow("an open cache folder") << 0755 << 0755;
+    }
+    void keptIndexIsTheUsersAlone() {
+        QFETCH(int, cacheMode);
+        QFETCH(int, cacheModeAfter);
+        // A list large enough to be kept: every four letters of a to p.
+        QTemporaryDir scratch;
+        QByteArray words;
+        for (int i = 0; i < 16 * 16 * 16 * 16; ++i) {
+            for (int shift = 12; shift >= 0; shift -= 4)
+                words += char('a' + (i >> shift & 15));
+            words += '\n';
+        }
+        const QString list = scratch.filePath("words.txt");
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(words), words.size());
+        file.close();
+        const QString home = scratch.filePath("home");
+        QVERIFY(QDir().mkdir(home));
+        if (cacheMode != 0) {
+            QVERIFY(QDir().mkdir(home + "/.cache"));
+            QCOMPARE(::chmod(QFile::encodeName(home + "/.cache").constData(), cacheMode), 0);
+        }
+
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home);
+        process.setProcessEnvironment(env);
+        process.setChildProcessModifier([] { ::umask(022); });
+        process.start(FindPath, {"--words", list, "dcba"});
+        const Run run = finished(process, {});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains("\nABCD ("), qPrintable(run.out.left(200)));
+        QCOMPARE(modeOf(home + "/.cache"), cacheModeAfter);
+        QCOMPARE(modeOf(home + "/.cache/lexitile"), 0700);
+        const QStringList kept =
+            QDir(home + "/.cache/lexitile").entryList({"*.index"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(modeOf(home + "/.cache/lexitile/" + kept[0]), 0600);
+    }
+
     void failuresExitWithStatusTwo_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
@@ -576,6 +634,10 @@ private slots:
         QTest::newRow("--order without a value")
             << QStringList{"CAT", "--order"} << "--order needs found, score or alpha\n";
         QTest::newRow("--check without a word") << QStringList{"--check"} << "--check needs a word";
+        QTest::newRow("--order with --check") << QStringList{"--check", "--order", "score", "cat"}
+                                              << "--order cannot go with --check";
+        QTest::newRow("--check after --order=")
+            << QStringList{"--order=found", "cat", "--check"} << "--order cannot go with --check";
         QTest::newRow("--check= with a value")
             << QStringList{"--check=cat"} << "Unexpected value after '--check'";
         QTest::newRow("relative list named in full")

@@ -24,7 +24,6 @@ using namespace lexitile::packaging;
 namespace {
 
 const QString BuildDir = QStringLiteral(LEXITILE_BUILD_DIR);
-const QString BuildBinDir = QStringLiteral(LEXITILE_BUILD_BIN_DIR);
 constexpr uid_t PlayerId = 65534; // nobody
 constexpr int SkipReturnCode = 77;
 const QString Nobody = QString::number(PlayerId);
@@ -33,7 +32,6 @@ const QString Nobody = QString::number(PlayerId);
 // rack tells which list was read.
 const QByteArray PlayersList = "qzxj\ncat\n";
 const QByteArray PlayersRackOutput = "== 000 ==\nQZXJ (36)\n";
-const QByteArray DefaultRackOutput = "== 000 ==\n";
 
 // The word the repacked higher version adds to its default list.
 const QByteArray UpgradeWord = "zzzquux";
@@ -87,7 +85,6 @@ private:
     QDir m_root;
     QString m_debPath;
     QString m_setpriv;
-    bool m_lookupInHome = false;
 };
 
 RunResult TestInstall::dpkg(const QStringList& args) const {
@@ -151,19 +148,6 @@ void TestInstall::initTestCase() {
     QVERIFY(chownTree(root(QStringLiteral("run/player"))));
     QVERIFY(QFile::setPermissions(root(QStringLiteral("run/player")),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-
-    // Whether the programs look in the player's home folder at all is told by what the
-    // built lexitile-find does with a list there.
-    QTemporaryDir probeHome;
-    QVERIFY(probeHome.isValid());
-    QVERIFY(QDir(probeHome.path()).mkpath(QStringLiteral(".local/share/lexitile")));
-    QVERIFY(writeFile(probeHome.filePath(QStringLiteral(".local/share/lexitile/Allwords.txt")),
-                      PlayersList));
-    const RunResult probe =
-        run(BuildBinDir + QStringLiteral("/lexitile-find"), {QStringLiteral("QZXJ")},
-            probeHome.path(), cleanEnvironment(probeHome.path()));
-    QVERIFY2(succeeded(probe), qPrintable(describe(probe)));
-    m_lookupInHome = probe.out == PlayersRackOutput;
 }
 
 void TestInstall::checkInstalled(const QString& version) {
@@ -176,22 +160,17 @@ void TestInstall::checkInstalled(const QString& version) {
     // Nothing of the package's touched the player's list.
     QCOMPARE(readFile(playersListPath()), PlayersList);
 
-    // lexitile-find, as the player: the list installed with it through --words, and one of
-    // the two lists without.
+    // lexitile-find, as the player: the list installed with it through --words (the
+    // player's own list without it: see checkPlayersListUsed).
     const QString find = root(QStringLiteral("usr/games/lexitile-find"));
     const RunResult shipped = asPlayer(
         find, {QStringLiteral("--words"), root(QStringLiteral("usr/share/lexitile/Allwords.txt")),
                QStringLiteral("RETAINS")});
     QVERIFY2(succeeded(shipped), qPrintable(describe(shipped)));
     QVERIFY2(shipped.out.startsWith("== 000 ==\nRETAINS (7)\n"), shipped.out.constData());
-    const RunResult plain = asPlayer(find, {QStringLiteral("QZXJ")});
-    QVERIFY2(succeeded(plain), qPrintable(describe(plain)));
-    QVERIFY2(plain.err.isEmpty(), plain.err.constData());
-    QCOMPARE(plain.out, m_lookupInHome ? PlayersRackOutput : DefaultRackOutput);
 
-    // The window, as the player, reads its list and keeps running.
-    const QString listFolder = m_lookupInHome ? QFileInfo(playersListPath()).path()
-                                              : root(QStringLiteral("usr/share/lexitile"));
+    // The window, as the player, reads the player's own list and keeps running.
+    const QString listFolder = QFileInfo(playersListPath()).path();
     QByteArray err;
     const QString trouble = windowReadsAndRuns(
         m_setpriv,
@@ -201,13 +180,13 @@ void TestInstall::checkInstalled(const QString& version) {
     QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
 }
 
+// Without --words the installed lexitile-find reads the player's own list, never the
+// one installed with it, which lacks QZXJ.
 void TestInstall::checkPlayersListUsed() {
-    if (!m_lookupInHome)
-        QSKIP("the programs do not look for ~/.local/share/lexitile/Allwords.txt yet: the "
-              "player's list is shown to survive, not to be read");
     const RunResult plain =
         asPlayer(root(QStringLiteral("usr/games/lexitile-find")), {QStringLiteral("QZXJ")});
     QVERIFY2(succeeded(plain), qPrintable(describe(plain)));
+    QVERIFY2(plain.err.isEmpty(), plain.err.constData());
     QCOMPARE(plain.out, PlayersRackOutput);
 }
 

@@ -51,6 +51,14 @@ std::int64_t modified(const QString& path) {
     return std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec;
 }
 
+// The permission bits of the file or folder at path; -1 when there is none.
+int modeOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return static_cast<int>(status.st_mode & 07777);
+}
+
 void setModified(const QString& path, std::int64_t nanoseconds) {
     const timespec times[2] = {{nanoseconds / 1'000'000'000, nanoseconds % 1'000'000'000},
                                {nanoseconds / 1'000'000'000, nanoseconds % 1'000'000'000}};
@@ -486,6 +494,35 @@ private slots:
         QVERIFY(!load().fromCache);
         QVERIFY(QFileInfo(cacheFile()).isFile());
         QVERIFY(load().fromCache);
+    }
+
+    // Under the usual umask of a shared machine the folders made for the kept index and
+    // the file itself are the user's alone; a folder that was there keeps its mode.
+    void keptIndexIsTheUsersAlone_data() {
+        QTest::addColumn<int>("cacheMode");  // of the cache folder before; 0: none
+        QTest::addColumn<int>("folderMode"); // of its "lexitile" folder before; 0: none
+        QTest::newRow("neither folder") << 0 << 0;
+        QTest::newRow("an open cache folder") << 0755 << 0;
+        QTest::newRow("both folders open") << 0755 << 0755;
+        QTest::newRow("both folders shared") << 0775 << 0770;
+    }
+    void keptIndexIsTheUsersAlone() {
+        QFETCH(int, cacheMode);
+        QFETCH(int, folderMode);
+        const QString cache = QFileInfo(m_cacheFolder).path();
+        for (const auto& [folder, mode] :
+             {std::pair{cache, cacheMode}, {m_cacheFolder, folderMode}})
+            if (mode != 0) {
+                QVERIFY(QDir().mkdir(folder));
+                QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode), 0);
+            }
+        const mode_t saved = ::umask(022);
+        const bool kept = load().ok && QFileInfo(cacheFile()).isFile();
+        ::umask(saved);
+        QVERIFY(kept);
+        QCOMPARE(modeOf(cache), cacheMode != 0 ? cacheMode : 0700);
+        QCOMPARE(modeOf(m_cacheFolder), folderMode != 0 ? folderMode : 0700);
+        QCOMPARE(modeOf(cacheFile()), 0600);
     }
 
     void smallListLeavesNoFile() {
