@@ -324,6 +324,90 @@ bool Game::setPlayerCount(int count) {
     return true;
 }
 
+// ---- a game kept ----
+
+std::optional<GameRecord> Game::record() const {
+    if (m_phase == GamePhase::NoPlayer)
+        return std::nullopt;
+    GameRecord record;
+    record.playerCount = m_playerCount;
+    // A hand-over goes on, when the game is taken up again, with the turn it was handing on.
+    record.player =
+        m_phase == GamePhase::Turn ? m_curPlayer : NextPlayer(m_prevPlayer, m_playerCount);
+    for (int player = 0; player < MaxPlayers; ++player)
+        record.racks[static_cast<std::size_t>(player)] = rackOf(player);
+    record.pool = m_pool;
+    record.fromPool = m_fromPool;
+    record.played = m_played;
+    return record;
+}
+
+void Game::takeRecord(const GameRecord& record) {
+    m_playerCount = record.playerCount;
+    for (int player = 0; player < MaxPlayers; ++player)
+        m_saved[static_cast<std::size_t>(player)] =
+            SaveRack(record.racks[static_cast<std::size_t>(player)]);
+    m_pool = record.pool;
+    m_tilesLeft = CountTilesInPool(m_pool);
+    m_fromPool = record.fromPool;
+    m_played = record.played;
+    m_dealt = true;
+    m_question.reset();
+    stopClock();
+    // As a switch to the player would: the player shown before is nobody.
+    m_curPlayer = -1;
+    m_phase = GamePhase::NoPlayer;
+    switchTo(record.player, false);
+    m_prevPlayer = -1;
+    // The clock waits for the player's first key, at a full turn.
+    stopClock();
+    m_clock.shown = true;
+}
+
+QStringList Game::recordProblems(const GameRecord& record) {
+    QStringList problems;
+    if (record.playerCount < 1 || record.playerCount > MaxPlayers)
+        problems << QStringLiteral("%1 players").arg(record.playerCount);
+    else if (record.player < 0 || record.player >= record.playerCount)
+        problems << QStringLiteral("the turn of player %1 of %2")
+                        .arg(record.player + 1)
+                        .arg(record.playerCount);
+    for (const QString& rack : record.racks) {
+        const bool slotsOnly = std::all_of(rack.begin(), rack.end(), [](QChar c) {
+            return IsTileChar(c) || c == QLatin1Char('.');
+        });
+        if (rack.size() > RackSize || !slotsOnly)
+            problems << QStringLiteral("a rack %1").arg(rack);
+    }
+    const auto poolCell = [](const QString& cell) {
+        return cell.size() == 1 && (CellHoldsTile(cell) || cell == TakenCell);
+    };
+    if (!std::all_of(record.pool.begin(), record.pool.end(), poolCell))
+        problems << QStringLiteral("a pool cell that is neither a tile nor taken");
+    const auto negative = [](const TileTally& tally) {
+        return std::any_of(tally.begin(), tally.end(), [](int n) { return n < 0; });
+    };
+    if (negative(record.played) ||
+        std::any_of(record.fromPool.begin(), record.fromPool.end(), negative))
+        problems << QStringLiteral("a count below zero");
+    if (!problems.isEmpty())
+        return problems;
+    // The rest are the rules every game keeps: checked on the game the record would make.
+    Game candidate(GameSeams{[] { return QDateTime(); }, [](int) { return 0; }});
+    candidate.takeRecord(record);
+    return candidate.auditProblems();
+}
+
+bool Game::resume(const GameRecord& record) {
+    if (m_phase == GamePhase::HandOver || !recordProblems(record).isEmpty())
+        return refuse();
+    accept();
+    takeRecord(record);
+    m_wordPlayed = false;
+    emit changed();
+    return true;
+}
+
 // ---- the turn clock ----
 
 void Game::startClock() {

@@ -51,6 +51,19 @@ struct GameSeams {
     RandomBelowFn randomBelow;
 };
 
+// What of a game outlives the window: every player's rack, the pool, the number of players
+// and whose turn it is, with the tiles' account. The window adds the search keys.
+struct GameRecord {
+    int playerCount = 0;
+    int player = 0; // whose turn a resumed game begins with
+    std::array<QString, MaxPlayers> racks;
+    PoolCells pool{};
+    std::array<TileTally, MaxPlayers> fromPool{};
+    TileTally played{};
+    QString keys;
+    friend bool operator==(const GameRecord&, const GameRecord&) = default;
+};
+
 // The turn clock as the window shows it.
 struct TurnClock {
     bool running = false;
@@ -99,6 +112,11 @@ public:
     // Every rule of the state that holds at all times, checked: empty when all hold, else
     // one line for each that does not.
     QStringList auditProblems() const;
+    // The game as it stands, to be kept; nothing before the first player is shown.
+    std::optional<GameRecord> record() const;
+    // What is wrong with a record, were it resumed: empty when it is a game these rules
+    // could have made.
+    static QStringList recordProblems(const GameRecord& record);
 
     // ---- operations ----
     // Each returns whether it was taken; a refused one changes nothing.
@@ -137,6 +155,10 @@ public:
     bool reset();
     // The number of players (1..4) chosen; the board is reset for them.
     bool setPlayerCount(int count);
+    // A kept game taken up again: every rack and the pool as they were, and the turn of the
+    // player whose it was, with the clock stopped at a full turn. Refused, and nothing
+    // changed, for a record that no game could have left (see recordProblems).
+    bool resume(const GameRecord& record);
     // A tick of the clock's timer.
     enum class ClockTick { Stopped, Counting, Expired };
     ClockTick tickClock();
@@ -158,6 +180,7 @@ private:
     // played.
     void setRack(const RackText& rack);
     QString rackOf(int player) const;
+    void takeRecord(const GameRecord& record);
 
     GameSeams m_seams;
     GamePhase m_phase = GamePhase::NoPlayer;
