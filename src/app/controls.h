@@ -60,6 +60,9 @@ public:
     // is selected, so the first letter replaces it; a rack with tiles gets the caret at its
     // end, so typing adds to it.
     void focusForTyping();
+    // A key pressed before now is not reported when it is released: it belonged to a turn
+    // that is over.
+    void forgetPressedKey() { m_pressed.reset(); }
 
 signals:
     void keyReleased(int key, Qt::KeyboardModifiers modifiers);

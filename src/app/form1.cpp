@@ -4,10 +4,12 @@
 #include "app/announcer.h"
 #include "app/controls.h"
 #include "app/find_bar.h"
+#include "app/game_keeper.h"
 #include "app/help_texts.h"
 #include "app/load_progress.h"
 #include "app/rack_accessible.h"
 #include "app/result_order_menu.h"
+#include "app/resume_bar.h"
 #include "app/screen_fit.h"
 #include "app/seams.h"
 #include "app/string_grid.h"
@@ -34,6 +36,7 @@
 #include <QSignalBlocker>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 #include <algorithm>
@@ -129,6 +132,8 @@ TForm1::TForm1(const QString& wordListPath, QWidget* parent)
     m_findBar->setGate(takesInput);
     m_resultOrder = new ResultOrderMenu(m_resultBox);
     m_resultOrder->setGate(takesInput);
+    m_keeper = new GameKeeper(KeptGamePath(), this);
+    connectKeeper();
     FormCreate();
 }
 
@@ -358,6 +363,11 @@ void TForm1::buildControls() {
         m_playerCountItems->addButton(choice, item);
     }
 
+    // Across the top of the panel, above every column: the game kept from the last time.
+    m_resumeBar = new ResumeBar(m_panel);
+    m_resumeBar->setFont(arial(fontPoints(10)));
+    place(m_resumeBar, 10, 1, 1119, 30);
+
     m_announcer = new TAnnouncer(this);
 
     m_clockTimer = new QTimer(this);
@@ -491,7 +501,8 @@ void TForm1::orderTabs() {
     // Reading order: column by column, each from the top down. Of a set of radio buttons
     // Tab reaches the checked one, and the arrow keys move among them.
     const QList<QAbstractButton*> countItems = m_playerCountItems->buttons();
-    QList<QWidget*> order{m_generalHelp};
+    QList<QWidget*> order{m_resumeBar->resumeButton()};
+    order << m_resumeBar->closeButton() << m_generalHelp;
     for (QAbstractButton* item : countItems)
         order.append(item);
     order << m_nextPlayerButton << m_playerButtons[0] << m_playerButtons[1] << m_playerButtons[2]
@@ -641,11 +652,17 @@ void TForm1::FormCreate() {
     m_playerCountItems->button(1)->setChecked(true); // two players: runs NbrPlayersGrpClick
     m_game.reset();
     // The clock has not been started: it is stopped, its label hidden.
+    offerKeptGame();
 }
 
 void TForm1::FormActivate() {
-    if (m_game.firstActivation())
-        focusRack();
+    if (!m_game.firstActivation())
+        return;
+    // The game as it starts, which is not kept over the last one until it changes.
+    m_freshGame = gameToKeep();
+    focusRack();
+    if (m_resumeBar->offering())
+        announce(m_resumeBar->text() + QStringLiteral(" Alt+R resumes it."));
 }
 
 void TForm1::StaticText1Click() {
@@ -685,6 +702,7 @@ void TForm1::showGame() {
     if (wasHandingOver && !handingOver)
         holdInputDuringHandOver(false);
     showPlayerButtons();
+    keepGame();
 }
 
 void TForm1::showPlayerButtons() {
@@ -731,6 +749,7 @@ void TForm1::forgetPlayerView() {
     m_resultBox->clear();
     m_resultBox->document()->clearUndoRedoStacks();
     m_findBar->forget();
+    m_rackBox->forgetPressedKey();
 }
 
 void TForm1::notePress(QObject* control) {

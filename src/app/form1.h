@@ -9,6 +9,7 @@
 // form1_search.cpp   the key box, "Search for words" and playing a found word
 // form1_players.cpp  the rack, the tile pool, players and hand-over, the turn clock
 // form1_speech.cpp   the keys that draw tiles and tell the time, and what screen readers hear
+// form1_kept.cpp     the game kept for the next start, and the bar that offers it again
 
 #include "game/game.h"
 #include "game/rack.h"
@@ -24,6 +25,7 @@
 #include <atomic>
 #include <future>
 #include <map>
+#include <optional>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -41,6 +43,8 @@ class QWidget;
 namespace lexitile {
 
 class FindBar;
+class GameKeeper;
+class ResumeBar;
 class ResultOrderMenu;
 class TAnnouncer;
 class TForm1Inspector; // tests' window onto the controls and the game
@@ -142,6 +146,15 @@ private:
     // What just happened, if anything to say, then the rack's tiles.
     void announceRack(const QString& what = QString());
 
+    // form1_kept.cpp
+    void connectKeeper();
+    // Reads the game kept from the last time, and offers it (or tells why not).
+    void offerKeptGame();
+    // The game as it stands is kept, once it is no longer the fresh one start-up made.
+    void keepGame();
+    std::optional<GameRecord> gameToKeep() const;
+    void resumeKeptGame();
+
     // form1_players.cpp
     void focusRack(); // the program hands the rack box the focus, ready for typing
     void takePoolTile(GridCell cell);
@@ -177,6 +190,7 @@ private:
     TAnnouncer* m_announcer = nullptr;        // speaks what changes without the focus moving
     ResultOrderMenu* m_resultOrder = nullptr; // the result box's order, and the list as found
     FindBar* m_findBar = nullptr;             // finding text in the result box
+    ResumeBar* m_resumeBar = nullptr;         // the kept game offered again
 
     Game m_game;
     WordIndex m_words;         // the word list's index
@@ -187,7 +201,14 @@ private:
     // Declared after what the load writes, so that a window closed while it still loads
     // waits for it (in the future's end) before any of that is gone.
     std::future<WordIndexLoad> m_pendingLoad;
-    std::future<void> m_keeping; // a new index being written to the cache folder
+    std::future<void> m_keeping;             // a new index being written to the cache folder
+    GameKeeper* m_keeper = nullptr;          // writes the game as it changes
+    std::optional<GameRecord> m_offeredGame; // the game kept from the last time
+    std::optional<GameRecord> m_freshGame;   // the game as start-up left it
+    std::optional<GameRecord> m_keptGame;    // the game last handed to the keeper
+    bool m_keepingGame = false;              // the new game has changed: it is kept
+    bool m_resuming = false;
+    bool m_keepFailing = false; // the last write failed, and the bar said so
     bool m_startupAborted = false;
     bool m_activatedOnce = false;
     // What the window last drew of the game, to tell what changed.

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -226,6 +227,9 @@ std::terminate_handler systemTermination = nullptr; // the handler in place befo
 
 int main(int argc, char* argv[]) {
     systemTermination = std::set_terminate(endOnUncaught);
+    // A file-size limit fails the write that meets it (the kept game, the kept index),
+    // which the program tells and goes on from, instead of ending the program unheard.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (const std::optional<int> answered = answerWithoutWindow(argc, argv))
         return *answered;
     if (const std::optional<int> refused = refuseBadCommandLine(argc, argv))

@@ -5,8 +5,10 @@
 #include "app/seams.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QtGlobal>
 
@@ -34,8 +36,16 @@ struct RecordedBox {
 
 class FakeSeams final : public Seams {
 public:
-    FakeSeams() { setSeams(this); }
-    ~FakeSeams() override { setSeams(nullptr); }
+    // Each window of a test keeps its game in a state folder of its own, so that no window
+    // is offered the game of the one before.
+    FakeSeams() : m_before(qgetenv("XDG_STATE_HOME")) {
+        setSeams(this);
+        qputenv("XDG_STATE_HOME", QFile::encodeName(stateFolder.path()));
+    }
+    ~FakeSeams() override {
+        setSeams(nullptr);
+        qputenv("XDG_STATE_HOME", m_before);
+    }
     FakeSeams(const FakeSeams&) = delete;
     FakeSeams& operator=(const FakeSeams&) = delete;
 
@@ -99,6 +109,10 @@ public:
     int beeps = 0;
     std::uint64_t seed = 12345;
     QList<QUrl> openedUrls;
+    QTemporaryDir stateFolder;
+
+private:
+    QByteArray m_before;
 };
 
 } // namespace lexitile::testing

@@ -231,9 +231,11 @@ class Desktop:
             "XDG_CONFIG_HOME": os.path.join(self.root, "config"),
             "XDG_DATA_HOME": os.path.join(self.root, "data"),
             "XDG_CACHE_HOME": os.path.join(self.root, "cache"),
+            "XDG_STATE_HOME": os.path.join(self.root, "state"),
             "LANG": "C.UTF-8",
         }
-        for folder in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
+        for folder in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                       "XDG_STATE_HOME"):
             os.makedirs(self.env[folder], exist_ok=True)
         quiet = dict(env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.processes.start([AT_SPI_BUS_LAUNCHER, "--launch-immediately"], **quiet)
@@ -610,6 +612,42 @@ class Program:
         self.release_keys()
         self.desktop.processes.stop(self.process)
         self.log.close()
+
+    def close_window(self, timeout=10):
+        """Asks the window to close as a window manager's close button does (a
+        WM_DELETE_WINDOW message), and waits for the program to end; returns its status."""
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.c_void_p]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                        ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                        ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
+                        ("pad", ctypes.c_long * 12)]
+
+        display = x11.XOpenDisplay(self.desktop.env["DISPLAY"].encode())
+        check(display, "no connection to the X server")
+        message = ClientMessage()
+        message.type = 33  # ClientMessage
+        message.window = int(self.window_id)
+        message.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        message.format = 32
+        message.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        message.data[1] = 0  # CurrentTime
+        x11.XSendEvent(display, int(self.window_id), 0, 0, ctypes.byref(message))
+        x11.XFlush(display)
+        x11.XCloseDisplay(display)
+        status = self.process.wait(timeout=timeout)
+        self.log.close()
+        return status
 
 
 _words_option = {}
