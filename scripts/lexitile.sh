@@ -115,7 +115,7 @@ run)
     # window program says so in one sentence.
     configure_and_build "$here/build/release" -DCMAKE_BUILD_TYPE=Release -- \
         Lexitile lexitile-find default_word_list package_documents \
-        bench_search bench_window bench_combo startup_timer minimal_window
+        bench_search bench_window bench_kept_game bench_combo startup_timer minimal_window
     exec "$here/build/release/bin/Lexitile"
     ;;
 test)
