@@ -3,6 +3,7 @@
 #include "app/accessible_roles.h"
 #include "app/announcer.h"
 #include "app/controls.h"
+#include "app/filter_bar.h"
 #include "app/find_bar.h"
 #include "app/game_keeper.h"
 #include "app/help_texts.h"
@@ -132,6 +133,9 @@ TForm1::TForm1(const QString& wordListPath, QWidget* parent)
     m_findBar->setGate(takesInput);
     m_resultOrder = new ResultOrderMenu(m_resultBox);
     m_resultOrder->setGate(takesInput);
+    m_filterBar = new FilterBar(m_resultBox, m_findBar);
+    m_filterBar->setGate(takesInput);
+    connectFilterBar();
     m_keeper = new GameKeeper(KeptGamePath(), this);
     connectKeeper();
     FormCreate();
@@ -679,12 +683,14 @@ void TForm1::showGame() {
     const GamePhase phase = m_game.phase();
     const bool handingOver = phase == GamePhase::HandOver;
     const bool wasHandingOver = m_shownPhase == GamePhase::HandOver;
-    if (handingOver && !wasHandingOver)
-        holdInputDuringHandOver(true);
+    // What the player saw goes before the wait switches the controls off: the bars it
+    // closes are then left alone.
     if (m_game.turn() != m_shownTurn) {
         m_shownTurn = m_game.turn();
         forgetPlayerView();
     }
+    if (handingOver && !wasHandingOver)
+        holdInputDuringHandOver(true);
 
     showRackText(m_game.rackBoxText());
     const auto& rackCells = m_game.rackCells();
@@ -745,11 +751,36 @@ void TForm1::showClock() {
 }
 
 void TForm1::forgetPlayerView() {
+    // The focus leaves a bar before it closes, not to hop on to the next control, which a
+    // screen reader would read out: the switch or the wait that follows places it.
+    if (QWidget* focused = focusWidget();
+        focused && (m_findBar->isAncestorOf(focused) || m_filterBar->isAncestorOf(focused)))
+        focused->clearFocus();
     m_resultOrder->forgetList();
     m_resultBox->clear();
     m_resultBox->document()->clearUndoRedoStacks();
     m_findBar->forget();
+    m_filterBar->forget();
     m_rackBox->forgetPressedKey();
+}
+
+void TForm1::connectFilterBar() {
+    m_filterTold = new QTimer(this);
+    m_filterTold->setSingleShot(true);
+    m_filterTold->setInterval(400);
+    connect(m_filterTold, &QTimer::timeout, this, [this] {
+        if (m_filterBar->isVisible())
+            announce(m_filterBar->status());
+    });
+    connect(m_filterBar, &FilterBar::filterChanged, this, [this](const ResultFilter& filter) {
+        m_resultOrder->setFilter(filter);
+        m_filterTold->start(); // once typing pauses, not at every key
+    });
+    connect(m_resultOrder, &ResultOrderMenu::listShown, m_filterBar, &FilterBar::tellCounts);
+    connect(m_filterBar, &FilterBar::opened, this, [this] {
+        m_resultOrder->tellShown();
+        m_filterTold->start();
+    });
 }
 
 void TForm1::notePress(QObject* control) {

@@ -42,6 +42,7 @@ class QWidget;
 
 namespace lexitile {
 
+class FilterBar;
 class FindBar;
 class GameKeeper;
 class ResumeBar;
@@ -134,6 +135,7 @@ private:
     // What one player saw goes: the result list with its undo history and order, the find
     // bar with its text.
     void forgetPlayerView();
+    void connectFilterBar();
     // A gesture that acts on the release of a mouse button counts only when its press came
     // in the same turn, on the same control.
     void notePress(QObject* control);
@@ -190,6 +192,8 @@ private:
     TAnnouncer* m_announcer = nullptr;        // speaks what changes without the focus moving
     ResultOrderMenu* m_resultOrder = nullptr; // the result box's order, and the list as found
     FindBar* m_findBar = nullptr;             // finding text in the result box
+    FilterBar* m_filterBar = nullptr;         // which of the list's words are on view
+    QTimer* m_filterTold = nullptr;           // tells the words on view once typing pauses
     ResumeBar* m_resumeBar = nullptr;         // the kept game offered again
 
     Game m_game;

@@ -209,7 +209,9 @@ void TForm1::holdInputDuringHandOver(bool hold) {
         const QList<QWidget*> siblings =
             box->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         for (QWidget* control : siblings) {
-            if (control == box || !control->isEnabledTo(this))
+            // A hidden control takes no input; switched off, it would only swamp a screen
+            // reader with changes that tell nothing (the closed find and filter bars).
+            if (control == box || control->isHidden() || !control->isEnabledTo(this))
                 continue;
             m_heldControls.append(control);
             control->setEnabled(false);

@@ -119,17 +119,34 @@ void ResultOrderMenu::forgetList() {
     m_found.clear();
 }
 
+void ResultOrderMenu::setFilter(const ResultFilter& filter) {
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    if (!m_found.isEmpty())
+        showLines();
+}
+
+void ResultOrderMenu::tellShown() {
+    emit listShown(CountWordLines(linesOnView()), CountWordLines(m_found));
+}
+
+QStringList ResultOrderMenu::linesOnView() const {
+    return FilteredResultLines(OrderedResultLines(m_found, m_order), m_filter);
+}
+
 bool ResultOrderMenu::boxShowsList() const {
-    return !m_found.isEmpty() &&
-           m_box->toPlainText() == listText(OrderedResultLines(m_found, m_order));
+    return !m_found.isEmpty() && m_box->toPlainText() == listText(linesOnView());
 }
 
 void ResultOrderMenu::showLines() {
-    m_box->setPlainText(listText(OrderedResultLines(m_found, m_order)));
+    const QStringList lines = linesOnView();
+    m_box->setPlainText(listText(lines));
     QTextCursor cursor = m_box->textCursor();
     cursor.setPosition(0);
     m_box->setTextCursor(cursor);
     m_box->ensureCursorVisible();
+    emit listShown(CountWordLines(lines), CountWordLines(m_found));
 }
 
 void ResultOrderMenu::describe() {
@@ -137,7 +154,8 @@ void ResultOrderMenu::describe() {
     for (const OrderItem& item : OrderItems)
         shortcuts.append(QString::fromUtf8(item.shortcut) + u' ' + QString::fromUtf8(item.spoken));
     m_box->setAccessibleDescription(
-        QStringLiteral("Listed %1. %2. Order: %3. Ctrl+F finds text in the list.")
+        QStringLiteral("Listed %1. %2. Order: %3. Ctrl+F finds text in the list, Ctrl+L "
+                       "filters its words.")
             .arg(QString::fromUtf8(itemOf(m_order).spoken), m_baseDescription,
                  shortcuts.join(u", ")));
 }

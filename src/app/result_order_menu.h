@@ -5,6 +5,7 @@
 // gives it back exactly. The choice is kept in the player's settings file and read at the
 // next start; a screen reader hears it through the box's description, which names it.
 
+#include "search/result_filter.h"
 #include "search/result_order.h"
 
 #include <QObject>
@@ -36,12 +37,22 @@ public:
     void showFound(const QStringList& foundLines);
     // The list goes with its player: a re-order shows nothing of it again.
     void forgetList();
+    // Shows the list's words that the filter keeps, in the order chosen, every key's line
+    // kept; the list itself stays whole.
+    void setFilter(const ResultFilter& filter);
+    // Tells listShown() for the list on view as it stands.
+    void tellShown();
     // An order is chosen only while gate() says so; otherwise the choice told stays.
     void setGate(std::function<bool()> gate) { m_gate = std::move(gate); }
     QAction* action(ResultOrder order) const;
 
+signals:
+    // The list was shown again: the words on view, of the words found.
+    void listShown(int shown, int total);
+
 private:
     void showMenu(const QPoint& at);
+    QStringList linesOnView() const;
     void showLines();
     void describe();
     // What the box shows of the list: exactly its lines in the order chosen, or something
@@ -52,6 +63,7 @@ private:
     QString m_baseDescription;
     // The last search's list, as found, until its player goes.
     QStringList m_found;
+    ResultFilter m_filter;
     std::function<bool()> m_gate;
     ResultOrder m_order = ResultOrder::Found;
     QActionGroup* m_group;

@@ -2,6 +2,7 @@
 // three orders and their shortcuts, the order kept in the settings file across a restart,
 // playing a word from a re-ordered list, and finding text without changing the list.
 
+#include "app/filter_bar.h"
 #include "app/find_bar.h"
 #include "app/form1.h"
 #include "app/result_order_menu.h"
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -68,6 +70,7 @@ struct Window {
     }
 
     lexitile::FindBar* findBar() const { return form->findChild<lexitile::FindBar*>(); }
+    lexitile::FilterBar* filterBar() const { return form->findChild<lexitile::FilterBar*>(); }
 };
 
 QString keptOrder(const QString& configFolder) {
@@ -178,13 +181,15 @@ private slots:
         QStringList shown;
         for (QAction* action : ui(*w.form).resultBox->actions())
             shown << action->text() + " " + action->shortcut().toString();
-        QCOMPARE(shown, (QStringList{"&Find… Ctrl+F", "&As found Ctrl+1",
-                                     "&Highest score first Ctrl+2", "A to &Z Ctrl+3"}));
+        QCOMPARE(shown,
+                 (QStringList{"&Find… Ctrl+F", "&As found Ctrl+1", "&Highest score first Ctrl+2",
+                              "A to &Z Ctrl+3", "Fi&lter… Ctrl+L"}));
         QCOMPARE(ui(*w.form).resultBox->contextMenuPolicy(), Qt::CustomContextMenu);
         QCOMPARE(w.description(),
                  QString("Listed as found. Click a word, or move to its line and press Enter, "
                          "to take its tiles off the rack. Order: Ctrl+1 as found, Ctrl+2 highest "
-                         "score first, Ctrl+3 A to Z. Ctrl+F finds text in the list."));
+                         "score first, Ctrl+3 A to Z. Ctrl+F finds text in the list, Ctrl+L "
+                         "filters its words."));
     }
 
     void theOrderIsKeptAcrossARestart() {
@@ -304,6 +309,67 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), ui(*w.form).resultBox);
         QTest::keyClick(ui(*w.form).resultBox, Qt::Key_Return);
         QCOMPARE(ui(*w.form).rackBox->text(), QString("TIC"));
+        QCOMPARE(w.results(), Found);
+    }
+
+    // The filter bar shows some of the list's words, every key's line kept; the list itself
+    // stays whole, a word from the filtered list plays, and the order applies within.
+    void filterBarShowsTheWordsItKeeps() {
+        Window w(m_listPath);
+        w.search();
+        lexitile::TMemo* box = ui(*w.form).resultBox;
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_L, Qt::ControlModifier);
+        lexitile::FilterBar* bar = w.filterBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(QApplication::focusWidget(), bar->patternField());
+        QCOMPARE(bar->status(), QString("Showing all 6 words"));
+        QVERIFY(bar->geometry().top() > box->geometry().bottom());
+
+        QTest::keyClicks(bar->patternField(), "?a*");
+        QCOMPARE(w.results(), QString("== 1A3 ==\nTAXI (11)\nCAT (5)\n== 000 ==\nTA (2)\n"));
+        QCOMPARE(bar->status(), QString("Showing 3 of 6 words"));
+        QCOMPARE(bar->patternField()->accessibleDescription(), QString("Showing 3 of 6 words"));
+        QTest::keyClick(bar->patternField(), Qt::Key_1); // no pattern holds a digit
+        QCOMPARE(bar->patternField()->text(), QString("?a*"));
+        QCOMPARE(bar->status(), QString("A pattern holds letters, ? and * only"));
+        bar->fewestField()->setValue(3);
+        QCOMPARE(w.results(), QString("== 1A3 ==\nTAXI (11)\nCAT (5)\n== 000 ==\n"));
+        QCOMPARE(bar->status(), QString("Showing 2 of 6 words"));
+
+        // The fields as a whole: two letters holding an A, highest score first.
+        bar->patternField()->clear();
+        bar->fewestField()->setValue(2);
+        bar->mostField()->setValue(2);
+        QTest::keyClicks(bar->holdingField(), "A");
+        QCOMPARE(w.results(), QString("== 1A3 ==\n== 000 ==\nTA (2)\nAT (2)\nAX (9)\n"));
+        w.orderAction("Highest score first")->trigger();
+        QCOMPARE(w.results(), QString("== 1A3 ==\n== 000 ==\nAX (9)\nTA (2)\nAT (2)\n"));
+        QCOMPARE(bar->status(), QString("Showing 3 of 6 words"));
+        w.clickResultLine(2); // AX (9), under 000
+        QCOMPARE(ui(*w.form).rackBox->text(), QString("TIC"));
+
+        // Escape shows the whole list again, in the order chosen.
+        bar->holdingField()->setFocus();
+        QTest::keyClick(bar->holdingField(), Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(w.results(), Score);
+        QCOMPARE(QApplication::focusWidget(), box);
+    }
+
+    // The filters go with their player, as the list does.
+    void filtersGoWithTheirPlayer() {
+        Window w(m_listPath);
+        w.search();
+        ui(*w.form).resultBox->setFocus();
+        QTest::keyClick(ui(*w.form).resultBox, Qt::Key_L, Qt::ControlModifier);
+        QTest::keyClicks(w.filterBar()->patternField(), "t*");
+        QCOMPARE(w.results(), QString("== 1A3 ==\nTAXI (11)\n== 000 ==\nTA (2)\n"));
+        ui(*w.form).playerButtons[1]->click();
+        QVERIFY(!w.filterBar()->isVisible());
+        QCOMPARE(w.filterBar()->patternField()->text(), QString());
+        QCOMPARE(w.results(), QString());
+        w.search();
         QCOMPARE(w.results(), Found);
     }
 };

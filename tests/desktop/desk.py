@@ -588,7 +588,7 @@ class Program:
             self.keyup(key)
 
     def type(self, text):
-        names = {" ": "space", ".": "period"}
+        names = {" ": "space", ".": "period", "?": "question", "*": "asterisk"}
         for c in text:
             self.key(names.get(c, "shift+" + c if c.isupper() else c))
 
