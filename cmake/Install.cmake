@@ -30,9 +30,8 @@ foreach(program IN LISTS lexitile_programs)
 endforeach()
 
 install(TARGETS ${lexitile_programs} RUNTIME DESTINATION ${LEXITILE_INSTALL_PKGDIR})
-# The guide shows its picture of the window from the folder it is read in.
-install(FILES ${CMAKE_SOURCE_DIR}/data/Allwords.txt ${CMAKE_SOURCE_DIR}/docs/guide.html
-              ${CMAKE_SOURCE_DIR}/docs/window.png
+# The guide shows its pictures from the folder it is read in.
+install(FILES ${CMAKE_SOURCE_DIR}/data/Allwords.txt ${LEXITILE_GUIDE_PATHS}
         DESTINATION ${LEXITILE_INSTALL_SHAREDIR})
 
 # lexitile_install_link(FROM_DIR NAME TO_DIR TARGET_NAME): installs FROM_DIR/NAME as a
@@ -52,11 +51,11 @@ foreach(program IN LISTS lexitile_programs)
     lexitile_install_link(${LEXITILE_INSTALL_GAMESDIR} ${command_name}
                           ${LEXITILE_INSTALL_PKGDIR} ${program})
 endforeach()
-foreach(file IN ITEMS Allwords.txt guide.html window.png)
+foreach(file IN ITEMS Allwords.txt ${LEXITILE_GUIDE_FILES})
     lexitile_install_link(${LEXITILE_INSTALL_PKGDIR} ${file} ${LEXITILE_INSTALL_SHAREDIR} ${file})
 endforeach()
 # The guide is read where the documentation is looked for too, without a second copy.
-foreach(file IN ITEMS guide.html window.png)
+foreach(file IN ITEMS ${LEXITILE_GUIDE_FILES})
     lexitile_install_link(${LEXITILE_INSTALL_DOCDIR} ${file} ${LEXITILE_INSTALL_SHAREDIR} ${file})
 endforeach()
 

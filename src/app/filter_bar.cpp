@@ -52,6 +52,7 @@ FilterBar::FilterBar(QPlainTextEdit* box, QWidget* above)
       m_filterAction(new QAction(QStringLiteral("Fi&lter…"), this)) {
     setAutoFillBackground(true);
     setFont(box->font());
+    setAccessibleName(QStringLiteral("Filters"));
     m_close->setText(QStringLiteral("\u00D7"));
     m_close->setAccessibleName(QStringLiteral("Close the filters"));
     m_close->setToolTip(QStringLiteral("Escape: the whole list again"));

@@ -92,6 +92,14 @@ void TestPackage::layout_data() {
                            << "" << SourceDir + "/docs/guide.html" << false;
     QTest::newRow("guide's picture") << ShareDir + "/window.png"
                                      << "" << SourceDir + "/docs/window.png" << false;
+    for (const char* picture : {"filter-bar.png", "resume-bar.png"}) {
+        QTest::addRow("guide's %s", picture) << ShareDir + "/" + picture << ""
+                                             << SourceDir + "/docs/" + picture << false;
+        QTest::addRow("%s beside the programs", picture)
+            << PkgDir + "/" + picture << ShareDir + "/" + picture << "" << false;
+        QTest::addRow("%s in doc", picture)
+            << doc + picture << ShareDir + "/" + picture << "" << false;
+    }
     // The programs find both beside them, through links rather than second copies.
     QTest::newRow("word list beside the programs")
         << PkgDir + "/Allwords.txt" << ShareDir + "/Allwords.txt"
