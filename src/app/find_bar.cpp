@@ -1,11 +1,14 @@
 #include "app/find_bar.h"
 
+#include "app/rack_accessible.h"
+
 #include <QAction>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
@@ -39,6 +42,7 @@ FindBar::FindBar(QPlainTextEdit* box)
       m_status(new QLabel(this)), m_findAction(new QAction(QStringLiteral("&Find…"), this)) {
     setAutoFillBackground(true);
     setFont(box->font());
+    ReadAsOneRun(m_field); // its last letter too
     m_field->setAccessibleName(QStringLiteral("Find in the results"));
     m_field->setPlaceholderText(QStringLiteral("Find"));
     m_field->installEventFilter(this);
@@ -125,12 +129,28 @@ bool FindBar::findFrom(int position, bool backwards) {
     }
     if (found.isNull()) {
         showStatus(QStringLiteral("Not found: %1").arg(text));
+        emit told(m_status->text());
         return false;
     }
     m_box->setTextCursor(found);
     m_box->ensureCursorVisible();
     showStatus(status);
+    emit told(status.isEmpty() ? whereFound(found)
+                               : status + QStringLiteral(". ") + whereFound(found));
     return true;
+}
+
+QString FindBar::whereFound(const QTextCursor& found) const {
+    const QTextDocument* document = m_box->document();
+    // Every line of the list ends in a line break: the empty line after the last is none.
+    int lines = document->blockCount();
+    if (lines > 1 && document->lastBlock().text().isEmpty())
+        --lines;
+    const QTextBlock block = document->findBlock(found.selectionStart());
+    return QStringLiteral("%1, line %2 of %3")
+        .arg(block.text().trimmed())
+        .arg(block.blockNumber() + 1)
+        .arg(lines);
 }
 
 void FindBar::showStatus(const QString& text) {

@@ -22,6 +22,7 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -127,8 +128,10 @@ TForm1::TForm1(const QString& wordListPath, QWidget* parent)
     const auto takesInput = [this] { return m_game.takesInput(); };
     m_findBar = new FindBar(m_resultBox);
     m_findBar->setGate(takesInput);
+    connect(m_findBar, &FindBar::told, this, &TForm1::announce);
     m_resultOrder = new ResultOrderMenu(m_resultBox);
     m_resultOrder->setGate(takesInput);
+    connect(m_resultOrder, &ResultOrderMenu::told, this, &TForm1::announce);
     FormCreate();
 }
 
@@ -152,9 +155,27 @@ void TForm1::startLoadingWordList() {
 WordIndexLoad TForm1::finishLoadingWordList() {
     LoadProgressWindow progress(m_wordListPath);
     const ProgressReport show = progress.report();
-    while (m_pendingLoad.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout)
-        show(m_loadDone.load());
+    // A load deferred for want of a thread runs in get(), below.
+    const auto ready = [this] {
+        return m_pendingLoad.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
+    };
+    if (!ready()) {
+        // The wait runs an event loop of its own, so that a screen reader's questions about
+        // the progress window are answered as they come, not between polls; input waits.
+        QEventLoop waiting;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, &waiting, [&] {
+            if (ready())
+                waiting.quit();
+            else
+                show(m_loadDone.load());
+        });
+        poll.start();
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     WordIndexLoad load = m_pendingLoad.get();
+    m_loadWasShown = load.ok && progress.window() != nullptr;
     // A new index is written to the cache folder while the window shows; the window
     // waits for the write only as it closes.
     const std::function<void()> keep = std::exchange(load.keep, [] {});
@@ -399,9 +420,7 @@ void TForm1::nameControls() {
         {m_playerButtons[2], "Player 3", ""},
         {m_playerButtons[3], "Player 4", ""},
         {m_nextPlayerButton, "Select next player", "Hides the rack and hands the turn on"},
-        {m_rackBox, "Rack",
-         "Your tiles: letters, a space for a blank, a dot for an empty slot. "
-         "Double-click or press Ctrl+D to draw tiles up to seven; Ctrl+T tells the time left"},
+        {m_rackBox, "Rack", ""}, // described with its tiles: describeRack
         {m_playerHelp, "Player help", ""},
         {m_rackGrid, "Rack tiles", "Your tiles with their values"},
         {m_waitBox, "Please wait", "The turn is being handed on"},
@@ -637,8 +656,9 @@ void TForm1::FormCreate() {
         return;
     }
 
-    ResetBtnClick();
-    m_playerCountItems->button(1)->setChecked(true); // two players: runs NbrPlayersGrpClick
+    // Two players on a fresh board, told to no one: the window is not up yet.
+    m_game.reset();
+    m_game.setPlayerCount(2);
     m_game.reset();
     // The clock has not been started: it is stopped, its label hidden.
 }
@@ -646,6 +666,9 @@ void TForm1::FormCreate() {
 void TForm1::FormActivate() {
     if (m_game.firstActivation())
         focusRack();
+    // A start slow enough to show the load's progress is told to have ended.
+    if (m_loadWasShown)
+        announceLoaded();
 }
 
 void TForm1::StaticText1Click() {
@@ -653,7 +676,8 @@ void TForm1::StaticText1Click() {
 }
 
 void TForm1::ResetBtnClick() {
-    m_game.reset(); // the result list goes with the player shown before
+    if (m_game.reset()) // the result list goes with the player shown before
+        announceNewGame();
 }
 
 // ---- drawing the game ----
@@ -670,6 +694,7 @@ void TForm1::showGame() {
     }
 
     showRackText(m_game.rackBoxText());
+    describeRack();
     const auto& rackCells = m_game.rackCells();
     for (int col = 0; col < RackSize; ++col)
         m_rackGrid->setCell(col, 0, rackCells[static_cast<std::size_t>(col)]);

@@ -8,7 +8,8 @@
 // form1.cpp          building the window, start-up, drawing the game, the board reset
 // form1_search.cpp   the key box, "Search for words" and playing a found word
 // form1_players.cpp  the rack, the tile pool, players and hand-over, the turn clock
-// form1_speech.cpp   the keys that draw tiles and tell the time, and what screen readers hear
+// form1_speech.cpp   the keys that draw tiles, tell the time and open menus, and what screen
+//                    readers hear
 
 #include "game/game.h"
 #include "game/rack.h"
@@ -139,8 +140,14 @@ private:
     void connectSpokenKeys();
     void announce(const QString& text);
     void announceClock();
+    void announceLoaded(); // the word list loaded, with its number of words
     // What just happened, if anything to say, then the rack's tiles.
     void announceRack(const QString& what = QString());
+    // A board reset: for how many players, whose turn it is and the (empty) rack.
+    void announceNewGame();
+    // The rack box's description: its tiles one by one, as the notices tell them, then its
+    // use. Read on focus after the box's text, which a screen reader says as one word.
+    void describeRack();
 
     // form1_players.cpp
     void focusRack(); // the program hands the rack box the focus, ready for typing
@@ -190,6 +197,7 @@ private:
     std::future<void> m_keeping; // a new index being written to the cache folder
     bool m_startupAborted = false;
     bool m_activatedOnce = false;
+    bool m_loadWasShown = false; // the load took long enough to show its progress
     // What the window last drew of the game, to tell what changed.
     quint64 m_shownTurn = 0;
     GamePhase m_shownPhase = GamePhase::NoPlayer;
