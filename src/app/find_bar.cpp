@@ -41,7 +41,6 @@ FindBar::FindBar(QPlainTextEdit* box)
                         QStringLiteral("Escape"))),
       m_status(new QLabel(this)), m_findAction(new QAction(QStringLiteral("&Find…"), this)) {
     setAutoFillBackground(true);
-    setFont(box->font());
     ReadAsOneRun(m_field); // its last letter too
     m_field->setAccessibleName(QStringLiteral("Find in the results"));
     m_field->setPlaceholderText(QStringLiteral("Find"));
@@ -66,6 +65,9 @@ FindBar::FindBar(QPlainTextEdit* box)
     connect(m_previous, &QToolButton::clicked, this, [this] { findNext(true); });
     connect(m_close, &QToolButton::clicked, this, &FindBar::close);
 
+    // The bar follows the box when the window is laid out anew for another screen.
+    m_box->installEventFilter(this);
+
     m_findAction->setShortcut(QKeySequence::Find);
     m_findAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(m_findAction, &QAction::triggered, this, &FindBar::open);
@@ -73,6 +75,7 @@ FindBar::FindBar(QPlainTextEdit* box)
 }
 
 void FindBar::placeBesideBox() {
+    setFont(m_box->font());
     const QRect box = m_box->geometry();
     const int height = sizeHint().height();
     setGeometry(box.left(), box.bottom() + 3, box.width(), height);
@@ -159,6 +162,13 @@ void FindBar::showStatus(const QString& text) {
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_box) {
+        const QEvent::Type type = event->type();
+        if (isVisible() &&
+            (type == QEvent::Move || type == QEvent::Resize || type == QEvent::FontChange))
+            placeBesideBox();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched != m_field || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

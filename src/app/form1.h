@@ -6,6 +6,7 @@
 // the window's, and goes with that player.
 //
 // form1.cpp          building the window, start-up, drawing the game, the board reset
+// form1_screen.cpp   fitting the window to its screen, and again when the screen changes
 // form1_search.cpp   the key box, "Search for words" and playing a found word
 // form1_players.cpp  the rack, the tile pool, players and hand-over, the turn clock
 // form1_speech.cpp   the keys that draw tiles, tell the time and open menus, and what screen
@@ -104,9 +105,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // form1.cpp
+    // form1_screen.cpp: the window fitted to its screen
+    // How far the design scales on this screen: its density, shrunk where the window with
+    // its frame would not fit the free area.
     void fitToScreen(const QScreen* screen);
+    // The window at the design's size for that scale.
+    void sizeToDesign();
+    // Fitted again when its screen changes, or its size, free area or density, and once the
+    // real frame is known: laid out anew where the scale changed, and moved back inside the
+    // free area where the frame is not inside it.
+    void refitToScreen();
+    void watchScreens(); // follows the window's screen, and the changes of that screen
+    void watchScreen(QScreen* screen);
+    void refitSoon();
+    QSize frameSize() const; // the frame around the client area, or its allowance
+
+    // form1.cpp
     void buildControls();
+    void placeControls(); // every control's place and font, from the design and the scale
     void applyHelpTexts();
     void nameControls();
     void connectHandlers();
@@ -210,6 +226,8 @@ private:
     double m_fit = 1.0;                        // how far the design shrank to fit the screen
     mutable std::map<int, qreal> m_fontPoints; // fontPoints' answers, by design size
     QSize m_frameAllowance;                    // a window frame's size before the real one is known
+    bool m_frameKnown = false;                 // shown and framed: frameGeometry() is the real one
+    QPointer<QScreen> m_watchedScreen;
 };
 
 } // namespace lexitile
