@@ -180,16 +180,19 @@ class Screen:
     windows on it; whether its size can change while the program runs (a nested X server,
     Xephyr, whose size xrandr sets: Xvfb's cannot change)."""
 
-    def __init__(self, width=1280, height=900, dpi=96, window_manager=False, resizable=False):
+    def __init__(self, width=1280, height=900, dpi=96, window_manager=False, resizable=False,
+                 beside=None):
         self.width, self.height, self.dpi = width, height, dpi
-        self.window_manager, self.resizable = window_manager, resizable
+        self.window_manager, self.resizable = window_manager, resizable or beside is not None
+        self.beside = beside  # (width, height) of a second screen to its right, if any
 
     def __eq__(self, other):
         return vars(self) == vars(other)
 
     def __repr__(self):
         extras = (" under a window manager" if self.window_manager else "") + \
-            (", resizable" if self.resizable else "")
+            (", resizable" if self.resizable else "") + \
+            (f", {self.beside[0]}x{self.beside[1]} beside it" if self.beside else "")
         return f"{self.width}x{self.height} at {self.dpi} dpi{extras}"
 
 
@@ -223,9 +226,12 @@ class Desktop:
             # Xephyr's window on a host screen large enough for every size it is set to.
             host = self._start_server(["Xvfb", "-screen", "0", "2000x1400x24", "-nolisten",
                                        "tcp", "-noreset"])
+            second = ["-screen", "%dx%d" % self.screen.beside, "+xinerama"] \
+                if self.screen.beside else ["-resizeable"]
             display = self._start_server(
-                ["Xephyr", "-screen", size, "-resizeable", "-dpi", "96", "-nolisten", "tcp",
-                 "-noreset"], env=dict(os.environ, DISPLAY=host))
+                ["Xephyr", "-screen", size] + second + ["-dpi", "96", "-nolisten", "tcp",
+                                                        "-noreset"],
+                env=dict(os.environ, DISPLAY=host))
         else:
             display = self._start_server(["Xvfb", "-screen", "0", size + "x24", "-dpi", "96",
                                           "-nolisten", "tcp", "-noreset"])
@@ -267,6 +273,12 @@ class Desktop:
         if self.screen.dpi != 96:
             # Qt takes its logical density from Xft.dpi, as a desktop's scaling setting sets it.
             self.set_dpi(self.screen.dpi)
+        if self.screen.beside:
+            # Qt finds screens as RandR monitors: the second one is named to it as one.
+            w, h = self.screen.beside
+            subprocess.run(["xrandr", "--setmonitor", "beside",
+                            f"{w}/{w // 4}x{h}/{h // 4}+{self.screen.width}+0", "none"],
+                           env=self.env, check=True, capture_output=True, timeout=10)
         if self.screen.window_manager:
             # Metacity with its own default theme (no desktop settings), whose frame is 42
             # pixels high and 10 wide; off the accessibility bus, as it is not under test.
@@ -287,7 +299,8 @@ class Desktop:
         check(self.screen.resizable, "this desktop's screen cannot change size")
         subprocess.run(["xrandr", "-s", f"{width}x{height}"], env=self.env, check=True,
                        capture_output=True, timeout=10)
-        self.screen = Screen(width, height, self.screen.dpi, self.screen.window_manager, True)
+        self.screen = Screen(width, height, self.screen.dpi, self.screen.window_manager, True,
+                             self.screen.beside)
 
     def stop(self):
         self.processes.stop_all()
@@ -786,11 +799,11 @@ def main(namespace):
     sys.exit(1 if failures else 0)
 
 
-def on_screen(width, height, dpi, window_manager=False, resizable=False):
+def on_screen(width, height, dpi, window_manager=False, resizable=False, beside=None):
     """Runs a case on a desktop whose screen has this size and density, with a window
-    manager or a screen whose size can change if asked."""
+    manager, a screen whose size can change, or a second screen to its right if asked."""
     def mark(fn):
-        fn.screen = Screen(width, height, dpi, window_manager, resizable)
+        fn.screen = Screen(width, height, dpi, window_manager, resizable, beside)
         return fn
     return mark
 

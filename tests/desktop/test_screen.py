@@ -165,6 +165,29 @@ def case_the_window_is_fitted_again_when_the_screen_changes(run):
     problems.raise_any()
 
 
+@desk.on_screen(1280, 1024, 96, beside=(800, 600))
+def case_the_window_is_fitted_to_the_screen_it_moves_to(run):
+    program = run.program().start()
+    check(inside(window_box(program), (0, 0, 1280, 1024)),
+          f"the window {window_box(program)} is not on the screen it opened on")
+    problems = desk.Problems()
+    for area, to in (((1280, 0, 800, 600), (1300, 50)), ((0, 0, 1280, 1024), (100, 100))):
+        def fitted(area=area, to=to):
+            program.desktop.xdotool("windowmove", program.window_id, str(to[0]), str(to[1]))
+            desk.wait_until(lambda: inside(window_box(program), area), 5, 0.1,
+                            f"the window {window_box(program)} inside {area}")
+            program.settle(0.5)
+            run.save(program.screenshot(), f"on-{area[2]}x{area[3]}")
+            check_controls_inside(program, area)
+            window = window_box(program)
+            if area[2] < 918 + 16:
+                check(window[2] >= 0.9 * area[2], f"the window {window} shrank too far")
+            else:
+                check_equal(window[2:], (918, 605), f"the window's size back on {area}")
+        problems.row(f"the window moved to the screen at {area}", fitted)
+    problems.raise_any()
+
+
 @desk.on_screen(1024, 768, 120)
 def case_xga_at_the_design_density(run):
     program = run.program().start()
