@@ -140,8 +140,8 @@ CHANGES = [
     ("type:cat space type:e", [], []),
     # Read on focus tile by tile, the blank in its place; the text stays the rack.
     ("shift+Tab Tab", [r"Rack text", r"\| CAT E\.", r"Rack: C A T blank E, 2 empty slots"], []),
-    ("shift+F10", [], []),
-    ("Down", [r"(Undo|Redo|Cut|Copy|Paste|Delete|Select All)\b"], [r"Rack text"]),
+    # Shift+F10 opens the rack's menu on its first item that can be chosen.
+    ("shift+F10", [r"(Undo|Redo|Cut|Copy|Paste|Delete|Select All)\b"], [r"Rack text"]),
     ("Escape", [r"Rack text"], []),
     ("Tab Tab Tab Tab Tab", [r"Search for words push button"], []),
     ("space", [r"Found \d+ words"], []),
@@ -159,9 +159,12 @@ CHANGES = [
     ("ctrl+2", [r"notification Listed highest score first"], []),
     ("ctrl+3", [r"notification Listed A to Z"], []),
     ("ctrl+1", [r"notification Listed as found"], []),
-    # The result box's own menu, by Shift+F10: past the editing items, its orders.
-    ("shift+F10", [], []),
-    ("Down Down", [r"As found checked"], []),
+    # The result box's own menu, by Shift+F10 and by the Menu key: past the editing items,
+    # its orders.
+    ("shift+F10", [r"Select All"], []),
+    ("Down", [r"As found checked"], []),
+    ("Escape", [r"Search results text"], []),
+    ("Menu", [r"Select All"], []),
     ("Escape", [r"Search results text"], []),
     ("shift+Tab shift+Tab", [r"Reset the board push button"], []),
     ("space", [r"notification New game for 2 players\. Player 1\. Rack empty"], []),
