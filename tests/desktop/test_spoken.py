@@ -20,6 +20,23 @@ SCRIPT = os.path.join(HERE, "orca_desktop.sh")
 NEEDED = ("orca", "metacity", "speech-dispatcher", "Xvfb", "xdotool", "dbus-daemon")
 
 
+# How long a case waits for another Orca of this user to end.
+ORCA_WAIT_SECONDS = 120
+
+
+def other_orca_running():
+    return subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                          capture_output=True).returncode == 0
+
+
+def read_file(path):
+    try:
+        with open(path, errors="replace") as text:
+            return text.read()
+    except OSError:
+        return ""
+
+
 class Orca:
     """Orca, the program and their desktop, brought up by orca_desktop.sh."""
 
@@ -30,8 +47,20 @@ class Orca:
             out.write("".join(w + "\n" for w in words))
         words = word_file
         env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
-        started = subprocess.run(["bash", SCRIPT, "start", folder, executable, "--words", words],
-                                 env=env, capture_output=True, text=True, timeout=90)
+        # Orca runs once per user, and refuses to start while another Orca of the user runs,
+        # on any display (another test run's, say): it is started once none is left.
+        deadline = time.monotonic() + ORCA_WAIT_SECONDS
+        while True:
+            while other_orca_running() and time.monotonic() < deadline:
+                time.sleep(1)
+            started = subprocess.run(["bash", SCRIPT, "start", folder, executable, "--words",
+                                      words], env=env, capture_output=True, text=True,
+                                     timeout=90)
+            refused = "Another screen reader" in read_file(os.path.join(folder, "orca.out"))
+            if not refused or time.monotonic() > deadline:
+                break
+            subprocess.run(["bash", SCRIPT, "stop", folder], capture_output=True, timeout=60)
+        desk.check(not refused, "Orca would not start: another Orca of this user kept running")
         found = re.search(r"DISPLAY=(:\d+)", started.stdout)
         desk.check(started.returncode == 0 and found,
                    f"the desktop did not come up: {started.stdout} {started.stderr}")
