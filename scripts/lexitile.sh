@@ -16,8 +16,9 @@ run_packages=(qt6-qpa-plugins dpkg-dev file)
 virtual_screen_packages=(xvfb xauth)
 test_packages=(clang libclang-rt-14-dev appstream desktop-file-utils)
 test_packages+=("${virtual_screen_packages[@]}" xdotool x11-xserver-utils x11-utils imagemagick dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 qt6ct)
-# A screen whose size changes while the window is up: a nested X server.
-test_packages+=(xserver-xephyr)
+# A screen whose size changes while the window is up: a nested X server; a desktop whose
+# density changes: a settings daemon.
+test_packages+=(xserver-xephyr xsettingsd)
 test_packages+=(lintian)
 # The rack tests offer X selections and switch keyboard layouts as another program would.
 test_packages+=(xclip x11-xkb-utils)

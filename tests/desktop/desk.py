@@ -181,10 +181,13 @@ class Screen:
     Xephyr, whose size xrandr sets: Xvfb's cannot change)."""
 
     def __init__(self, width=1280, height=900, dpi=96, window_manager=False, resizable=False,
-                 beside=None):
+                 beside=None, settings_daemon=False):
         self.width, self.height, self.dpi = width, height, dpi
         self.window_manager, self.resizable = window_manager, resizable or beside is not None
         self.beside = beside  # (width, height) of a second screen to its right, if any
+        # A desktop settings daemon (xsettingsd), by which the density changes at run time,
+        # as a desktop's scaling setting changes it.
+        self.settings_daemon = settings_daemon
 
     def __eq__(self, other):
         return vars(self) == vars(other)
@@ -273,6 +276,13 @@ class Desktop:
         if self.screen.dpi != 96:
             # Qt takes its logical density from Xft.dpi, as a desktop's scaling setting sets it.
             self.set_dpi(self.screen.dpi)
+        if self.screen.settings_daemon:
+            self._settings = os.path.join(self.root, "xsettingsd.conf")
+            self._write_settings(self.screen.dpi)
+            self._settings_daemon = self.processes.start(
+                ["xsettingsd", "-c", self._settings], env=self.env,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(0.3)
         if self.screen.beside:
             # Qt finds screens as RandR monitors: the second one is named to it as one.
             w, h = self.screen.beside
@@ -290,6 +300,16 @@ class Desktop:
                 ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
                 capture_output=True, text=True, timeout=10).stdout, 10, 0.1, "the window manager")
 
+    def _write_settings(self, dpi):
+        with open(self._settings, "w") as out:
+            out.write(f"Xft/DPI {dpi * 1024}\n")  # in 1024ths of a dot per inch
+
+    def change_desktop_dpi(self, dpi):
+        """The desktop's density changed in its settings while programs run."""
+        check(self.screen.settings_daemon, "this desktop has no settings daemon")
+        self._write_settings(dpi)
+        os.kill(self._settings_daemon.pid, signal.SIGHUP)  # it reads its file again
+
     def set_dpi(self, dpi):
         subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {dpi}\n", text=True,
                        env=self.env, check=True, timeout=10)
@@ -300,7 +320,7 @@ class Desktop:
         subprocess.run(["xrandr", "-s", f"{width}x{height}"], env=self.env, check=True,
                        capture_output=True, timeout=10)
         self.screen = Screen(width, height, self.screen.dpi, self.screen.window_manager, True,
-                             self.screen.beside)
+                             self.screen.beside, self.screen.settings_daemon)
 
     def stop(self):
         self.processes.stop_all()
@@ -733,6 +753,8 @@ def main(namespace):
         tools.append("metacity")
     if any(getattr(fn, "screen", Screen()).resizable for fn in chosen):
         tools.append("Xephyr")
+    if any(getattr(fn, "screen", Screen()).settings_daemon for fn in chosen):
+        tools.append("xsettingsd")
     missing = [tool for tool in tools if shutil.which(tool) is None]
     missing += [path for path in (AT_SPI_BUS_LAUNCHER, AT_SPI_REGISTRY) if not os.path.exists(path)]
     try:
@@ -799,11 +821,14 @@ def main(namespace):
     sys.exit(1 if failures else 0)
 
 
-def on_screen(width, height, dpi, window_manager=False, resizable=False, beside=None):
+def on_screen(width, height, dpi, window_manager=False, resizable=False, beside=None,
+              settings_daemon=False):
     """Runs a case on a desktop whose screen has this size and density, with a window
-    manager, a screen whose size can change, or a second screen to its right if asked."""
+    manager, a screen whose size can change, a second screen to its right or a settings
+    daemon if asked."""
     def mark(fn):
-        fn.screen = Screen(width, height, dpi, window_manager, resizable, beside)
+        fn.screen = Screen(width, height, dpi, window_manager, resizable, beside,
+                           settings_daemon)
         return fn
     return mark
 

@@ -188,6 +188,21 @@ def case_the_window_is_fitted_to_the_screen_it_moves_to(run):
     problems.raise_any()
 
 
+@desk.on_screen(1280, 1024, 96, settings_daemon=True)
+def case_the_window_is_fitted_again_when_the_density_changes(run):
+    program = run.program().start()
+    check_equal(window_box(program)[2:], (918, 605), "the design's size at 96 dpi")
+    run.desktop.change_desktop_dpi(144)
+    # 1148 x 756 design pixels at 144 of the design's 120 pixels per inch, shrunk to the
+    # screen's width.
+    desk.wait_until(lambda: window_box(program)[2] == 1280, 5, 0.1,
+                    f"the window {window_box(program)} laid out for 144 dpi")
+    program.settle(0.5)
+    screen = desk.Screen(1280, 1024, 144)
+    check_fits(run, program, screen, 30)
+    check_reported_places_take_clicks(program)
+
+
 @desk.on_screen(1024, 768, 120)
 def case_xga_at_the_design_density(run):
     program = run.program().start()
