@@ -8,7 +8,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-                libgl-dev libbenchmark-dev libxxhash-dev fonts-liberation fontconfig)
+                libgl-dev libbenchmark-dev libxxhash-dev libxcb1-dev fonts-liberation fontconfig)
 # The Debian package is made from the release build (README, "Installing"): cpack needs
 # dpkg-dev and file, and "man lexitile" on the installed package man-db, which a minimal
 # Debian lacks.
@@ -16,7 +16,10 @@ run_packages=(qt6-qpa-plugins dpkg-dev file man-db)
 # Without a display the window opens only under xvfb-run, which these provide.
 virtual_screen_packages=(xvfb xauth)
 test_packages=(clang libclang-rt-14-dev appstream desktop-file-utils)
-test_packages+=("${virtual_screen_packages[@]}" xdotool x11-xserver-utils imagemagick dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 qt6ct)
+test_packages+=("${virtual_screen_packages[@]}" xdotool x11-xserver-utils x11-utils imagemagick dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 qt6ct)
+# A screen whose size changes while the window is up: a nested X server; a desktop whose
+# density changes: a settings daemon.
+test_packages+=(xserver-xephyr xsettingsd)
 test_packages+=(lintian)
 # The rack tests offer X selections and switch keyboard layouts as another program would.
 test_packages+=(xclip x11-xkb-utils)

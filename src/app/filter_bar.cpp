@@ -105,6 +105,7 @@ ResultFilter FilterBar::filter() const {
 }
 
 void FilterBar::placeBelowBox() {
+    setFont(m_box->font()); // as the list's, whatever the window's scale now
     // Below the list, and below the find bar when it shows; as wide as the help below.
     const QRect box = m_box->geometry();
     const int top =

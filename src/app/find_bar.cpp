@@ -1,11 +1,14 @@
 #include "app/find_bar.h"
 
+#include "app/rack_accessible.h"
+
 #include <QAction>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
@@ -38,7 +41,7 @@ FindBar::FindBar(QPlainTextEdit* box)
                         QStringLiteral("Escape"))),
       m_status(new QLabel(this)), m_findAction(new QAction(QStringLiteral("&Find…"), this)) {
     setAutoFillBackground(true);
-    setFont(box->font());
+    ReadAsOneRun(m_field); // its last letter too
     m_field->setAccessibleName(QStringLiteral("Find in the results"));
     m_field->setPlaceholderText(QStringLiteral("Find"));
     m_field->installEventFilter(this);
@@ -62,6 +65,9 @@ FindBar::FindBar(QPlainTextEdit* box)
     connect(m_previous, &QToolButton::clicked, this, [this] { findNext(true); });
     connect(m_close, &QToolButton::clicked, this, &FindBar::close);
 
+    // The bar follows the box when the window is laid out anew for another screen.
+    m_box->installEventFilter(this);
+
     m_findAction->setShortcut(QKeySequence::Find);
     m_findAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(m_findAction, &QAction::triggered, this, &FindBar::open);
@@ -69,6 +75,7 @@ FindBar::FindBar(QPlainTextEdit* box)
 }
 
 void FindBar::placeBesideBox() {
+    setFont(m_box->font());
     const QRect box = m_box->geometry();
     const int height = sizeHint().height();
     setGeometry(box.left(), box.bottom() + 3, box.width(), height);
@@ -125,12 +132,28 @@ bool FindBar::findFrom(int position, bool backwards) {
     }
     if (found.isNull()) {
         showStatus(QStringLiteral("Not found: %1").arg(text));
+        emit told(m_status->text());
         return false;
     }
     m_box->setTextCursor(found);
     m_box->ensureCursorVisible();
     showStatus(status);
+    emit told(status.isEmpty() ? whereFound(found)
+                               : status + QStringLiteral(". ") + whereFound(found));
     return true;
+}
+
+QString FindBar::whereFound(const QTextCursor& found) const {
+    const QTextDocument* document = m_box->document();
+    // Every line of the list ends in a line break: the empty line after the last is none.
+    int lines = document->blockCount();
+    if (lines > 1 && document->lastBlock().text().isEmpty())
+        --lines;
+    const QTextBlock block = document->findBlock(found.selectionStart());
+    return QStringLiteral("%1, line %2 of %3")
+        .arg(block.text().trimmed())
+        .arg(block.blockNumber() + 1)
+        .arg(lines);
 }
 
 void FindBar::showStatus(const QString& text) {
@@ -139,6 +162,13 @@ void FindBar::showStatus(const QString& text) {
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_box) {
+        const QEvent::Type type = event->type();
+        if (isVisible() &&
+            (type == QEvent::Move || type == QEvent::Resize || type == QEvent::FontChange))
+            placeBesideBox();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched != m_field || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

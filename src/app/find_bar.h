@@ -16,6 +16,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QTextCursor;
 class QToolButton;
 
 namespace lexitile {
@@ -39,12 +40,19 @@ public:
     QLineEdit* field() const { return m_field; }
     QAction* findAction() const { return m_findAction; }
 
+signals:
+    // What a find came to, to be spoken: "CAT (5), line 3 of 8", with "Wrapped to the
+    // top. " before it after a wrap, or "Not found: QQ".
+    void told(const QString& notice);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool findFrom(int position, bool backwards);
     void showStatus(const QString& text);
+    // The line the match is on, and where it stands in the list.
+    QString whereFound(const QTextCursor& found) const;
     void placeBesideBox();
 
     QPlainTextEdit* m_box;

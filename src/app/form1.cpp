@@ -25,6 +25,7 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -51,10 +52,6 @@
 namespace lexitile {
 namespace {
 
-// Design of the window, in pixels at 120 pixels per inch.
-constexpr int DesignDpi = 120;
-constexpr int DesignClientWidth = 1148;
-constexpr int DesignClientHeight = 756;
 constexpr int DesignLinkHeight = 23;
 constexpr int DesignPanelHeight = DesignClientHeight - DesignLinkHeight;
 // The general help's place in the panel's design; when the panel grows, the help keeps the
@@ -131,8 +128,10 @@ TForm1::TForm1(const QString& wordListPath, QWidget* parent)
     const auto takesInput = [this] { return m_game.takesInput(); };
     m_findBar = new FindBar(m_resultBox);
     m_findBar->setGate(takesInput);
+    connect(m_findBar, &FindBar::told, this, &TForm1::announce);
     m_resultOrder = new ResultOrderMenu(m_resultBox);
     m_resultOrder->setGate(takesInput);
+    connect(m_resultOrder, &ResultOrderMenu::told, this, &TForm1::announce);
     m_filterBar = new FilterBar(m_resultBox, m_findBar);
     m_filterBar->setGate(takesInput);
     connectFilterBar();
@@ -161,9 +160,27 @@ void TForm1::startLoadingWordList() {
 WordIndexLoad TForm1::finishLoadingWordList() {
     LoadProgressWindow progress(m_wordListPath);
     const ProgressReport show = progress.report();
-    while (m_pendingLoad.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout)
-        show(m_loadDone.load());
+    // A load deferred for want of a thread runs in get(), below.
+    const auto ready = [this] {
+        return m_pendingLoad.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
+    };
+    if (!ready()) {
+        // The wait runs an event loop of its own, so that a screen reader's questions about
+        // the progress window are answered as they come, not between polls; input waits.
+        QEventLoop waiting;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, &waiting, [&] {
+            if (ready())
+                waiting.quit();
+            else
+                show(m_loadDone.load());
+        });
+        poll.start();
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     WordIndexLoad load = m_pendingLoad.get();
+    m_loadWasShown = load.ok && progress.window() != nullptr;
     // A new index is written to the cache folder while the window shows; the window
     // waits for the write only as it closes.
     const std::function<void()> keep = std::exchange(load.keep, [] {});
@@ -211,19 +228,6 @@ qreal TForm1::fontPoints(int designPoints) const {
     return points;
 }
 
-void TForm1::fitToScreen(const QScreen* screen) {
-    if (!screen)
-        return;
-    const qreal dpi = screen->logicalDotsPerInch();
-    const qreal density = dpi / DesignDpi;
-    m_frameAllowance = (QSizeF(FrameAllowanceAt96Dpi) * (dpi / 96)).toSize();
-    // Where the design at this density does not fit, the whole layout shrinks, fonts with
-    // it, just enough for the window and its frame to lie inside the screen's free area.
-    const QSize design = (QSizeF(DesignClientWidth, DesignClientHeight) * density).toSize();
-    m_fit = FitFactor(design, m_frameAllowance, screen->availableSize());
-    m_scale = density * m_fit;
-}
-
 QString TForm1::linkCaption() {
     return QStringLiteral(LEXITILE_LINK_CAPTION);
 }
@@ -238,18 +242,13 @@ QUrl TForm1::linkUrl() {
 
 void TForm1::buildControls() {
     setWindowTitle(QStringLiteral("Lexitile Search V2.0"));
-    setFont(arial(fontPoints(12)));
 
     auto* client = new QWidget(this);
     setCentralWidget(client);
     client->installEventFilter(this);
 
-    auto place = [this](QWidget* widget, int x, int y, int w, int h) {
-        widget->setGeometry(scaled(x), scaled(y), scaled(w), scaled(h));
-    };
-    auto memo = [this](QWidget* parentWidget, int points, int colour) {
+    auto memo = [](QWidget* parentWidget, int colour) {
         auto* box = new TMemo(parentWidget);
-        box->setFont(arial(fontPoints(points)));
         box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         box->document()->setDocumentMargin(2);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -269,9 +268,6 @@ void TForm1::buildControls() {
 
     m_linkLine = new TLinkLabel(client);
     ExposeAsLink(m_linkLine); // before anything asks for its accessible interface
-    QFont linkFont = arial(fontPoints(10), true);
-    linkFont.setUnderline(true);
-    m_linkLine->setFont(linkFont);
     m_linkLine->setAlignment(Qt::AlignCenter);
     // Blue on the button face the design was drawn on, whatever the theme's window colour.
     m_linkLine->setAutoFillBackground(true);
@@ -279,98 +275,58 @@ void TForm1::buildControls() {
     m_linkLine->setText(linkCaption());
 
     // Column 1: the general help, the one control that stretches with the window.
-    m_generalHelp = memo(m_panel, 10, GeneralColour);
-    place(m_generalHelp, HelpLeft, HelpTop, HelpRight - HelpLeft, HelpBottom - HelpTop);
+    m_generalHelp = memo(m_panel, GeneralColour);
 
     // Column 4: the search button and the result list.
     m_searchButton = new QPushButton(QStringLiteral("Search for words"), m_panel);
-    m_searchButton->setFont(arial(fontPoints(10), true));
-    place(m_searchButton, 976, 64, 153, 33);
-    m_resultBox = memo(m_panel, 10, 0);
+    m_resultBox = memo(m_panel, 0);
     m_resultBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    place(m_resultBox, 976, 104, 153, 345);
 
     // Column 2: the player controls.
     m_playerControls = new QGroupBox(QStringLiteral("Player Controls"), m_panel);
-    m_playerControls->setFont(arial(fontPoints(12)));
-    place(m_playerControls, 344, 120, 273, 601);
-    auto radio = [&](const QString& caption, int y) {
-        auto* button = new QRadioButton(caption, m_playerControls);
-        place(button, 16, y, 240, 28);
-        return button;
-    };
-    m_nextPlayerButton = radio(QStringLiteral("Select next player"), 30);
+    m_nextPlayerButton = new QRadioButton(QStringLiteral("Select next player"), m_playerControls);
     m_nextPlayerButton->setChecked(true);
     for (int player = 0; player < MaxPlayers; ++player)
         m_playerButtons[static_cast<std::size_t>(player)] =
-            radio(QStringLiteral("Player %1").arg(player + 1), 58 + 28 * player);
+            new QRadioButton(QStringLiteral("Player %1").arg(player + 1), m_playerControls);
     m_clockLabel = new QLabel(QStringLiteral("Label1"), m_playerControls);
-    place(m_clockLabel, 16, 172, 240, 28);
-
-    m_playerHelp = memo(m_playerControls, 10, HelpColour);
-    place(m_playerHelp, 8, 204, 257, 296);
+    m_playerHelp = memo(m_playerControls, HelpColour);
 
     InstallRackAccessible(); // before the box's interface is first asked for
     m_rackBox = new TRackEdit(m_playerControls);
-    QFont rackFont(QStringLiteral("Courier New"));
-    rackFont.setStyleHint(QFont::Monospace);
-    rackFont.setPointSizeF(fontPoints(14));
-    rackFont.setBold(true);
-    m_rackBox->setFont(rackFont);
     m_rackBox->setText(QStringLiteral("......."));
-    place(m_rackBox, 48, 508, 177, 35);
-
     m_rackGrid = new TStringGrid(7, 1, m_playerControls);
-    m_rackGrid->setCellSize(scaled(36), scaled(36));
-    m_rackGrid->move(scaled(137) - m_rackGrid->width() / 2, scaled(551));
 
     m_waitBox = new QGroupBox(QStringLiteral("Please wait"), m_playerControls);
-    place(m_waitBox, 8, 24, 257, 146);
     m_waitBox->setAutoFillBackground(true);
     m_waitBox->hide();
     m_waitBar = new QProgressBar(m_waitBox);
     m_waitBar->setRange(0, 10);
     m_waitBar->setValue(10);
     m_waitBar->setTextVisible(false);
-    place(m_waitBar, 16, 70, 225, 24);
 
     // Column 3: the search keys with their help, the tile pool and the reset button.
     m_keyGroup = new QGroupBox(QStringLiteral("Intersecting letter choices"), m_panel);
-    m_keyGroup->setFont(arial(fontPoints(12)));
-    place(m_keyGroup, 640, 32, 313, 417);
-    m_keyHelp = memo(m_keyGroup, 10, HelpColour);
-    place(m_keyHelp, 4, 28, 305, 236);
-    m_keyBox = memo(m_keyGroup, 12, 0);
+    m_keyHelp = memo(m_keyGroup, HelpColour);
+    m_keyBox = memo(m_keyGroup, 0);
     m_keyBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_keyBox->setPlainText(QStringLiteral("2F3\n0T7\n000"));
-    place(m_keyBox, 16, 272, 89, 137);
 
     m_poolGrid = new TStringGrid(10, 10, m_panel);
-    m_poolGrid->setCellSize(scaled(20), scaled(20));
-    m_poolGrid->move(scaled(640), scaled(464));
     m_poolGrid->setKeyboardCells(true);
-
     m_resetButton = new QPushButton(QStringLiteral("Reset the board"), m_panel);
-    place(m_resetButton, 640, 686, 214, 35);
-
-    m_resultsHelp = memo(m_panel, 10, HelpColour);
-    place(m_resultsHelp, 872, 464, 257, 242);
+    m_resultsHelp = memo(m_panel, HelpColour);
 
     // The player count, its four items side by side.
     m_playerCountBox = new TRadioSetBox(QStringLiteral("Number of players"), m_panel);
-    place(m_playerCountBox, 344, 32, 273, 73);
     m_playerCountItems = new QButtonGroup(m_playerCountBox);
     m_playerCountItems->setExclusive(true);
-    for (int item = 0; item < 4; ++item) {
-        auto* choice = new QRadioButton(QString::number(item + 1), m_playerCountBox);
-        place(choice, 12 + item * 64, 32, 60, 28);
-        m_playerCountItems->addButton(choice, item);
-    }
+    for (int item = 0; item < 4; ++item)
+        m_playerCountItems->addButton(new QRadioButton(QString::number(item + 1), m_playerCountBox),
+                                      item);
 
     // Across the top of the panel, above every column: the game kept from the last time.
     m_resumeBar = new ResumeBar(m_panel);
-    m_resumeBar->setFont(arial(fontPoints(10)));
-    place(m_resumeBar, 10, 1, 1119, 30);
 
     m_announcer = new TAnnouncer(this);
 
@@ -385,11 +341,73 @@ void TForm1::buildControls() {
     // Controls created later are drawn over earlier ones; the general help grows beneath them.
     m_generalHelp->lower();
 
-    const QSize designSize(scaled(DesignClientWidth), scaled(DesignClientHeight));
-    resize(designSize);
-    setMinimumSize(designSize.boundedTo(screen() ? screen()->availableSize() : designSize));
+    placeControls();
+    sizeToDesign();
     if (screen())
-        move(PlaceOnArea(designSize, m_frameAllowance, screen()->availableGeometry()));
+        move(PlaceOnArea(size(), m_frameAllowance, screen()->availableGeometry()));
+}
+
+void TForm1::placeControls() {
+    const auto place = [this](QWidget* widget, int x, int y, int w, int h) {
+        widget->setGeometry(scaled(x), scaled(y), scaled(w), scaled(h));
+    };
+    const auto fontOf = [this](QWidget* widget, int points, bool bold = false) {
+        widget->setFont(arial(fontPoints(points), bold));
+    };
+    setFont(arial(fontPoints(12)));
+
+    QFont linkFont = arial(fontPoints(10), true);
+    linkFont.setUnderline(true);
+    m_linkLine->setFont(linkFont);
+
+    fontOf(m_generalHelp, 10);
+    place(m_generalHelp, HelpLeft, HelpTop, HelpRight - HelpLeft, HelpBottom - HelpTop);
+
+    fontOf(m_searchButton, 10, true);
+    place(m_searchButton, 976, 64, 153, 33);
+    fontOf(m_resultBox, 10);
+    place(m_resultBox, 976, 104, 153, 345);
+
+    fontOf(m_playerControls, 12);
+    place(m_playerControls, 344, 120, 273, 601);
+    place(m_nextPlayerButton, 16, 30, 240, 28);
+    for (int player = 0; player < MaxPlayers; ++player)
+        place(m_playerButtons[static_cast<std::size_t>(player)], 16, 58 + 28 * player, 240, 28);
+    place(m_clockLabel, 16, 172, 240, 28);
+    fontOf(m_playerHelp, 10);
+    place(m_playerHelp, 8, 204, 257, 296);
+
+    QFont rackFont(QStringLiteral("Courier New"));
+    rackFont.setStyleHint(QFont::Monospace);
+    rackFont.setPointSizeF(fontPoints(14));
+    rackFont.setBold(true);
+    m_rackBox->setFont(rackFont);
+    place(m_rackBox, 48, 508, 177, 35);
+    m_rackGrid->setCellSize(scaled(36), scaled(36));
+    m_rackGrid->move(scaled(137) - m_rackGrid->width() / 2, scaled(551));
+
+    place(m_waitBox, 8, 24, 257, 146);
+    place(m_waitBar, 16, 70, 225, 24);
+
+    fontOf(m_keyGroup, 12);
+    place(m_keyGroup, 640, 32, 313, 417);
+    fontOf(m_keyHelp, 10);
+    place(m_keyHelp, 4, 28, 305, 236);
+    fontOf(m_keyBox, 12);
+    place(m_keyBox, 16, 272, 89, 137);
+
+    m_poolGrid->setCellSize(scaled(20), scaled(20));
+    m_poolGrid->move(scaled(640), scaled(464));
+    place(m_resetButton, 640, 686, 214, 35);
+    fontOf(m_resultsHelp, 10);
+    place(m_resultsHelp, 872, 464, 257, 242);
+
+    place(m_playerCountBox, 344, 32, 273, 73);
+    for (QAbstractButton* item : m_playerCountItems->buttons())
+        place(item, 12 + m_playerCountItems->id(item) * 64, 32, 60, 28);
+    fontOf(m_resumeBar, 10);
+    place(m_resumeBar, 10, 1, 1119, 30);
+    layoutPanel(); // the general help, as the panel stands
 }
 
 void TForm1::nameControls() {
@@ -413,9 +431,7 @@ void TForm1::nameControls() {
         {m_playerButtons[2], "Player 3", ""},
         {m_playerButtons[3], "Player 4", ""},
         {m_nextPlayerButton, "Select next player", "Hides the rack and hands the turn on"},
-        {m_rackBox, "Rack",
-         "Your tiles: letters, a space for a blank, a dot for an empty slot. "
-         "Double-click or press Ctrl+D to draw tiles up to seven; Ctrl+T tells the time left"},
+        {m_rackBox, "Rack", ""}, // described with its tiles: describeRack
         {m_playerHelp, "Player help", ""},
         {m_rackGrid, "Rack tiles", "Your tiles with their values"},
         {m_waitBox, "Please wait", "The turn is being handed on"},
@@ -619,8 +635,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 bool TForm1::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Show)
+        watchScreens();
     if (event->type() == QEvent::WindowActivate && !m_activatedOnce && !m_startupAborted) {
         m_activatedOnce = true;
+        // Framed by now, where a window manager frames it: fitted again with the real frame.
+        m_frameKnown = true;
+        refitToScreen();
         FormActivate();
         // Under a window manager that frames the window as it maps it (seen with metacity,
         // no compositor), the top rows of the window stayed black until it was first moved:
@@ -652,8 +673,9 @@ void TForm1::FormCreate() {
         return;
     }
 
-    ResetBtnClick();
-    m_playerCountItems->button(1)->setChecked(true); // two players: runs NbrPlayersGrpClick
+    // Two players on a fresh board, told to no one: the window is not up yet.
+    m_game.reset();
+    m_game.setPlayerCount(2);
     m_game.reset();
     // The clock has not been started: it is stopped, its label hidden.
     offerKeptGame();
@@ -665,6 +687,9 @@ void TForm1::FormActivate() {
     // The game as it starts, which is not kept over the last one until it changes.
     m_freshGame = gameToKeep();
     focusRack();
+    // A start slow enough to show the load's progress is told to have ended.
+    if (m_loadWasShown)
+        announceLoaded();
     if (m_resumeBar->offering())
         announce(m_resumeBar->text() + QStringLiteral(" Alt+R resumes it."));
 }
@@ -674,7 +699,8 @@ void TForm1::StaticText1Click() {
 }
 
 void TForm1::ResetBtnClick() {
-    m_game.reset(); // the result list goes with the player shown before
+    if (m_game.reset()) // the result list goes with the player shown before
+        announceNewGame();
 }
 
 // ---- drawing the game ----
@@ -693,6 +719,7 @@ void TForm1::showGame() {
         holdInputDuringHandOver(true);
 
     showRackText(m_game.rackBoxText());
+    describeRack();
     const auto& rackCells = m_game.rackCells();
     for (int col = 0; col < RackSize; ++col)
         m_rackGrid->setCell(col, 0, rackCells[static_cast<std::size_t>(col)]);

@@ -6,9 +6,11 @@
 // the window's, and goes with that player.
 //
 // form1.cpp          building the window, start-up, drawing the game, the board reset
+// form1_screen.cpp   fitting the window to its screen, and again when the screen changes
 // form1_search.cpp   the key box, "Search for words" and playing a found word
 // form1_players.cpp  the rack, the tile pool, players and hand-over, the turn clock
-// form1_speech.cpp   the keys that draw tiles and tell the time, and what screen readers hear
+// form1_speech.cpp   the keys that draw tiles, tell the time and open menus, and what screen
+//                    readers hear
 // form1_kept.cpp     the game kept for the next start, and the bar that offers it again
 
 #include "game/game.h"
@@ -108,9 +110,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // form1.cpp
+    // form1_screen.cpp: the window fitted to its screen
+    // How far the design scales on this screen: its density, shrunk where the window with
+    // its frame would not fit the free area.
     void fitToScreen(const QScreen* screen);
+    // The window at the design's size for that scale.
+    void sizeToDesign();
+    // Fitted again when its screen changes, or its size, free area or density, and once the
+    // real frame is known: laid out anew where the scale changed, and moved back inside the
+    // free area where the frame is not inside it.
+    void refitToScreen();
+    void watchScreens(); // follows the window's screen, and the changes of that screen
+    void watchScreen(QScreen* screen);
+    void refitSoon();
+    QSize frameSize() const; // the frame around the client area, or its allowance
+
+    // form1.cpp
     void buildControls();
+    void placeControls(); // every control's place and font, from the design and the scale
     void applyHelpTexts();
     void nameControls();
     void connectHandlers();
@@ -145,8 +162,14 @@ private:
     void connectSpokenKeys();
     void announce(const QString& text);
     void announceClock();
+    void announceLoaded(); // the word list loaded, with its number of words
     // What just happened, if anything to say, then the rack's tiles.
     void announceRack(const QString& what = QString());
+    // A board reset: for how many players, whose turn it is and the (empty) rack.
+    void announceNewGame();
+    // The rack box's description: its tiles one by one, as the notices tell them, then its
+    // use. Read on focus after the box's text, which a screen reader says as one word.
+    void describeRack();
 
     // form1_kept.cpp
     void connectKeeper();
@@ -215,6 +238,7 @@ private:
     bool m_keepFailing = false; // the last write failed, and the bar said so
     bool m_startupAborted = false;
     bool m_activatedOnce = false;
+    bool m_loadWasShown = false; // the load took long enough to show its progress
     // What the window last drew of the game, to tell what changed.
     quint64 m_shownTurn = 0;
     GamePhase m_shownPhase = GamePhase::NoPlayer;
@@ -227,6 +251,8 @@ private:
     double m_fit = 1.0;                        // how far the design shrank to fit the screen
     mutable std::map<int, qreal> m_fontPoints; // fontPoints' answers, by design size
     QSize m_frameAllowance;                    // a window frame's size before the real one is known
+    bool m_frameKnown = false;                 // shown and framed: frameGeometry() is the real one
+    QPointer<QScreen> m_watchedScreen;
 };
 
 } // namespace lexitile

@@ -152,8 +152,8 @@ void TForm1::MyLettersDblClick() {
 
 void TForm1::NbrPlayersGrpClick() {
     const int item = m_playerCountItems->checkedId();
-    if (item >= 0)
-        m_game.setPlayerCount(item + 1);
+    if (item >= 0 && m_game.setPlayerCount(item + 1))
+        announceNewGame();
 }
 
 void TForm1::RadioButtonClick(int player) {

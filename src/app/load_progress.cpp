@@ -1,6 +1,7 @@
 #include "app/load_progress.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -23,29 +24,33 @@ ProgressReport LoadProgressWindow::report() {
     return [this](double done) { show(done); };
 }
 
-QWidget* LoadProgressWindow::window() const {
+QDialog* LoadProgressWindow::window() const {
     return m_window.get();
 }
 
 void LoadProgressWindow::build() {
     const QFileInfo file(m_path);
-    m_window = std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::CustomizeWindowHint |
+    m_window = std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::CustomizeWindowHint |
                                                       Qt::WindowTitleHint);
     m_window->setWindowTitle(QStringLiteral("Loading the word list"));
     m_window->setObjectName(QStringLiteral("LoadProgress"));
+
     auto* const layout = new QVBoxLayout(m_window.get());
     auto* const name = new QLabel(
         QStringLiteral("Loading the word list \"%1\"").arg(file.fileName()), m_window.get());
     auto* const folder = new QLabel(
         QStringLiteral("in %1").arg(QDir::toNativeSeparators(file.absolutePath())), m_window.get());
     folder->setForegroundRole(QPalette::PlaceholderText);
+    // A screen reader names the dialog and reads its first line as it opens; the folder
+    // follows as its description.
+    m_window->setAccessibleDescription(folder->text());
     m_bar = new QProgressBar(m_window.get());
     m_bar->setRange(0, 100);
     m_bar->setAccessibleName(QStringLiteral("Word list loaded"));
     layout->addWidget(name);
     layout->addWidget(folder);
     layout->addWidget(m_bar);
-    m_window->setMinimumWidth(420);
+    m_window->setMinimumWidth(420 * m_window->logicalDpiX() / 96);
     m_window->adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = m_window->frameGeometry();

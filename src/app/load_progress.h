@@ -1,6 +1,7 @@
 #pragma once
 // The small window that shows a slow start-up loading the word list, before the main
-// window appears.
+// window appears: a dialog named by what it does, which a screen reader names as it opens,
+// and whose bar it reads as the load goes on.
 
 #include "words/progress.h"
 
@@ -9,6 +10,7 @@
 
 #include <memory>
 
+class QDialog;
 class QLabel;
 class QProgressBar;
 class QWidget;
@@ -28,7 +30,7 @@ public:
     ProgressReport report();
 
     // The window once shown, else null; its bar counts from 0 to 100.
-    QWidget* window() const;
+    QDialog* window() const;
     QProgressBar* bar() const { return m_bar; }
 
 private:
@@ -38,7 +40,7 @@ private:
     QString m_path;
     int m_delayMs;
     QElapsedTimer m_clock;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<QDialog> m_window;
     QProgressBar* m_bar = nullptr;
 };
 

@@ -1,5 +1,6 @@
 // Lexitile Search: the window program.
 
+#include "app/display_scaling.h"
 #include "app/form1.h"
 #include "app/seams.h"
 #include "combinatorics/combo_set.h"
@@ -167,8 +168,9 @@ bool platformFindsDisplay(const QByteArray& platform, const QByteArray& displayA
 }
 
 // Judges the platforms in the order Qt tries them: the -platform argument, else
-// QT_QPA_PLATFORM, else in a Wayland session its display and then X's, elsewhere X's.
-bool displayAvailable(int argc, char* argv[]) {
+// QT_QPA_PLATFORM, else in a Wayland session its display and then X's, elsewhere X's. The
+// name of the first that finds its display, if any.
+std::optional<QByteArray> platformToUse(int argc, char* argv[]) {
     QByteArray platforms = qtOptionValue(argc, argv, "platform");
     if (platforms.isEmpty())
         platforms = qgetenv("QT_QPA_PLATFORM");
@@ -180,9 +182,9 @@ bool displayAvailable(int argc, char* argv[]) {
     const QByteArray displayArgument = qtOptionValue(argc, argv, "display");
     for (const QByteArray& platform : platforms.split(';')) {
         if (platformFindsDisplay(platform, displayArgument))
-            return true;
+            return platform.split(':').constFirst().trimmed();
     }
-    return false;
+    return std::nullopt;
 }
 
 int usageError(const QString& text) {
@@ -234,12 +236,15 @@ int main(int argc, char* argv[]) {
         return *answered;
     if (const std::optional<int> refused = refuseBadCommandLine(argc, argv))
         return *refused;
-    if (!displayAvailable(argc, argv)) {
+    const std::optional<QByteArray> platform = platformToUse(argc, argv);
+    if (!platform) {
         std::fputs("Lexitile: there is no graphical display to open the window on: start it "
                    "from a desktop session, or run it under xvfb-run.\n",
                    stderr);
         return UsageError;
     }
+    if (*platform == "xcb")
+        lexitile::TakeOverDisplayScaling(qtOptionValue(argc, argv, "display"));
 
     QApplication application(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(LEXITILE_VERSION));

@@ -100,8 +100,13 @@ private:
     }
 };
 
+const char* const OneRunProperty = "lexitileReadAsOneRun";
+
 QAccessibleInterface* rackFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("lexitile::TRackEdit") && object && object->isWidgetType())
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("lexitile::TRackEdit") ||
+        object->property(OneRunProperty).toBool())
         return new RackAccessible(static_cast<QLineEdit*>(object));
     return nullptr;
 }
@@ -114,6 +119,11 @@ void InstallRackAccessible() {
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void ReadAsOneRun(QLineEdit* edit) {
+    InstallRackAccessible();
+    edit->setProperty(OneRunProperty, true);
 }
 
 } // namespace lexitile

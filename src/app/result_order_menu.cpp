@@ -108,6 +108,7 @@ void ResultOrderMenu::setOrder(ResultOrder order) {
         showLines();
     if (changed)
         describe();
+    emit told(listedAs());
 }
 
 void ResultOrderMenu::showFound(const QStringList& foundLines) {
@@ -149,15 +150,18 @@ void ResultOrderMenu::showLines() {
     emit listShown(CountWordLines(lines), CountWordLines(m_found));
 }
 
+QString ResultOrderMenu::listedAs() const {
+    return QStringLiteral("Listed ") + QString::fromUtf8(itemOf(m_order).spoken);
+}
+
 void ResultOrderMenu::describe() {
     QStringList shortcuts;
     for (const OrderItem& item : OrderItems)
         shortcuts.append(QString::fromUtf8(item.shortcut) + u' ' + QString::fromUtf8(item.spoken));
     m_box->setAccessibleDescription(
-        QStringLiteral("Listed %1. %2. Order: %3. Ctrl+F finds text in the list, Ctrl+L "
-                       "filters its words.")
-            .arg(QString::fromUtf8(itemOf(m_order).spoken), m_baseDescription,
-                 shortcuts.join(u", ")));
+        QStringLiteral("%1. %2. Order: %3. Ctrl+F finds text in the list, Ctrl+L filters its "
+                       "words.")
+            .arg(listedAs(), m_baseDescription, shortcuts.join(u", ")));
 }
 
 void ResultOrderMenu::showMenu(const QPoint& at) {

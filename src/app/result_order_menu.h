@@ -3,7 +3,8 @@
 // the box's context menu or by Ctrl+1, Ctrl+2, Ctrl+3 while the box has the focus. The box
 // keeps the list as the search found it, so each order is made from that and "As found"
 // gives it back exactly. The choice is kept in the player's settings file and read at the
-// next start; a screen reader hears it through the box's description, which names it.
+// next start; a screen reader hears it through the box's description, which names it, and
+// each choice taken is told at once ("Listed A to Z").
 
 #include "search/result_filter.h"
 #include "search/result_order.h"
@@ -49,12 +50,15 @@ public:
 signals:
     // The list was shown again: the words on view, of the words found.
     void listShown(int shown, int total);
+    // An order chosen and shown, to be spoken: "Listed highest score first".
+    void told(const QString& notice);
 
 private:
     void showMenu(const QPoint& at);
     QStringList linesOnView() const;
     void showLines();
     void describe();
+    QString listedAs() const; // "Listed A to Z": the order shown
     // What the box shows of the list: exactly its lines in the order chosen, or something
     // else (typed over, emptied).
     bool boxShowsList() const;

@@ -9,6 +9,11 @@
 
 namespace lexitile {
 
+// The window's design: its client area in pixels at 120 pixels per inch.
+inline constexpr int DesignDpi = 120;
+inline constexpr int DesignClientWidth = 1148;
+inline constexpr int DesignClientHeight = 756;
+
 // What a window manager adds around the client area before the window is shown and its
 // real frame is known: a title bar and thin borders, in pixels at 96 pixels per inch.
 inline constexpr QSize FrameAllowanceAt96Dpi{16, 40};

@@ -136,6 +136,41 @@ private slots:
         QCOMPARE(told(w), QStringLiteral("Player 1. Rack: C A T, 4 empty slots"));
     }
 
+    // A reset and a new number of players empty every rack: told with whose turn it is.
+    void aNewGameIsTold() {
+        StartedWindow w;
+        w.setRack(QStringLiteral("CAT"));
+        ui(w.form).resetButton->click();
+        QCOMPARE(told(w), QStringLiteral("New game for 2 players. Player 1. Rack empty"));
+        ui(w.form).playerCountItems->button(2)->click();
+        QCOMPARE(told(w), QStringLiteral("New game for 3 players. Player 1. Rack empty"));
+        ui(w.form).playerCountItems->button(0)->click();
+        QCOMPARE(told(w), QStringLiteral("New game for 1 player. Player 1. Rack empty"));
+    }
+
+    // On focus the rack box is read tile by tile, after its text, which stays the rack.
+    void theRackIsDescribedTileByTile_data() {
+        QTest::addColumn<QString>("rack");
+        QTest::addColumn<QString>("tiles");
+        QTest::newRow("a blank in its place") << "RET INS"
+                                              << "Rack: R E T blank I N S. ";
+        QTest::newRow("a blank at the end") << "EINRAE "
+                                            << "Rack: E I N R A E blank. ";
+        QTest::newRow("empty") << "......."
+                               << "Rack empty. ";
+    }
+    void theRackIsDescribedTileByTile() {
+        QFETCH(QString, rack);
+        QFETCH(QString, tiles);
+        StartedWindow w;
+        w.setRack(rack);
+        QCOMPARE(ui(w.form).rackBox->text(), rack);
+        const QString description = ui(w.form).rackBox->accessibleDescription();
+        QVERIFY2(description.startsWith(tiles + "Your tiles: "), qPrintable(description));
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(ui(w.form).rackBox);
+        QCOMPARE(face->text(QAccessible::Value), rack);
+    }
+
     void searchTellsTheWordsFoundPerKey() {
         StartedWindow w;
         w.setRack(QStringLiteral("CATE"));

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,6 +112,22 @@ private slots:
         static int count = 0;
         m_config = m_dir.filePath(QString("config-%1").arg(++count));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config));
+    }
+
+    // Each order chosen is told, the one chosen already too.
+    void aChosenOrderIsTold() {
+        Window w(m_listPath);
+        w.search();
+        QSignalSpy told(w.form->findChild<lexitile::ResultOrderMenu*>(),
+                        &lexitile::ResultOrderMenu::told);
+        ui(*w.form).resultBox->setFocus();
+        for (const Qt::Key key : {Qt::Key_2, Qt::Key_3, Qt::Key_1, Qt::Key_1})
+            QTest::keyClick(ui(*w.form).resultBox, key, Qt::ControlModifier);
+        QStringList notices;
+        for (const QList<QVariant>& notice : told)
+            notices.append(notice.constFirst().toString());
+        QCOMPARE(notices, (QStringList{"Listed highest score first", "Listed A to Z",
+                                       "Listed as found", "Listed as found"}));
     }
 
     void choosingAnOrderReordersTheListAtOnce() {
@@ -280,6 +297,7 @@ private slots:
         // Not over the list: just below it.
         QVERIFY(bar->geometry().top() > ui(*w.form).resultBox->geometry().bottom());
 
+        QSignalSpy told(bar, &lexitile::FindBar::told);
         QTest::keyClicks(bar->field(), "at");
         const auto match = [&] {
             const QTextCursor c = ui(*w.form).resultBox->textCursor();
@@ -300,6 +318,14 @@ private slots:
         QCOMPARE(bar->status(), QString("Not found: atq"));
         QCOMPARE(bar->field()->accessibleDescription(), QString("Not found: atq"));
         QCOMPARE(w.results(), Found);
+        // Every find is told: the line found and where it stands among the list's 8 lines.
+        QStringList notices;
+        for (const QList<QVariant>& notice : told)
+            notices.append(notice.constFirst().toString());
+        QCOMPARE(notices,
+                 (QStringList{"== 1A3 ==, line 1 of 8", "CAT (5), line 4 of 8",
+                              "AT (2), line 7 of 8", "Wrapped to the top. CAT (5), line 4 of 8",
+                              "Wrapped to the end. AT (2), line 7 of 8", "Not found: atq"}));
 
         // Escape hands the box back with the caret on the match; Return plays its line.
         bar->field()->setText("ax");

@@ -1,5 +1,6 @@
 // How far the window shrinks to fit a screen, and where it goes on it.
 
+#include "app/display_scaling.h"
 #include "app/screen_fit.h"
 
 #include <QTest>
@@ -45,6 +46,30 @@ private slots:
         QFETCH(QRect, available);
         QFETCH(QPoint, topLeft);
         QCOMPARE(PlaceOnArea(window, QSize(16, 40), available), topLeft);
+    }
+
+    // The desktop's density, as the X server's resources state it.
+    void xftDpi_data() {
+        QTest::addColumn<QByteArray>("resources");
+        QTest::addColumn<double>("dpi");
+        QTest::newRow("as xrdb writes it")
+            << QByteArray("Xft.antialias:\t1\nXft.dpi:\t144\n") << 144.0;
+        QTest::newRow("spaces, a fraction") << QByteArray("  Xft.dpi:  120.5  \n") << 120.5;
+        QTest::newRow("absent") << QByteArray("Xcursor.size:\t24\n") << 0.0;
+        QTest::newRow("not a number") << QByteArray("Xft.dpi:\tlarge\n") << 0.0;
+        QTest::newRow("another resource's name") << QByteArray("Xft.dpiScale:\t2\n") << 0.0;
+        QTest::newRow("no resources") << QByteArray() << 0.0;
+    }
+    void xftDpi() {
+        QFETCH(QByteArray, resources);
+        QFETCH(double, dpi);
+        QCOMPARE(XftDpiOf(resources), dpi);
+    }
+
+    void aScaleFactorIsADensity() {
+        QCOMPARE(ScaledDpi(96, 1.5), 144);
+        QCOMPARE(ScaledDpi(144, 2), 288);
+        QCOMPARE(ScaledDpi(96, 1.25), 120);
     }
 };
 

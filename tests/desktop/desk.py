@@ -34,7 +34,7 @@ CASE_SECONDS = 60
 REPEAT_DELAY_MS = 250
 REPEAT_RATE = 25
 SKIP_RETURN_CODE = 77
-TOOLS = ("Xvfb", "xdotool", "xset", "xrdb", "import", "dbus-daemon")
+TOOLS = ("Xvfb", "xdotool", "xset", "xrdb", "xprop", "xrandr", "import", "dbus-daemon")
 AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 AT_SPI_REGISTRY = "/usr/libexec/at-spi2-registryd"
 WINDOW_TITLE = "Lexitile Search V2.0"
@@ -176,16 +176,27 @@ def _read_line_from_fd(fd, timeout):
 
 
 class Screen:
-    """The size and density of a desktop's one screen."""
+    """The size and density of a desktop's one screen; whether a window manager frames the
+    windows on it; whether its size can change while the program runs (a nested X server,
+    Xephyr, whose size xrandr sets: Xvfb's cannot change)."""
 
-    def __init__(self, width=1280, height=900, dpi=96):
+    def __init__(self, width=1280, height=900, dpi=96, window_manager=False, resizable=False,
+                 beside=None, settings_daemon=False):
         self.width, self.height, self.dpi = width, height, dpi
+        self.window_manager, self.resizable = window_manager, resizable or beside is not None
+        self.beside = beside  # (width, height) of a second screen to its right, if any
+        # A desktop settings daemon (xsettingsd), by which the density changes at run time,
+        # as a desktop's scaling setting changes it.
+        self.settings_daemon = settings_daemon
 
     def __eq__(self, other):
         return vars(self) == vars(other)
 
     def __repr__(self):
-        return f"{self.width}x{self.height} at {self.dpi} dpi"
+        extras = (" under a window manager" if self.window_manager else "") + \
+            (", resizable" if self.resizable else "") + \
+            (f", {self.beside[0]}x{self.beside[1]} beside it" if self.beside else "")
+        return f"{self.width}x{self.height} at {self.dpi} dpi{extras}"
 
 
 class Desktop:
@@ -198,20 +209,35 @@ class Desktop:
         # The screen the cases of a test run see.
         self.screen = screen or Screen()
 
-    def start(self):
-        runtime = os.path.join(self.root, "runtime")
-        os.makedirs(runtime, mode=0o700)
+    def _start_server(self, argv, env=None):
+        """Starts an X server that reports its display number, which is returned."""
         read_fd, write_fd = os.pipe()
-        self.processes.start(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-             f"{self.screen.width}x{self.screen.height}x24", "-dpi", "96",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.start(argv[:1] + ["-displayfd", str(write_fd)] + argv[1:],
+                             pass_fds=(write_fd,), env=env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
         os.close(write_fd)
         number = _read_line_from_fd(read_fd, 10)
         os.close(read_fd)
-        check(number.isdigit(), f"Xvfb reported no display number ({number!r})")
-        display = ":" + number
+        check(number.isdigit(), f"{argv[0]} reported no display number ({number!r})")
+        return ":" + number
+
+    def start(self):
+        runtime = os.path.join(self.root, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        size = f"{self.screen.width}x{self.screen.height}"
+        if self.screen.resizable:
+            # Xephyr's window on a host screen large enough for every size it is set to.
+            host = self._start_server(["Xvfb", "-screen", "0", "2000x1400x24", "-nolisten",
+                                       "tcp", "-noreset"])
+            second = ["-screen", "%dx%d" % self.screen.beside, "+xinerama"] \
+                if self.screen.beside else ["-resizeable"]
+            display = self._start_server(
+                ["Xephyr", "-screen", size] + second + ["-dpi", "96", "-nolisten", "tcp",
+                                                        "-noreset"],
+                env=dict(os.environ, DISPLAY=host))
+        else:
+            display = self._start_server(["Xvfb", "-screen", "0", size + "x24", "-dpi", "96",
+                                          "-nolisten", "tcp", "-noreset"])
 
         read_fd, write_fd = os.pipe()
         self.processes.start(
@@ -251,8 +277,52 @@ class Desktop:
                        env=self.env, check=True, timeout=10)
         if self.screen.dpi != 96:
             # Qt takes its logical density from Xft.dpi, as a desktop's scaling setting sets it.
-            subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.screen.dpi}\n", text=True,
-                           env=self.env, check=True, timeout=10)
+            self.set_dpi(self.screen.dpi)
+        if self.screen.settings_daemon:
+            self._settings = os.path.join(self.root, "xsettingsd.conf")
+            self._write_settings(self.screen.dpi)
+            self._settings_daemon = self.processes.start(
+                ["xsettingsd", "-c", self._settings], env=self.env,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(0.3)
+        if self.screen.beside:
+            # Qt finds screens as RandR monitors: the second one is named to it as one.
+            w, h = self.screen.beside
+            subprocess.run(["xrandr", "--setmonitor", "beside",
+                            f"{w}/{w // 4}x{h}/{h // 4}+{self.screen.width}+0", "none"],
+                           env=self.env, check=True, capture_output=True, timeout=10)
+        if self.screen.window_manager:
+            # Metacity with its own default theme (no desktop settings), whose frame is 42
+            # pixels high and 10 wide; off the accessibility bus, as it is not under test.
+            self.processes.start(["metacity", "--sm-disable", "--compositor=none"],
+                                 env=dict(self.env, NO_AT_BRIDGE="1", GTK_A11Y="none",
+                                          GSETTINGS_BACKEND="memory"),
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                capture_output=True, text=True, timeout=10).stdout, 10, 0.1, "the window manager")
+
+    def _write_settings(self, dpi):
+        with open(self._settings, "w") as out:
+            out.write(f"Xft/DPI {dpi * 1024}\n")  # in 1024ths of a dot per inch
+
+    def change_desktop_dpi(self, dpi):
+        """The desktop's density changed in its settings while programs run."""
+        check(self.screen.settings_daemon, "this desktop has no settings daemon")
+        self._write_settings(dpi)
+        os.kill(self._settings_daemon.pid, signal.SIGHUP)  # it reads its file again
+
+    def set_dpi(self, dpi):
+        subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {dpi}\n", text=True,
+                       env=self.env, check=True, timeout=10)
+
+    def resize_screen(self, width, height):
+        """Sets the size of a resizable screen, as a display's settings would."""
+        check(self.screen.resizable, "this desktop's screen cannot change size")
+        subprocess.run(["xrandr", "-s", f"{width}x{height}"], env=self.env, check=True,
+                       capture_output=True, timeout=10)
+        self.screen = Screen(width, height, self.screen.dpi, self.screen.window_manager, True,
+                             self.screen.beside, self.screen.settings_daemon)
 
     def stop(self):
         self.processes.stop_all()
@@ -715,7 +785,15 @@ def main(namespace):
         sys.exit(2)
     executable, out_dir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     wanted = sys.argv[3:]
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    chosen = [fn for name, fn in cases if not wanted or name[len("case_"):] in wanted]
+    tools = list(TOOLS)
+    if any(getattr(fn, "screen", Screen()).window_manager for fn in chosen):
+        tools.append("metacity")
+    if any(getattr(fn, "screen", Screen()).resizable for fn in chosen):
+        tools.append("Xephyr")
+    if any(getattr(fn, "screen", Screen()).settings_daemon for fn in chosen):
+        tools.append("xsettingsd")
+    missing = [tool for tool in tools if shutil.which(tool) is None]
     missing += [path for path in (AT_SPI_BUS_LAUNCHER, AT_SPI_REGISTRY) if not os.path.exists(path)]
     try:
         _atspi()
@@ -781,10 +859,14 @@ def main(namespace):
     sys.exit(1 if failures else 0)
 
 
-def on_screen(width, height, dpi):
-    """Runs a case on a desktop whose screen has this size and density."""
+def on_screen(width, height, dpi, window_manager=False, resizable=False, beside=None,
+              settings_daemon=False):
+    """Runs a case on a desktop whose screen has this size and density, with a window
+    manager, a screen whose size can change, a second screen to its right or a settings
+    daemon if asked."""
     def mark(fn):
-        fn.screen = Screen(width, height, dpi)
+        fn.screen = Screen(width, height, dpi, window_manager, resizable, beside,
+                           settings_daemon)
         return fn
     return mark
 

@@ -20,17 +20,47 @@ SCRIPT = os.path.join(HERE, "orca_desktop.sh")
 NEEDED = ("orca", "metacity", "speech-dispatcher", "Xvfb", "xdotool", "dbus-daemon")
 
 
+# How long a case waits for another Orca of this user to end.
+ORCA_WAIT_SECONDS = 120
+
+
+def other_orca_running():
+    return subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                          capture_output=True).returncode == 0
+
+
+def read_file(path):
+    try:
+        with open(path, errors="replace") as text:
+            return text.read()
+    except OSError:
+        return ""
+
+
 class Orca:
     """Orca, the program and their desktop, brought up by orca_desktop.sh."""
 
-    def __init__(self, executable, folder):
+    def __init__(self, executable, folder, words=desk.FIXTURE_WORDS):
         self.folder = folder
-        words = os.path.join(os.path.dirname(folder), "words.txt")
-        with open(words, "w") as out:
-            out.write("".join(w + "\n" for w in desk.FIXTURE_WORDS))
+        word_file = os.path.join(os.path.dirname(folder), "words.txt")
+        with open(word_file, "w") as out:
+            out.write("".join(w + "\n" for w in words))
+        words = word_file
         env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
-        started = subprocess.run(["bash", SCRIPT, "start", folder, executable, "--words", words],
-                                 env=env, capture_output=True, text=True, timeout=90)
+        # Orca runs once per user, and refuses to start while another Orca of the user runs,
+        # on any display (another test run's, say): it is started once none is left.
+        deadline = time.monotonic() + ORCA_WAIT_SECONDS
+        while True:
+            while other_orca_running() and time.monotonic() < deadline:
+                time.sleep(1)
+            started = subprocess.run(["bash", SCRIPT, "start", folder, executable, "--words",
+                                      words], env=env, capture_output=True, text=True,
+                                     timeout=90)
+            refused = "Another screen reader" in read_file(os.path.join(folder, "orca.out"))
+            if not refused or time.monotonic() > deadline:
+                break
+            subprocess.run(["bash", SCRIPT, "stop", folder], capture_output=True, timeout=60)
+        desk.check(not refused, "Orca would not start: another Orca of this user kept running")
         found = re.search(r"DISPLAY=(:\d+)", started.stdout)
         desk.check(started.returncode == 0 and found,
                    f"the desktop did not come up: {started.stdout} {started.stderr}")
@@ -131,21 +161,98 @@ TURN = [
 ]
 
 
-def case_keyboard_turn(run_dir, executable):
-    root = tempfile.mkdtemp(prefix="lexitile-orca-")
-    transcript = []
-    orca = Orca(executable, os.path.join(root, "desk"))
-    try:
-        problems = run_steps(orca, TURN, transcript)
-    finally:
-        orca.stop()
-        with open(os.path.join(run_dir, "keyboard_turn-transcript.txt"), "w") as out:
-            out.write("\n".join(transcript) + "\n")
-        shutil.rmtree(root, ignore_errors=True)
-    problems.raise_any()
+# What changes without the focus moving is heard too: the rack's tiles one by one, every
+# find with the line found, the order chosen, a new game, and the context menu opened by
+# Shift+F10. The rack is typed as CAT E, its blank in the fourth place.
+CHANGES = [
+    ("", [r"Rack text"], []),
+    ("type:cat space type:e", [], []),
+    # Read on focus tile by tile, the blank in its place; the text stays the rack.
+    ("shift+Tab Tab", [r"Rack text", r"\| CAT E\.", r"Rack: C A T blank E, 2 empty slots"], []),
+    # Shift+F10 opens the rack's menu on its first item that can be chosen.
+    ("shift+F10", [r"(Undo|Redo|Cut|Copy|Paste|Delete|Select All)\b"], [r"Rack text"]),
+    ("Escape", [r"Rack text"], []),
+    ("Tab Tab Tab Tab Tab", [r"Search for words push button"], []),
+    ("space", [r"Found \d+ words"], []),
+    ("ctrl+f", [r"Find in the results text"], [r"left control"]),
+    # Each find says the line found and where it is; the one EAT of the list, then the
+    # wrap back to it, then a search that finds nothing.
+    ("type:eat", [r"notification EAT \(3\), line (\d+) of (\d+)"], []),
+    ("Return", [r"notification Wrapped to the top\. EAT \(3\), line \d+ of \d+"], []),
+    ("F3", [r"notification Wrapped to the top\. EAT \(3\)"], []),
+    ("type:q", [r"notification Not found: eatq"], []),
+    ("Escape", [r"Search results text"], []),
+    # Opened again, the field is read whole, its last letter too.
+    ("ctrl+f", [r"Find in the results text", r"\beatq selected"], []),
+    ("Escape", [r"Search results text"], []),
+    ("ctrl+2", [r"notification Listed highest score first"], []),
+    ("ctrl+3", [r"notification Listed A to Z"], []),
+    ("ctrl+1", [r"notification Listed as found"], []),
+    # The result box's own menu, by Shift+F10 and by the Menu key: past the editing items,
+    # its orders.
+    ("shift+F10", [r"Select All"], []),
+    ("Down", [r"As found checked"], []),
+    ("Escape", [r"Search results text"], []),
+    ("Menu", [r"Select All"], []),
+    ("Escape", [r"Search results text"], []),
+    ("shift+Tab shift+Tab", [r"Reset the board push button"], []),
+    ("space", [r"notification New game for 2 players\. Player 1\. Rack empty"], []),
+    ("shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab",
+     [r"2 players\. \| selected radio button"], []),
+    ("Right", [r"3 players"], [r"New game"]),
+    ("space", [r"notification New game for 3 players\. Player 1\. Rack empty"], []),
+]
+
+# A list large enough to load for a few seconds, whatever the build.
+SLOW_LIST_WORDS = 700_000
 
 
-CASES = {"keyboard_turn": case_keyboard_turn}
+def slow_list():
+    """Words of 3 to 12 letters, the same every run."""
+    state = 12345
+    words = []
+    letters = "ABCDEFGHIJKLMNOPRSTUVWY"
+    for _ in range(SLOW_LIST_WORDS):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        length = 3 + state % 10
+        word = []
+        for _ in range(length):
+            state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+            word.append(letters[(state >> 8) % len(letters)])
+        words.append("".join(word))
+    return words
+
+
+# A slow start: the load window is a dialog named as it opens, its bar is read as it fills,
+# and the end of the load is told in the window.
+SLOW_START = [
+    ("", [r"Loading the word list dialog", r"\d+ percent",
+          r"notification Word list loaded: \d+ words"], [], 60.0),
+]
+
+
+def spoken_case(name, steps, words=desk.FIXTURE_WORDS):
+    def case(run_dir, executable):
+        root = tempfile.mkdtemp(prefix="lexitile-orca-")
+        transcript = []
+        orca = Orca(executable, os.path.join(root, "desk"),
+                    words() if callable(words) else words)
+        try:
+            problems = run_steps(orca, steps, transcript)
+        finally:
+            orca.stop()
+            with open(os.path.join(run_dir, f"{name}-transcript.txt"), "w") as out:
+                out.write("\n".join(transcript) + "\n")
+            shutil.rmtree(root, ignore_errors=True)
+        problems.raise_any()
+    return case
+
+
+CASES = {
+    "keyboard_turn": spoken_case("keyboard_turn", TURN),
+    "every_change_heard": spoken_case("every_change_heard", CHANGES),
+    "slow_start": spoken_case("slow_start", SLOW_START, slow_list),
+}
 
 
 def main():

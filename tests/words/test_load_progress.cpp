@@ -6,6 +6,7 @@
 #include "words/word_list_loader.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
