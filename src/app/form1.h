@@ -12,7 +12,7 @@
 
 #include "game/game.h"
 #include "game/rack.h"
-#include "search/found_word_set.h"
+#include "search/search_engine.h"
 #include "words/word_index.h"
 #include "words/word_list_loader.h"
 
@@ -179,8 +179,8 @@ private:
     FindBar* m_findBar = nullptr;             // finding text in the result box
 
     Game m_game;
-    WordIndex m_words;         // the word list's index
-    FoundWordSet m_foundWords; // the words the last search listed
+    WordIndex m_words;            // the word list's index
+    WordSearch m_search{m_words}; // its search, with what the last one found
 
     QString m_wordListPath;
     std::atomic<double> m_loadDone{0.0}; // how far the pending load has come

@@ -1,8 +1,10 @@
 // Keys, the search's result lists on small word lists, and playing a listed word.
 
 #include "search/play_word.h"
+#include "search/result_order.h"
 #include "search/search_engine.h"
 #include "search/search_key.h"
+#include "search/word_lines.h"
 #include "words/word_index.h"
 
 #include <QTest>
@@ -18,10 +20,8 @@ struct Search {
 
 Search runSearch(const QStringList& entries, const QString& rack, const QStringList& keys) {
     const WordIndex index(entries);
-    FoundWordSet found;
-    found.insert(u"STALE"); // a search starts with an empty found list
     Search search;
-    search.lines = SearchKeys(index, found, rack, keys,
+    search.lines = SearchKeys(index, rack, keys,
                               [&search](const QString& text) { search.messages.append(text); });
     return search;
 }
@@ -159,10 +159,10 @@ private slots:
     void boardLetterOutsideTheAlphabet() {
         const WordIndex index(QStringList{"a.b", "b.a", "ab", "ab."});
         for (const SelectionWalk walk : {SelectionWalk::Generator, SelectionWalk::Direct}) {
-            FoundWordSet found;
-            QStringList lines;
-            FindWordsForKey(index, found, "AB", "1.1", 1, 1, QChar(u'.'), lines, walk);
-            QCOMPARE(lines, (QStringList{"A.B (4)", "B.A (4)"}));
+            WordSearch search(index, walk);
+            const SearchResults& results = search.search("AB", {KeyLine{"1.1", 1, 1, QChar(u'.')}});
+            QCOMPARE(OrderedResultLines(results, ResultOrder::Found),
+                     (QStringList{"== 1.1 ==", "A.B (4)", "B.A (4)"}));
         }
     }
 
@@ -186,56 +186,46 @@ private slots:
                  (QStringList{"== 000 ==", "EEE (3)", "EE (2)", "== 0B9 ==", "BEE (5)"}));
     }
 
-    // FindWordsForKey adds to the found words without emptying them: words found before,
-    // given as text or listed by an earlier key, maybe under another index, stay listed.
-    void foundWordsCarryOverBetweenKeys_data() {
-        QTest::addColumn<QStringList>("givenAsText");
-        QTest::addColumn<QStringList>("firstList"); // searched first with key 000, or none
-        QTest::addColumn<bool>("firstOnSameIndex"); // the first search walks the very index
-        QTest::addColumn<QStringList>("expected");  // lines of the second search, on catList
-        QTest::addColumn<int>("foundAfter");
-        QTest::newRow("nothing found")
-            << QStringList{} << QStringList{} << false
-            << QStringList{"CAT (5)", "ACT (5)", "AT (2)", "TA (2)"} << 4;
-        QTest::newRow("given as text, any case") << QStringList{"Cat", "ta", "DOG"} << QStringList{}
-                                                 << false << QStringList{"ACT (5)", "AT (2)"} << 5;
-        QTest::newRow("listed by an earlier key on the same index")
-            << QStringList{"ta"} << catList << true << QStringList{} << 4;
-        QTest::newRow("listed under an index of the same list")
-            << QStringList{} << catList << false << QStringList{} << 4;
-        QTest::newRow("listed under another index")
-            << QStringList{"dog"} << QStringList{"act", "tac", "at"} << false
-            << QStringList{"CAT (5)", "TA (2)"} << 6;
+    // A search object's searches each start afresh: the words the last one found, under
+    // another rack or other keys, are listed again, and a list moved into its index is
+    // searched from the next search on.
+    void eachSearchStartsAfresh() {
+        WordIndex index(catList);
+        WordSearch search(index);
+        const auto lines = [&search](const QString& rack, const QStringList& keys) {
+            return OrderedResultLines(search.search(rack, keys, {}), ResultOrder::Found);
+        };
+        const QStringList cat{"== 000 ==", "CAT (5)", "ACT (5)", "AT (2)", "TA (2)"};
+        QCOMPARE(lines("CAT", {"000"}), cat);
+        QCOMPARE(lines("CAT", {"000"}), cat);
+        QCOMPARE(lines("TA", {"1C1", "000"}),
+                 (QStringList{"== 1C1 ==", "ACT (5)", "== 000 ==", "TA (2)", "AT (2)"}));
+        QCOMPARE(lines("CAT", {"000"}), cat);
+        index = WordIndex(QStringList{"tac", "at"});
+        QCOMPARE(lines("CAT", {"000"}), (QStringList{"== 000 ==", "TAC (5)", "AT (2)"}));
     }
-    void foundWordsCarryOverBetweenKeys() {
-        QFETCH(QStringList, givenAsText);
-        QFETCH(QStringList, firstList);
-        QFETCH(bool, firstOnSameIndex);
-        QFETCH(QStringList, expected);
-        QFETCH(int, foundAfter);
+
+    // The found set's words given as text, or marked under another index, count as found
+    // under the index it is bound to next.
+    void foundWordsCarryOverToAnotherIndex() {
         FoundWordSet found;
-        for (const QString& word : givenAsText)
-            found.insert(word);
+        found.insert(u"Cat");
+        found.insert(u"DOG");
+        const WordIndex first(QStringList{"act", "tac", "at"});
+        found.bindTo(first);
+        QVERIFY(found.insertNumberIfNew(*first.numberOf(u"act"), u"ACT"));
+        QVERIFY(!found.insertNumberIfNew(*first.numberOf(u"act"), u"ACT"));
         const WordIndex index(catList);
-        QStringList lines;
-        if (firstOnSameIndex) {
-            FindWordsForKey(index, found, "CAT", "000", 0, 0, QChar(u' '), lines);
-        } else if (!firstList.isEmpty()) {
-            const WordIndex first(firstList);
-            FindWordsForKey(first, found, "CAT", "000", 0, 0, QChar(u' '), lines);
-        }
-        lines.clear();
-        FindWordsForKey(index, found, "CAT", "000", 0, 0, QChar(u' '), lines);
-        QCOMPARE(lines, expected);
-        QCOMPARE(found.size(), foundAfter);
-        for (const QString& word : givenAsText + firstList + catList)
-            QVERIFY2(found.contains(word.toUpper()), qPrintable(word));
-        QVERIFY(!found.contains(u"CATS"));
+        found.bindTo(index);
+        for (const char16_t* word : {u"cat", u"act"})
+            QVERIFY(found.containsNumber(*index.numberOf(word)));
+        for (const char16_t* word : {u"at", u"ta"})
+            QVERIFY(!found.containsNumber(*index.numberOf(word)));
+        QVERIFY(found.contains(u"dog"));
+        QCOMPARE(found.size(), 3);
         found.clear();
         QCOMPARE(found.size(), 0);
-        lines.clear();
-        FindWordsForKey(index, found, "CAT", "000", 0, 0, QChar(u' '), lines);
-        QCOMPARE(lines.size(), 4);
+        QVERIFY(!found.contains(u"cat"));
     }
 
     void allTileLetters() {

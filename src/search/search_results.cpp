@@ -1,0 +1,42 @@
+#include "search/search_results.h"
+
+#include "search/word_lines.h"
+
+namespace lexitile {
+
+QString SearchResults::Word::tiles() const {
+    QString tiles;
+    tiles.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i == boardLetterAt)
+            continue;
+        const bool blank = i == blankLettersAt[0] || i == blankLettersAt[1];
+        tiles.append(blank ? QChar(u' ') : text[i]);
+    }
+    return tiles;
+}
+
+SearchResults::Word SearchResults::word(qsizetype i) const {
+    const Stored& stored = m_words[static_cast<std::size_t>(i)];
+    return {QStringView(m_units.data() + stored.start, stored.size), stored.score,
+            stored.boardLetterAt, stored.blankLettersAt};
+}
+
+void SearchResults::clear() {
+    m_keys.clear();
+    m_words.clear();
+    m_units.clear();
+}
+
+void SearchResults::addKey(const QString& key) {
+    m_keys.push_back({key, wordCount()});
+}
+
+void SearchResults::addWord(QStringView text, int boardLetterAt,
+                            std::array<int, 2> blankLettersAt) {
+    m_words.push_back(
+        {m_units.size(), text.size(), WordScore(text), boardLetterAt, blankLettersAt});
+    m_units.insert(m_units.end(), text.utf16(), text.utf16() + text.size());
+}
+
+} // namespace lexitile
