@@ -379,9 +379,8 @@ void WalkState::dropUnplacedWithoutBoardLetter(int k) {
                    unplaced.end());
 }
 
-QStringView WalkState::appendCandidate(const Spelling& spelling, int size, NotedWords& words,
-                                       NotedWord& noted) const {
-    std::vector<char16_t>& units = words.units;
+void WalkState::appendCandidate(const Spelling& spelling, int size, std::vector<char16_t>& units,
+                                NotedWord& noted) const {
     const std::size_t start = units.size();
     const std::size_t length = static_cast<std::size_t>(size) + (spelling.place != 0 ? 1 : 0);
     units.resize(start + length);
@@ -406,7 +405,6 @@ QStringView WalkState::appendCandidate(const Spelling& spelling, int size, Noted
     }
     if (spelling.place == size + 1)
         placeBoardLetter();
-    return {first, static_cast<qsizetype>(length)};
 }
 
 void WalkState::listWords(int k) {
@@ -420,12 +418,11 @@ void WalkState::listWords(int k) {
         Spelling end = spelling;
         if (end.pendingHigh != 0 && !walkUnit(end, end.pendingHigh))
             continue;
-        if (!m_words.isWord(end.way.state) || m_found.containsNumber(end.way.number))
+        if (!m_words.isWord(end.way.state) || !m_found.markNumberIfNew(end.way.number))
             continue;
-        NotedWord word;
-        m_found.insertNumberIfNew(end.way.number, appendCandidate(spelling, k, noted, word));
+        NotedWord& word = noted.words.emplace_back();
+        appendCandidate(spelling, k, noted.units, word);
         word.end = noted.units.size();
-        noted.words.push_back(word);
         if (m_unfound)
             m_unfound->markFound(end.way.number);
     }

@@ -220,10 +220,10 @@ private:
     bool boardLetterRepeatsItsTwin(const Spelling& unplaced, int k) const;
     void dropUnplacedWithoutBoardLetter(int k);
     void noteFollowing(Layer& layer) const;
-    // Appends the candidate's characters to the words noted; returns them there, and
-    // where its board letter and its blanks' letters stand in *noted.
-    QStringView appendCandidate(const Spelling& spelling, int size, NotedWords& words,
-                                NotedWord& noted) const;
+    // Appends the candidate's characters to units, and notes where its board letter and
+    // its blanks' letters stand in it.
+    void appendCandidate(const Spelling& spelling, int size, std::vector<char16_t>& units,
+                         NotedWord& noted) const;
 
     const WordIndex& m_words;
     FoundWordSet& m_found;
