@@ -132,7 +132,13 @@ BatchEnd runInTurn(InputLines& input, Output& output, const LineWriterMaker& mak
     BatchEnd end;
     BatchLine line;
     std::string out;
-    while (!output.failed() && readLine(input, line, end)) {
+    for (;;) {
+        // A reader of the answers, who may wait for them before giving more racks, has
+        // them before the program waits for more.
+        if (input.wouldWait())
+            output.flush();
+        if (output.failed() || !readLine(input, line, end))
+            break;
         out.clear();
         writer->write(line, out);
         output.write(out);
@@ -169,7 +175,9 @@ public:
                 writeOldest();
                 continue;
             }
-            auto chunk = std::make_unique<Chunk>();
+            if (m_input.wouldWait())
+                m_output.flush(); // as the lines are read one at a time
+            std::unique_ptr<Chunk> chunk = spareChunk();
             ended = !readChunk(*chunk);
             if (!chunk->lines.empty()) {
                 m_pool.add(*chunk);
@@ -199,13 +207,28 @@ private:
         if (oldest.failure)
             std::rethrow_exception(oldest.failure);
         m_output.write(oldest.out);
+        m_spare.push_back(std::move(m_ahead.front()));
         m_ahead.pop_front();
+    }
+
+    // A chunk written out is taken again, its memory with it, so that a batch of any
+    // length holds no more than its first chunks took.
+    std::unique_ptr<Chunk> spareChunk() {
+        if (m_spare.empty())
+            return std::make_unique<Chunk>();
+        std::unique_ptr<Chunk> chunk = std::move(m_spare.back());
+        m_spare.pop_back();
+        chunk->lines.clear();
+        chunk->out.clear();
+        chunk->done = false; // no thread has it until it is added again
+        return chunk;
     }
 
     InputLines& m_input;
     Output& m_output;
     BatchEnd m_end;
-    std::deque<std::unique_ptr<Chunk>> m_ahead; // read, in the order of their lines
+    std::deque<std::unique_ptr<Chunk>> m_ahead;  // read, in the order of their lines
+    std::vector<std::unique_ptr<Chunk>> m_spare; // written out, to be taken again
     WriterPool m_pool;
     const std::size_t m_mostAhead;
 };

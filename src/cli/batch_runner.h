@@ -37,10 +37,11 @@ struct BatchEnd {
 // Reads standard input to its end, or until the output fails, and writes each line's
 // output to output in the order of the lines, a line's at a time or more. With more than
 // one thread, lines are taken in chunks and written by up to `threads` writers side by
-// side, a bounded number of chunks ahead of the output whatever the number of lines; what
-// came before a wait for more input is written first. With one thread, or none to be had,
-// each line is written before the next is read. An exception thrown by a writer comes out
-// of this call, once every thread is stopped.
+// side, a bounded number of chunks ahead of the output whatever the number of lines. With
+// one thread, or none to be had, each line is written before the next is read. Either way,
+// before the program waits for more input, the output of every line read is written and
+// flushed: a reader may wait for it before giving more. An exception thrown by a writer
+// comes out of this call, once every thread is stopped.
 BatchEnd RunBatch(InputLines& input, Output& output, const LineWriterMaker& makeWriter,
                   std::size_t threads);
 

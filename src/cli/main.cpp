@@ -165,7 +165,7 @@ int searchRacks(const lexitile::WordIndex& words, const Options& options, Output
         InputLines input;
         batch = RunBatch(
             input, output, [&] { return std::make_unique<RackLines>(words, keys.usable, form); },
-            1);
+            lexitile::UsableCores());
     } else {
         std::string out;
         RackReport(words, keys.usable, form).rack(options.rack, 0, out);

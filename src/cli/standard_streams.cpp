@@ -56,6 +56,11 @@ void Output::write(std::string_view bytes) {
         fail(errno);
 }
 
+void Output::flush() {
+    if (!m_failed && std::fflush(stdout) != 0)
+        fail(errno);
+}
+
 bool Output::close() {
     if (!m_failed && std::fflush(stdout) != 0)
         fail(errno);

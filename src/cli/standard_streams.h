@@ -40,6 +40,8 @@ public:
     void write(const QByteArray& bytes) {
         write(std::string_view(bytes.constData(), bytes.size()));
     }
+    // Hands what stdio holds to the system: a reader waiting for it gets it now.
+    void flush();
     // A full disk often shows only when the last buffer is flushed, and a write to a file
     // on a network only when it is closed.
     bool close();
