@@ -31,7 +31,7 @@
 //   as a candidate it may still end, counting a unit for the board letter not placed yet
 //   and one for a waiting surrogate. test_search listsWords, boardLetterOutsideTheAlphabet;
 //   surrogatesFoldAsTheWholeCandidate.
-// - Sizes (startSelectionSizes, largestSizeFor; FindWordsForKey): no selection larger than
+// - Sizes (startSelectionSizes, largestSizeFor; WordSearch): no selection larger than
 //   the key's limits allow or than the longest entry; a place of the board letter serves
 //   only the sizes with at most rightLimit tiles after it; spellings that have not placed
 //   the board letter go once its last place is behind (unplacedMatter).
@@ -41,7 +41,7 @@
 //   boardLetterOutsideTheAlphabet.
 // - Dead prefixes (the generator's SkipPrefix, the direct walk's return): every selection
 //   that begins as one whose depth has no spelling left. test_search listsWords,
-//   foundWordsCarryOverBetweenKeys.
+//   eachSearchStartsAfresh.
 // - Characters nothing can follow (mayFollow; DirectWalk's followingAt, the generator walk's
 //   noteFollowing): a position whose character no spelling of the depth before has a child
 //   for. The generator walk reads only the states' letter masks, and lets anything follow

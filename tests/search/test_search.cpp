@@ -9,6 +9,9 @@
 
 #include <QTest>
 
+#include <array>
+#include <utility>
+
 using namespace lexitile;
 
 namespace {
@@ -226,6 +229,78 @@ private slots:
         found.clear();
         QCOMPARE(found.size(), 0);
         QVERIFY(!found.contains(u"cat"));
+    }
+
+    // What the results tell of each word besides its line: where its board letter and the
+    // letters of its first two blanks stand, and so the tiles it takes from the rack.
+    void resultsTellEachWordsTiles_data() {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("rack");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("score");
+        QTest::addColumn<int>("boardAt");
+        QTest::addColumn<int>("blank1At");
+        QTest::addColumn<int>("blank2At");
+        QTest::addColumn<QString>("tiles");
+        QTest::newRow("letter tiles under 000") << catList << "TCA"
+                                                << "000"
+                                                << "CAT" << 5 << -1 << -1 << -1 << "CAT";
+        QTest::newRow("board letter in the middle") << catList << "TC"
+                                                    << "1A1"
+                                                    << "CAT" << 5 << 1 << -1 << -1 << "CT";
+        QTest::newRow("a blank for the last letter") << catList << "C "
+                                                     << "1A1"
+                                                     << "CAT" << 5 << 1 << 2 << -1 << "C ";
+        QTest::newRow("two blanks before the board letter") << QStringList{"quiz"} << "  Z"
+                                                            << "2I1"
+                                                            << "QUIZ" << 22 << 2 << 0 << 1 << "  Z";
+        QTest::newRow("board letter last, a blank first") << QStringList{"zax"} << " A"
+                                                          << "2X0"
+                                                          << "ZAX" << 19 << 2 << 0 << -1 << " A";
+        QTest::newRow("a third blank stays a space") << QStringList{"ab c"} << "   "
+                                                     << "3C0"
+                                                     << "AB C" << 7 << 3 << 0 << 1 << "   ";
+    }
+    void resultsTellEachWordsTiles() {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, rack);
+        QFETCH(QString, key);
+        QFETCH(QString, word);
+        QFETCH(int, score);
+        QFETCH(int, boardAt);
+        QFETCH(int, blank1At);
+        QFETCH(int, blank2At);
+        QFETCH(QString, tiles);
+        const WordIndex index(entries);
+        WordSearch search(index);
+        const SearchResults& results = search.search(rack, {key}, {});
+        QCOMPARE(results.keyCount(), 1);
+        QCOMPARE(results.key(0), key);
+        qsizetype at = results.firstWord(0);
+        while (at < results.endWord(0) && results.word(at).text != word)
+            ++at;
+        QVERIFY2(at < results.endWord(0), qPrintable(word));
+        const SearchResults::Word found = results.word(at);
+        QCOMPARE(found.score, score);
+        QCOMPARE(found.boardLetterAt, boardAt);
+        QCOMPARE(found.blankLettersAt, (std::array<int, 2>{blank1At, blank2At}));
+        QCOMPARE(found.tiles(), tiles);
+    }
+
+    // Each key's words are counted apart, and a key that finds nothing has its place.
+    void resultsCountEachKeysWords() {
+        const WordIndex index(catList);
+        WordSearch search(index);
+        const SearchResults& results = search.search("CAT", {"1A1", "2f3", "0Q0", "000"}, {});
+        QCOMPARE(results.keyCount(), 3);
+        QCOMPARE(results.wordCount(), 4);
+        const std::array<std::pair<const char*, int>, 3> keys{{{"1A1", 1}, {"0Q0", 0}, {"000", 3}}};
+        for (qsizetype k = 0; k < 3; ++k) {
+            QCOMPARE(results.key(k), QString(keys[std::size_t(k)].first));
+            QCOMPARE(results.wordCount(k), keys[std::size_t(k)].second);
+        }
+        QCOMPARE(results.word(results.firstWord(2)).text, u"ACT");
     }
 
     void allTileLetters() {
