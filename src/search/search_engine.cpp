@@ -16,7 +16,9 @@ namespace lexitile {
 namespace {
 
 // Rack characters past the generator's capacity cannot be chosen, so a longer rack is
-// searched over its first TComboSet::MaxItems characters.
+// searched over its first TComboSet::MaxItems characters: a word holds no more, and the
+// board letter.
+static_assert(TComboSet::MaxItems + 1 <= SearchResults::MaxWordUnits);
 QStringView searchedRack(const QString& rack) {
     return QStringView(rack).first(std::min<qsizetype>(rack.size(), TComboSet::MaxItems));
 }

@@ -18,8 +18,10 @@ QString SearchResults::Word::tiles() const {
 
 SearchResults::Word SearchResults::word(qsizetype i) const {
     const Stored& stored = m_words[static_cast<std::size_t>(i)];
-    return {QStringView(m_units.data() + stored.start, stored.size), stored.score,
-            stored.boardLetterAt, stored.blankLettersAt};
+    return {QStringView(m_units.data() + stored.start, static_cast<qsizetype>(stored.size)),
+            stored.score,
+            stored.boardLetterAt,
+            {stored.blankLettersAt[0], stored.blankLettersAt[1]}};
 }
 
 void SearchResults::clear() {
@@ -32,10 +34,19 @@ void SearchResults::addKey(const QString& key) {
     m_keys.push_back({key, wordCount()});
 }
 
+void SearchResults::reserve(std::size_t words, std::size_t units) {
+    m_words.reserve(m_words.size() + words);
+    m_units.reserve(m_units.size() + units);
+}
+
 void SearchResults::addWord(QStringView text, int boardLetterAt,
                             std::array<int, 2> blankLettersAt) {
-    m_words.push_back(
-        {m_units.size(), text.size(), WordScore(text), boardLetterAt, blankLettersAt});
+    m_words.push_back({m_units.size(),
+                       static_cast<std::uint32_t>(text.size()),
+                       WordScore(text),
+                       static_cast<std::int16_t>(boardLetterAt),
+                       {static_cast<std::int16_t>(blankLettersAt[0]),
+                        static_cast<std::int16_t>(blankLettersAt[1])}});
     m_units.insert(m_units.end(), text.utf16(), text.utf16() + text.size());
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace lexitile {
@@ -40,9 +41,14 @@ public:
     qsizetype wordCount() const { return static_cast<qsizetype>(m_words.size()); }
     Word word(qsizetype i) const;
 
-    // Building, by the search: a new list, each key before its words.
+    // Building, by the search: a new list, each key before its words. A word's board letter
+    // and blanks' letters stand within its first MaxWordUnits units.
+    static constexpr int MaxWordUnits = 32767;
     void clear();
     void addKey(const QString& key);
+    // Room for `words` more words of `units` units in all, so that a list of a hundred
+    // thousand words is not moved about as it grows.
+    void reserve(std::size_t words, std::size_t units);
     void addWord(QStringView text, int boardLetterAt, std::array<int, 2> blankLettersAt);
 
 private:
@@ -52,10 +58,10 @@ private:
     };
     struct Stored {
         std::size_t start = 0; // in m_units
-        qsizetype size = 0;
-        int score = 0;
-        int boardLetterAt = -1;
-        std::array<int, 2> blankLettersAt{-1, -1};
+        std::uint32_t size = 0;
+        std::int32_t score = 0;
+        std::int16_t boardLetterAt = -1;
+        std::array<std::int16_t, 2> blankLettersAt{-1, -1};
     };
     std::vector<Key> m_keys;
     std::vector<Stored> m_words;

@@ -429,6 +429,13 @@ void WalkState::listWords(int k) {
 }
 
 void WalkState::flushWords() {
+    std::size_t words = 0;
+    std::size_t units = 0;
+    for (int size = m_largest; size >= m_smallest; --size) {
+        words += m_noted[static_cast<std::size_t>(size)].words.size();
+        units += m_noted[static_cast<std::size_t>(size)].units.size();
+    }
+    m_out.reserve(words, units);
     for (int size = m_largest; size >= m_smallest; --size) {
         const NotedWords& noted = m_noted[static_cast<std::size_t>(size)];
         std::size_t start = 0;
