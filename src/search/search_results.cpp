@@ -16,14 +16,6 @@ QString SearchResults::Word::tiles() const {
     return tiles;
 }
 
-SearchResults::Word SearchResults::word(qsizetype i) const {
-    const Stored& stored = m_words[static_cast<std::size_t>(i)];
-    return {QStringView(m_units.data() + stored.start, static_cast<qsizetype>(stored.size)),
-            stored.score,
-            stored.boardLetterAt,
-            {stored.blankLettersAt[0], stored.blankLettersAt[1]}};
-}
-
 void SearchResults::clear() {
     m_keys.clear();
     m_words.clear();

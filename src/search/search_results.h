@@ -39,7 +39,13 @@ public:
     }
     qsizetype wordCount(qsizetype k) const { return endWord(k) - firstWord(k); }
     qsizetype wordCount() const { return static_cast<qsizetype>(m_words.size()); }
-    Word word(qsizetype i) const;
+    Word word(qsizetype i) const {
+        const Stored& stored = m_words[static_cast<std::size_t>(i)];
+        return {QStringView(m_units.data() + stored.start, static_cast<qsizetype>(stored.size)),
+                stored.score,
+                stored.boardLetterAt,
+                {stored.blankLettersAt[0], stored.blankLettersAt[1]}};
+    }
 
     // Building, by the search: a new list, each key before its words. A word's board letter
     // and blanks' letters stand within its first MaxWordUnits units.
