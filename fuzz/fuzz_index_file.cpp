@@ -120,13 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::optional<WordIndex> index = std::move(kept->index);
     checkWalk(*index);
-    lexitile::FoundWordSet found;
-    lexitile::SearchKeys(*index, found, QStringLiteral("AB E  T"),
+    lexitile::SearchKeys(*index, QStringLiteral("AB E  T"),
                          {QStringLiteral("000"), QStringLiteral("2A3")}, {});
     // A pasted rack long enough for the walk that drops ways whose words are all listed,
     // which reads the numbers most.
-    lexitile::FoundWordSet again;
-    lexitile::SearchKeys(*index, again, QStringLiteral("ABCDEFGHIJ KLMNOP"),
-                         {QStringLiteral("000")}, {});
+    lexitile::SearchKeys(*index, QStringLiteral("ABCDEFGHIJ KLMNOP"), {QStringLiteral("000")}, {});
     return 0;
 }

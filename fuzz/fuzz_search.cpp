@@ -2,8 +2,10 @@
 // small word lists: both must give the same result lines and the same messages.
 
 #include "oracle.h"
+#include "search/result_order.h"
 #include "search/search_engine.h"
 #include "search/search_key.h"
+#include "search/word_lines.h"
 #include "words/word_index.h"
 
 #include <QString>
@@ -179,12 +181,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QStringList engineMessages;
     QStringList referenceMessages;
     const lexitile::WordIndex index(entries);
-    lexitile::FoundWordSet found;
-    // A search starts by emptying the found words: leftovers must not leak into it.
-    found.insert(QStringLiteral("cat"));
-    found.insert(rack);
-    const QStringList engine = lexitile::SearchKeys(
-        index, found, rack, keys, [&](const QString& m) { engineMessages.append(m); });
+    lexitile::WordSearch search(index);
+    // Each search starts afresh: what an earlier one found must not leak into the next.
+    search.search(rack + QStringLiteral("CAT"), {QStringLiteral("000"), QStringLiteral("1A1")}, {});
+    const lexitile::SearchResults& results =
+        search.search(rack, keys, [&](const QString& m) { engineMessages.append(m); });
+    const QStringList engine = lexitile::OrderedResultLines(results, lexitile::ResultOrder::Found);
     const QStringList reference =
         lexitile::oracle::SearchKeys(lexitile::oracle::SortedWordList(entries), rack, keys,
                                      [&](const QString& m) { referenceMessages.append(m); });
@@ -193,11 +195,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         report(rack, keys, entries, engine, reference, "the result lines differ");
     if (engineMessages != referenceMessages)
         report(rack, keys, entries, engineMessages, referenceMessages, "the messages differ");
-    // Every word listed is remembered as found, and nothing else is.
-    qsizetype wordLines = 0;
-    for (const QString& line : engine)
-        wordLines += line.startsWith(QStringLiteral("== ")) ? 0 : 1;
-    if (found.size() != wordLines)
-        report(rack, keys, entries, engine, reference, "found words differ from the word lines");
+    // Each word takes from the rack only tiles it holds, a blank for each letter standing
+    // for one, and its board letter is its key's.
+    for (qsizetype k = 0; k < results.keyCount(); ++k) {
+        const QString& key = results.key(k);
+        for (qsizetype i = results.firstWord(k); i < results.endWord(k); ++i) {
+            const lexitile::SearchResults::Word word = results.word(i);
+            QString left = rack;
+            bool fits = word.score == lexitile::WordScore(word.text);
+            for (const QChar tile : word.tiles()) {
+                const qsizetype at = left.indexOf(tile);
+                fits = fits && at >= 0;
+                if (at >= 0)
+                    left.remove(at, 1);
+            }
+            if (key == QLatin1String("000"))
+                fits = fits && word.boardLetterAt < 0;
+            else
+                fits = fits && word.boardLetterAt >= 0 && word.text[word.boardLetterAt] == key[1];
+            if (!fits)
+                report(rack, keys, entries, {word.text.toString(), word.tiles()}, {key},
+                       "a word takes what the rack does not hold");
+        }
+    }
     return 0;
 }

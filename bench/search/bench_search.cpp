@@ -4,6 +4,7 @@
 
 #include "oracle.h"
 
+#include "search/result_order.h"
 #include "search/search_engine.h"
 #include "words/word_index.h"
 #include "words/word_list.h"
@@ -54,9 +55,14 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
-QStringList engineSearch(const QString& rack, const QStringList& keys) {
-    FoundWordSet found;
-    return SearchKeys(defaultLists().index, found, rack, keys, {});
+// One search press on a search object kept from press to press, as both programs keep one.
+QStringList engineSearch(const QString& rack, const QStringList& keys,
+                         SelectionWalk walk = SelectionWalk::Automatic) {
+    static WordSearch searches[] = {WordSearch(defaultLists().index, SelectionWalk::Automatic),
+                                    WordSearch(defaultLists().index, SelectionWalk::Generator),
+                                    WordSearch(defaultLists().index, SelectionWalk::Direct)};
+    return OrderedResultLines(searches[static_cast<int>(walk)].search(rack, keys, {}),
+                              ResultOrder::Found);
 }
 
 struct PlainRun {
@@ -126,11 +132,10 @@ void BM_EngineOnly(benchmark::State& state, const char* rack, int keys) {
 void BM_Walk(benchmark::State& state, const char* rack, const char* key, SelectionWalk walk) {
     const QString rackText = QString::fromLatin1(rack);
     const QStringList keys{QString::fromLatin1(key)};
-    const WordIndex& index = defaultLists().index;
+    defaultLists();
     qsizetype lines = 0;
     for (auto _ : state) {
-        FoundWordSet found;
-        const QStringList out = SearchKeys(index, found, rackText, keys, {}, walk);
+        const QStringList out = engineSearch(rackText, keys, walk);
         lines = out.size();
         benchmark::DoNotOptimize(out);
     }

@@ -665,7 +665,6 @@ void TForm1::FormCreate() {
     // A list that could not be read leaves the game playable with an empty list: every
     // search then finds nothing.
     m_words = std::move(load.index);
-    m_foundWords.clear();
 
     if (m_game.tileTotal() != TileSetSize) {
         seams().showMessage(this, QString::fromLatin1(TileCountErrorMessage), BoxIcon::None);

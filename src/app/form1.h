@@ -15,7 +15,7 @@
 
 #include "game/game.h"
 #include "game/rack.h"
-#include "search/found_word_set.h"
+#include "search/search_engine.h"
 #include "words/word_index.h"
 #include "words/word_list_loader.h"
 
@@ -220,8 +220,8 @@ private:
     ResumeBar* m_resumeBar = nullptr;         // the kept game offered again
 
     Game m_game;
-    WordIndex m_words;         // the word list's index
-    FoundWordSet m_foundWords; // the words the last search listed
+    WordIndex m_words;            // the word list's index
+    WordSearch m_search{m_words}; // its search, with what the last one found
 
     QString m_wordListPath;
     std::atomic<double> m_loadDone{0.0}; // how far the pending load has come

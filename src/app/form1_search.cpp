@@ -5,6 +5,7 @@
 #include "app/result_order_menu.h"
 #include "app/seams.h"
 #include "search/play_word.h"
+#include "search/result_order.h"
 #include "search/search_engine.h"
 #include "search/search_key.h"
 
@@ -33,6 +34,17 @@ QStringList memoLines(const QPlainTextEdit* memo) {
     return memo->toPlainText().split(QLatin1Char('\n'));
 }
 
+// What a screen reader is told of a search: the words found, and how many each key found.
+QString spokenSummary(const SearchResults& results) {
+    const qsizetype total = results.wordCount();
+    QStringList perKey;
+    for (qsizetype k = 0; k < results.keyCount(); ++k)
+        perKey.append(QStringLiteral("%1 for %2").arg(results.wordCount(k)).arg(results.key(k)));
+    return QStringLiteral("Found %1 %2").arg(total).arg(total == 1 ? "word" : "words") +
+           (perKey.isEmpty() ? QString()
+                             : QStringLiteral(": ") + perKey.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 QChar TForm1::Memo3KeyPress(QChar key) {
@@ -52,7 +64,6 @@ void TForm1::SearchBtnClick() {
     }
     // The list is emptied before the keys are read: a refused key's message comes over the
     // new search, not over the last one's words.
-    m_foundWords.clear();
     m_resultOrder->showFound({});
 
     // A message box lets other things happen before it is answered: a search whose player
@@ -61,32 +72,16 @@ void TForm1::SearchBtnClick() {
     const MessageSink showMessage = [this](const QString& text) {
         seams().showMessage(this, text, BoxIcon::None);
     };
-    const QString rack = m_game.rack().text;
-    QStringList found;
-    QStringList perKey; // how many words each key found: what a screen reader is told
-    int total = 0;
-    for (const QString& line : memoLines(m_keyBox)) {
-        KeyLine parsed;
-        const bool valid = ParseKeyLine(line, parsed, showMessage);
-        if (m_game.turn() != turn)
-            return;
-        if (!valid)
-            continue;
-        found.append(HeaderLine(parsed.key));
-        const qsizetype before = found.size();
-        lexitile::FindWordsForKey(m_words, m_foundWords, rack, parsed.key, parsed.leftLimit,
-                                  parsed.rightLimit, parsed.boardLetter, found);
-        const auto words = int(found.size() - before);
-        total += words;
-        perKey.append(QStringLiteral("%1 for %2").arg(words).arg(parsed.key));
-    }
+    const QString rack = m_game.rack().text; // as the search was asked for
+    const SearchResults& results = m_search.search(rack, memoLines(m_keyBox), showMessage,
+                                                   [this, turn] { return m_game.turn() == turn; });
+    if (m_game.turn() != turn)
+        return;
     // In the player's order, at the top.
-    m_resultOrder->showFound(found);
+    m_resultOrder->showFound(OrderedResultLines(results, ResultOrder::Found));
     // The player reads the list from its first line on.
     m_resultBox->setFocus(Qt::OtherFocusReason);
-    announce(
-        QStringLiteral("Found %1 %2").arg(total).arg(total == 1 ? "word" : "words") +
-        (perKey.isEmpty() ? QString() : QStringLiteral(": ") + perKey.join(QStringLiteral(", "))));
+    announce(spokenSummary(results));
 }
 
 void TForm1::Memo2Click() {

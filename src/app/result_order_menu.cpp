@@ -25,11 +25,12 @@ struct OrderItem {
     const char* shortcut;
 };
 
-constexpr std::array<OrderItem, 3> OrderItems{{
+constexpr std::array<OrderItem, ResultOrderCount> OrderItems{{
     {ResultOrder::Found, "&As found", "as found", "Ctrl+1"},
     {ResultOrder::Score, "&Highest score first", "highest score first", "Ctrl+2"},
     {ResultOrder::Alpha, "A to &Z", "A to Z", "Ctrl+3"},
 }};
+static_assert(ListsEveryOrder(OrderItems));
 
 const OrderItem& itemOf(ResultOrder order) {
     for (const OrderItem& item : OrderItems)

@@ -71,7 +71,7 @@ private:
     std::function<bool()> m_gate;
     ResultOrder m_order = ResultOrder::Found;
     QActionGroup* m_group;
-    std::array<QAction*, 3> m_actions{};
+    std::array<QAction*, ResultOrderCount> m_actions{};
 };
 
 } // namespace lexitile

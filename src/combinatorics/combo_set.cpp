@@ -8,10 +8,6 @@
 #include <cstdint>
 #include <iterator>
 
-// Zero in every field before any code of the program runs: constant initialisation needs
-// no constructor call, so no other module's start-up can see it unset.
-constinit TComboSet Combos;
-
 namespace {
 
 using lexitile::combo_detail::FreeValueAtOrAbovePlain;

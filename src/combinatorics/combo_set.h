@@ -77,6 +77,3 @@ private:
     std::int64_t ToCount(long double value);
     void TakeErrorPath();
 };
-
-// The single generator, alive from module initialisation until the process ends.
-extern TComboSet Combos;

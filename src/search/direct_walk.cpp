@@ -111,7 +111,7 @@ void WalkDirectly(WalkState& walk, int smallest, int largest, bool skipListed) {
     if (!walk.startSelectionSizes(smallest, largest))
         return;
     DirectWalk(walk).walkFrom(1);
-    walk.flushLines();
+    walk.flushWords();
 }
 
 } // namespace lexitile

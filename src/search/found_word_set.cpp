@@ -72,14 +72,18 @@ void FoundWordSet::bindTo(const WordIndex& index) {
 }
 
 bool FoundWordSet::insertNumberIfNew(std::uint32_t word, QStringView text) {
-    if (containsNumber(word))
+    if (!markNumberIfNew(word))
         return false;
-    std::uint64_t& bits = m_numberBits[word / 64];
-    const std::uint64_t bit = std::uint64_t{1} << (word % 64);
-    bits |= bit;
-    m_numbers.push_back(word);
     m_numberText.insert(m_numberText.end(), text.utf16(), text.utf16() + text.size());
     m_numberEnds.push_back(m_numberText.size());
+    return true;
+}
+
+bool FoundWordSet::markNumberIfNew(std::uint32_t word) {
+    if (containsNumber(word))
+        return false;
+    m_numberBits[word / 64] |= std::uint64_t{1} << (word % 64);
+    m_numbers.push_back(word);
     return true;
 }
 

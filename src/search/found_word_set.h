@@ -36,6 +36,10 @@ public:
     // Marks the word of number word, spelt as text; true when it was new, false for a
     // number that containsNumber() counts as marked.
     bool insertNumberIfNew(std::uint32_t word, QStringView text);
+    // The same without its text, for a set that is cleared before it is bound to another
+    // index (a search's own, which empties it at each search): bound to another index, the
+    // set forgets the words marked so.
+    bool markNumberIfNew(std::uint32_t word);
     const std::vector<std::uint32_t>& markedNumbers() const { return m_numbers; }
 
 private:

@@ -8,24 +8,24 @@
 
 namespace lexitile {
 
-void WalkWithGenerator(WalkState& walk, int smallest, int largest) {
+void WalkWithGenerator(WalkState& walk, TComboSet& generator, int smallest, int largest) {
     if (!walk.startSelectionSizes(smallest, largest))
         return;
     // The selections of the largest size, whose first k positions are, in the same order,
     // the selections of k positions.
     const int r = walk.largestSize();
     const int n = walk.rack().size();
-    Combos.Prepare(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(n), gtPermLex);
+    generator.Prepare(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(n), gtPermLex);
     int spelt = 0; // the depths whose layers hold the current selection's spellings
     // The next selection to walk is the first one whose first `differIn` positions differ
     // from those of this one (all r of them: the plain next one).
     int differIn = r;
-    while (const int changed = Combos.SkipPrefixAndNext(differIn)) {
+    while (const int changed = generator.SkipPrefixAndNext(differIn)) {
         // The depths before the first changed position are spelt as they stand.
         int k = std::min(changed, spelt + 1);
         spelt = k - 1;
         for (; k <= r; ++k) {
-            const int p = static_cast<int>(Combos.Chosen[k]);
+            const int p = static_cast<int>(generator.Chosen[k]);
             if (walk.repeatsEarlierTwin(p, k) || !walk.mayFollow(k, p))
                 break;
             walk.choose(k, p);
@@ -39,13 +39,13 @@ void WalkWithGenerator(WalkState& walk, int smallest, int largest) {
         // spent too, and at the first depth the whole walk is.
         const int stopped = std::min(k, r);
         differIn = stopped;
-        if (Combos.Chosen[stopped] == n) {
+        if (generator.Chosen[stopped] == n) {
             if (stopped == 1)
                 break;
             differIn = stopped - 1;
         }
     }
-    walk.flushLines();
+    walk.flushWords();
 }
 
 } // namespace lexitile

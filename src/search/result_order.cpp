@@ -4,26 +4,43 @@
 #include "words/word_index.h"
 
 #include <algorithm>
-#include <array>
-#include <utility>
-#include <vector>
+#include <numeric>
 
 namespace lexitile {
 
 namespace {
 
-constexpr std::array<std::pair<ResultOrder, QLatin1StringView>, 3> OrderNames{{
+struct OrderName {
+    ResultOrder order;
+    QLatin1StringView name;
+};
+constexpr std::array<OrderName, ResultOrderCount> OrderNames{{
     {ResultOrder::Found, QLatin1StringView("found")},
     {ResultOrder::Score, QLatin1StringView("score")},
     {ResultOrder::Alpha, QLatin1StringView("alpha")},
 }};
+static_assert(ListsEveryOrder(OrderNames));
 
-// One word line with what it is ordered by, worked out once rather than at each comparison.
+// One word with what it is ordered by, worked out once rather than at each comparison.
 struct Ranked {
     int score;
-    QString folded;
-    const QString* line;
+    QString folded; // for Alpha only
+    qsizetype at;   // where the word stands in the list as found
 };
+
+Ranked rankedWord(QStringView word, int score, qsizetype at, ResultOrder order) {
+    return {score, order == ResultOrder::Alpha ? FoldForLookup(word) : QString(), at};
+}
+
+// The one rule of the orders: ties stay as found.
+void sortRanked(std::vector<Ranked>& ranked, ResultOrder order) {
+    if (order == ResultOrder::Score)
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const Ranked& a, const Ranked& b) { return a.score > b.score; });
+    else if (order == ResultOrder::Alpha)
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const Ranked& a, const Ranked& b) { return a.folded < b.folded; });
+}
 
 void orderBlock(QStringList::const_iterator first, QStringList::const_iterator last,
                 ResultOrder order, QStringList& out) {
@@ -31,17 +48,11 @@ void orderBlock(QStringList::const_iterator first, QStringList::const_iterator l
     ranked.reserve(static_cast<std::size_t>(last - first));
     for (auto it = first; it != last; ++it) {
         const QStringView word = WordOfLine(*it);
-        ranked.push_back(
-            {WordScore(word), order == ResultOrder::Alpha ? FoldForLookup(word) : QString(), &*it});
+        ranked.push_back(rankedWord(word, WordScore(word), it - first, order));
     }
-    if (order == ResultOrder::Score)
-        std::stable_sort(ranked.begin(), ranked.end(),
-                         [](const Ranked& a, const Ranked& b) { return a.score > b.score; });
-    else
-        std::stable_sort(ranked.begin(), ranked.end(),
-                         [](const Ranked& a, const Ranked& b) { return a.folded < b.folded; });
+    sortRanked(ranked, order);
     for (const Ranked& r : ranked)
-        out.append(*r.line);
+        out.append(*(first + r.at));
 }
 
 } // namespace
@@ -58,6 +69,39 @@ std::optional<ResultOrder> ResultOrderFromName(QStringView name) {
         if (name == each)
             return order;
     return std::nullopt;
+}
+
+std::vector<qsizetype> OrderedWords(const SearchResults& results, qsizetype k, ResultOrder order) {
+    const qsizetype first = results.firstWord(k);
+    const qsizetype end = results.endWord(k);
+    std::vector<qsizetype> words(static_cast<std::size_t>(end - first));
+    if (order == ResultOrder::Found) {
+        std::iota(words.begin(), words.end(), first);
+        return words;
+    }
+    std::vector<Ranked> ranked;
+    ranked.reserve(words.size());
+    for (qsizetype i = first; i < end; ++i) {
+        const SearchResults::Word word = results.word(i);
+        ranked.push_back(rankedWord(word.text, word.score, i, order));
+    }
+    sortRanked(ranked, order);
+    std::transform(ranked.begin(), ranked.end(), words.begin(),
+                   [](const Ranked& r) { return r.at; });
+    return words;
+}
+
+QStringList OrderedResultLines(const SearchResults& results, ResultOrder order) {
+    QStringList lines;
+    lines.reserve(results.keyCount() + results.wordCount());
+    for (qsizetype k = 0; k < results.keyCount(); ++k) {
+        lines.append(HeaderLine(results.key(k)));
+        for (const qsizetype i : OrderedWords(results, k, order)) {
+            const SearchResults::Word word = results.word(i);
+            lines.append(WordLine(word.text, word.score));
+        }
+    }
+    return lines;
 }
 
 bool IsHeaderLine(QStringView line) {

@@ -3,6 +3,7 @@
 #include "search/direct_walk.h"
 #include "search/generator_walk.h"
 #include "search/rack_tiles.h"
+#include "search/result_order.h"
 #include "search/walk_state.h"
 
 #include "combinatorics/combo_set.h"
@@ -15,21 +16,12 @@ namespace lexitile {
 namespace {
 
 // Rack characters past the generator's capacity cannot be chosen, so a longer rack is
-// searched over its first TComboSet::MaxItems characters.
+// searched over its first TComboSet::MaxItems characters: a word holds no more, and the
+// board letter.
+static_assert(TComboSet::MaxItems + 1 <= SearchResults::MaxWordUnits);
 QStringView searchedRack(const QString& rack) {
     return QStringView(rack).first(std::min<qsizetype>(rack.size(), TComboSet::MaxItems));
 }
-
-// The lines as the result list holds them.
-class LinesOfList final : public ResultLines {
-public:
-    explicit LinesOfList(QStringList& out) : m_out(out) {}
-    void headerLine(const QString& line) override { m_out.append(line); }
-    void wordLine(QStringView word) override { m_out.append(WordLine(word)); }
-
-private:
-    QStringList& m_out;
-};
 
 // The rack as the walks read it, made again only when the rack changes: every key of a
 // search walks the same one.
@@ -49,66 +41,74 @@ private:
     std::optional<RackTiles> m_tiles; // over m_text
 };
 
-// Searches come one at a time on each thread, and a batch of them by the thousand.
-struct KeptForSearches {
-    KeptRack rack;
-    WalkBuffers buffers;
-};
-thread_local KeptForSearches kept;
-
 } // namespace
 
-void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString& rack,
-                     const QString& key, int leftLimit, int rightLimit, QChar boardLetter,
-                     QStringList& out, SelectionWalk walk) {
-    LinesOfList lines(out);
-    FindWordsForKey(words, found, rack, key, leftLimit, rightLimit, boardLetter, lines, walk);
+// What the walks work with, kept from one key and one search to the next.
+struct WordSearch::Workspace {
+    TComboSet generator;
+    WalkBuffers buffers;
+    KeptRack rack;
+};
+
+WordSearch::WordSearch(const WordIndex& words, SelectionWalk walk)
+    : m_words(words), m_walk(walk), m_work(std::make_unique<Workspace>()) {}
+
+WordSearch::~WordSearch() = default;
+
+void WordSearch::start() {
+    m_found.clear();
+    m_results.clear();
 }
 
-void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString& rack,
-                     const QString& key, int leftLimit, int rightLimit, QChar boardLetter,
-                     ResultLines& out, SelectionWalk walk) {
+const SearchResults& WordSearch::search(const QString& rack, const QStringList& keyLines,
+                                        const MessageSink& showMessage,
+                                        const std::function<bool()>& goOn) {
+    start();
+    for (const QString& line : keyLines) {
+        KeyLine parsed;
+        const bool valid = ParseKeyLine(line, parsed, showMessage);
+        if (goOn && !goOn())
+            break;
+        if (valid)
+            findWordsForKey(rack, parsed);
+    }
+    return m_results;
+}
+
+const SearchResults& WordSearch::search(const QString& rack, const QList<KeyLine>& keys) {
+    start();
+    for (const KeyLine& key : keys)
+        findWordsForKey(rack, key);
+    return m_results;
+}
+
+void WordSearch::findWordsForKey(const QString& rack, const KeyLine& key) {
+    m_results.addKey(key.key);
     const QStringView searched = searchedRack(rack);
     if (searched.size() <= 1)
         return;
-    found.bindTo(words);
-    const RackTiles& tiles = kept.rack.of(searched);
-    const SearchedKey searchedKey{key == QLatin1String("000"), leftLimit, rightLimit, boardLetter};
-    WalkState state(words, found, tiles, searchedKey, out, kept.buffers);
+    m_found.bindTo(m_words);
+    const RackTiles& tiles = m_work->rack.of(searched);
+    const SearchedKey searchedKey{key.key == QLatin1String("000"), key.leftLimit, key.rightLimit,
+                                  key.boardLetter};
+    WalkState state(m_words, m_found, tiles, searchedKey, m_results, m_work->buffers);
     // No selection whose candidates are longer than every entry.
     int largest = static_cast<int>(searched.size());
-    while (largest >= 2 && state.candidateLength(largest) > words.longestEntry())
+    while (largest >= 2 && state.candidateLength(largest) > m_words.longestEntry())
         --largest;
     const qsizetype length = searched.size();
-    if (walk == SelectionWalk::Generator ||
-        (walk == SelectionWalk::Automatic && length <= GeneratorRackLimit))
-        WalkWithGenerator(state, 2, largest);
+    if (m_walk == SelectionWalk::Generator ||
+        (m_walk == SelectionWalk::Automatic && length <= GeneratorRackLimit))
+        WalkWithGenerator(state, m_work->generator, 2, largest);
     else
         WalkDirectly(state, 2, largest,
-                     walk == SelectionWalk::Direct || length >= CountUnlistedFrom);
+                     m_walk == SelectionWalk::Direct || length >= CountUnlistedFrom);
 }
 
-QStringList SearchKeys(const WordIndex& words, FoundWordSet& found, const QString& rack,
-                       const QStringList& keyLines, const MessageSink& showMessage,
-                       SelectionWalk walk) {
-    QStringList out;
-    LinesOfList lines(out);
-    SearchKeys(words, found, rack, keyLines, showMessage, lines, walk);
-    return out;
-}
-
-void SearchKeys(const WordIndex& words, FoundWordSet& found, const QString& rack,
-                const QStringList& keyLines, const MessageSink& showMessage, ResultLines& out,
-                SelectionWalk walk) {
-    found.clear();
-    for (const QString& line : keyLines) {
-        KeyLine parsed;
-        if (!ParseKeyLine(line, parsed, showMessage))
-            continue;
-        out.headerLine(HeaderLine(parsed.key));
-        FindWordsForKey(words, found, rack, parsed.key, parsed.leftLimit, parsed.rightLimit,
-                        parsed.boardLetter, out, walk);
-    }
+QStringList SearchKeys(const WordIndex& words, const QString& rack, const QStringList& keyLines,
+                       const MessageSink& showMessage, SelectionWalk walk) {
+    WordSearch search(words, walk);
+    return OrderedResultLines(search.search(rack, keyLines, showMessage), ResultOrder::Found);
 }
 
 } // namespace lexitile

@@ -6,20 +6,22 @@
 
 #include "search/found_word_set.h"
 #include "search/search_key.h"
-#include "search/word_lines.h"
+#include "search/search_results.h"
 #include "words/word_index.h"
 
-#include <QChar>
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
+
+#include <functional>
+#include <memory>
 
 namespace lexitile {
 
-// How the selections of rack positions are walked. The shared generator Combos serves
-// the racks that the rack box holds, of up to GeneratorRackLimit characters; a longer
-// (pasted) rack is walked directly, in the same order, visiting only positions that can
-// still lead to a word, where the generator would step through every dead position of
+// How the selections of rack positions are walked. A generator of ordered selections
+// serves the racks that the rack box holds, of up to GeneratorRackLimit characters; a
+// longer (pasted) rack is walked directly, in the same order, visiting only positions that
+// can still lead to a word, where the generator would step through every dead position of
 // every prefix. From CountUnlistedFrom characters on, the direct walk also counts the
 // words below each spelling not listed yet and drops the spellings with none (see
 // UnfoundWords): a long rack spells each word in a great many ways, while on a shorter one
@@ -30,26 +32,48 @@ enum class SelectionWalk { Automatic, Generator, Direct };
 inline constexpr int GeneratorRackLimit = 7;
 inline constexpr int CountUnlistedFrom = 16;
 
-// Appends to out the word lines of one valid key (not its header line), recording each
-// word listed in found.
-void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString& rack,
-                     const QString& key, int leftLimit, int rightLimit, QChar boardLetter,
-                     QStringList& out, SelectionWalk walk = SelectionWalk::Automatic);
-// The same, handing the words to out as they come.
-void FindWordsForKey(const WordIndex& words, FoundWordSet& found, const QString& rack,
-                     const QString& key, int leftLimit, int rightLimit, QChar boardLetter,
-                     ResultLines& out, SelectionWalk walk = SelectionWalk::Automatic);
+// A search of one index, with everything it works with of its own: the generator of
+// selections, the walk's working memory, the rack as last read, the words found and the
+// results. Searches on one object come one after another, and what one search keeps
+// serves the next (a batch of racks searches by the thousand); objects of their own
+// search side by side on as many threads, over one index, which only is read.
+class WordSearch {
+public:
+    // words must outlive the search object; an index moved into it later (the window's,
+    // once its list is read) is searched from the next search on.
+    explicit WordSearch(const WordIndex& words, SelectionWalk walk = SelectionWalk::Automatic);
+    ~WordSearch();
+    WordSearch(const WordSearch&) = delete;
+    WordSearch& operator=(const WordSearch&) = delete;
 
-// The body of a search press: found is emptied, then each line of keyLines is trimmed and
-// parsed; each valid key contributes its header line and its word lines; invalid,
-// non-empty keys are reported through showMessage and skipped.
-QStringList SearchKeys(const WordIndex& words, FoundWordSet& found, const QString& rack,
-                       const QStringList& keyLines, const MessageSink& showMessage,
+    // The body of a search press: the words found are forgotten, then each line of keyLines
+    // is trimmed and parsed, each valid key listing the words not listed yet under an
+    // earlier one; invalid, non-empty keys are reported through showMessage and skipped.
+    // After each line is parsed, a goOn that says false ends the search there. The results
+    // stay until the next search.
+    const SearchResults& search(const QString& rack, const QStringList& keyLines,
+                                const MessageSink& showMessage,
+                                const std::function<bool()>& goOn = {});
+    // The same with keys judged already, each taken as it stands.
+    const SearchResults& search(const QString& rack, const QList<KeyLine>& keys);
+
+    const SearchResults& results() const { return m_results; }
+
+private:
+    struct Workspace;
+    void start();
+    void findWordsForKey(const QString& rack, const KeyLine& key);
+
+    const WordIndex& m_words;
+    const SelectionWalk m_walk;
+    FoundWordSet m_found;
+    SearchResults m_results;
+    std::unique_ptr<Workspace> m_work;
+};
+
+// One search press with a search object of its own, as the result list's lines.
+QStringList SearchKeys(const WordIndex& words, const QString& rack, const QStringList& keyLines,
+                       const MessageSink& showMessage,
                        SelectionWalk walk = SelectionWalk::Automatic);
-// The same, handing the lines to out as they come, without a string for each (a batch of
-// racks lists millions of words).
-void SearchKeys(const WordIndex& words, FoundWordSet& found, const QString& rack,
-                const QStringList& keyLines, const MessageSink& showMessage, ResultLines& out,
-                SelectionWalk walk = SelectionWalk::Automatic);
 
 } // namespace lexitile

@@ -1,7 +1,5 @@
 #include "search/walk_state.h"
 
-#include "search/word_lines.h"
-
 #include <algorithm>
 #include <bit>
 
@@ -32,7 +30,7 @@ bool onlyLettersAndBlanks(const RackTiles& rack) {
 } // namespace
 
 WalkState::WalkState(const WordIndex& words, FoundWordSet& found, const RackTiles& rack,
-                     const SearchedKey& key, ResultLines& out, WalkBuffers& buffers)
+                     const SearchedKey& key, SearchResults& out, WalkBuffers& buffers)
     : m_words(words), m_found(found), m_rack(rack), m_key(key),
       m_boardUnit(FoldUnit(key.boardLetter.unicode())),
       m_boardIsLetter(IsFoldedLetter(m_boardUnit)),
@@ -62,7 +60,7 @@ bool WalkState::startSelectionSizes(int smallest, int largest) {
         m_noted.resize(static_cast<std::size_t>(largest) + 1);
     for (NotedWords& noted : m_noted) {
         noted.units.clear();
-        noted.ends.clear();
+        noted.words.clear();
     }
     m_depthOf.assign(static_cast<std::size_t>(m_rack.size()) + 1, 0);
 
@@ -381,30 +379,32 @@ void WalkState::dropUnplacedWithoutBoardLetter(int k) {
                    unplaced.end());
 }
 
-QStringView WalkState::appendCandidate(const Spelling& spelling, int size,
-                                       std::vector<char16_t>& units) const {
+void WalkState::appendCandidate(const Spelling& spelling, int size, std::vector<char16_t>& units,
+                                NotedWord& noted) const {
     const std::size_t start = units.size();
     const std::size_t length = static_cast<std::size_t>(size) + (spelling.place != 0 ? 1 : 0);
     units.resize(start + length);
-    char16_t* out = units.data() + start;
+    char16_t* const first = units.data() + start;
+    char16_t* out = first;
     const char16_t boardLetter = m_key.boardLetter.unicode();
+    const auto placeBoardLetter = [&] {
+        noted.boardLetterAt = static_cast<int>(out - first);
+        *out++ = boardLetter;
+    };
     int blanks = 0;
     for (int k = 1; k <= size; ++k) {
         if (spelling.place == k)
-            *out++ = boardLetter;
+            placeBoardLetter();
         char16_t c = m_rack.at(layer(k).position).unicode();
-        if (c == u' ') {
-            if (blanks == 0)
-                c = spelling.letter1;
-            else if (blanks == 1)
-                c = spelling.letter2;
-            ++blanks;
+        if (c == u' ' && blanks < 2) {
+            c = blanks == 0 ? spelling.letter1 : spelling.letter2;
+            noted.blankLettersAt[static_cast<std::size_t>(blanks++)] =
+                static_cast<int>(out - first);
         }
         *out++ = c;
     }
     if (spelling.place == size + 1)
-        *out = boardLetter;
-    return {units.data() + start, static_cast<qsizetype>(length)};
+        placeBoardLetter();
 }
 
 void WalkState::listWords(int k) {
@@ -418,23 +418,32 @@ void WalkState::listWords(int k) {
         Spelling end = spelling;
         if (end.pendingHigh != 0 && !walkUnit(end, end.pendingHigh))
             continue;
-        if (!m_words.isWord(end.way.state) || m_found.containsNumber(end.way.number))
+        if (!m_words.isWord(end.way.state) || !m_found.markNumberIfNew(end.way.number))
             continue;
-        m_found.insertNumberIfNew(end.way.number, appendCandidate(spelling, k, noted.units));
-        noted.ends.push_back(noted.units.size());
+        NotedWord& word = noted.words.emplace_back();
+        appendCandidate(spelling, k, noted.units, word);
+        word.end = noted.units.size();
         if (m_unfound)
             m_unfound->markFound(end.way.number);
     }
 }
 
-void WalkState::flushLines() {
+void WalkState::flushWords() {
+    std::size_t words = 0;
+    std::size_t units = 0;
+    for (int size = m_largest; size >= m_smallest; --size) {
+        words += m_noted[static_cast<std::size_t>(size)].words.size();
+        units += m_noted[static_cast<std::size_t>(size)].units.size();
+    }
+    m_out.reserve(words, units);
     for (int size = m_largest; size >= m_smallest; --size) {
         const NotedWords& noted = m_noted[static_cast<std::size_t>(size)];
         std::size_t start = 0;
-        for (const std::size_t end : noted.ends) {
-            m_out.wordLine(
-                QStringView(noted.units.data() + start, static_cast<qsizetype>(end - start)));
-            start = end;
+        for (const NotedWord& word : noted.words) {
+            m_out.addWord(
+                QStringView(noted.units.data() + start, static_cast<qsizetype>(word.end - start)),
+                word.boardLetterAt, word.blankLettersAt);
+            start = word.end;
         }
     }
 }

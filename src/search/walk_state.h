@@ -31,7 +31,7 @@
 //   as a candidate it may still end, counting a unit for the board letter not placed yet
 //   and one for a waiting surrogate. test_search listsWords, boardLetterOutsideTheAlphabet;
 //   surrogatesFoldAsTheWholeCandidate.
-// - Sizes (startSelectionSizes, largestSizeFor; FindWordsForKey): no selection larger than
+// - Sizes (startSelectionSizes, largestSizeFor; WordSearch): no selection larger than
 //   the key's limits allow or than the longest entry; a place of the board letter serves
 //   only the sizes with at most rightLimit tiles after it; spellings that have not placed
 //   the board letter go once its last place is behind (unplacedMatter).
@@ -41,7 +41,7 @@
 //   boardLetterOutsideTheAlphabet.
 // - Dead prefixes (the generator's SkipPrefix, the direct walk's return): every selection
 //   that begins as one whose depth has no spelling left. test_search listsWords,
-//   foundWordsCarryOverBetweenKeys.
+//   eachSearchStartsAfresh.
 // - Characters nothing can follow (mayFollow; DirectWalk's followingAt, the generator walk's
 //   noteFollowing): a position whose character no spelling of the depth before has a child
 //   for. The generator walk reads only the states' letter masks, and lets anything follow
@@ -54,13 +54,14 @@
 
 #include "search/found_word_set.h"
 #include "search/rack_tiles.h"
+#include "search/search_results.h"
 #include "search/unfound_words.h"
-#include "search/word_lines.h"
 #include "words/word_index.h"
 
 #include <QChar>
 #include <QStringView>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -105,10 +106,15 @@ struct Layer {
 };
 
 // The words of one selection size noted for listing, one after another, each ending where
-// `ends` says.
+// its NotedWord says.
+struct NotedWord {
+    std::size_t end = 0;
+    int boardLetterAt = -1;                    // in the word; -1 for none
+    std::array<int, 2> blankLettersAt{-1, -1}; // the letters of the first two blanks
+};
 struct NotedWords {
     std::vector<char16_t> units;
-    std::vector<std::size_t> ends;
+    std::vector<NotedWord> words;
 };
 
 // The memory a walk works in (see WalkState's members of the same names), handed from one
@@ -126,7 +132,7 @@ struct WalkBuffers {
 class WalkState {
 public:
     WalkState(const WordIndex& words, FoundWordSet& found, const RackTiles& rack,
-              const SearchedKey& key, ResultLines& out, WalkBuffers& buffers);
+              const SearchedKey& key, SearchResults& out, WalkBuffers& buffers);
 
     const WordIndex& words() const { return m_words; }
     const RackTiles& rack() const { return m_rack; }
@@ -189,8 +195,8 @@ public:
 
     // Notes the new words of k rack tiles that the spellings of depth k end on.
     void listWords(int k);
-    // Appends the lines of the words noted, the largest selections' first.
-    void flushLines();
+    // Hands the words noted to the results, the largest selections' first.
+    void flushWords();
 
 private:
     // The largest selection size for which the board letter may stand at place (1-based):
@@ -214,9 +220,10 @@ private:
     bool boardLetterRepeatsItsTwin(const Spelling& unplaced, int k) const;
     void dropUnplacedWithoutBoardLetter(int k);
     void noteFollowing(Layer& layer) const;
-    // Appends the candidate's characters to units; returns them there.
-    QStringView appendCandidate(const Spelling& spelling, int size,
-                                std::vector<char16_t>& units) const;
+    // Appends the candidate's characters to units, and notes where its board letter and
+    // its blanks' letters stand in it.
+    void appendCandidate(const Spelling& spelling, int size, std::vector<char16_t>& units,
+                         NotedWord& noted) const;
 
     const WordIndex& m_words;
     FoundWordSet& m_found;
@@ -230,7 +237,7 @@ private:
     const bool m_everyBlankLettered;
     const std::uint32_t m_rackLetters; // the folded letters of the letter tiles
     const bool m_rackLettersOnly;      // no character but letter tiles and up to two blanks
-    ResultLines& m_out;
+    SearchResults& m_out;
     std::optional<UnfoundWords> m_unfound; // on the direct walk only
 
     int m_smallest = 0; // the selection sizes walked

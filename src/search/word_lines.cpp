@@ -16,7 +16,10 @@ int WordScore(QStringView word) {
 }
 
 QString WordLine(QStringView word) {
-    const int score = WordScore(word);
+    return WordLine(word, WordScore(word));
+}
+
+QString WordLine(QStringView word, int score) {
     // One string of the final size: lines are made by the thousand.
     QString line(WordLineSize(word, score), Qt::Uninitialized);
     WriteWordLine(word, score, reinterpret_cast<char16_t*>(line.data()));

@@ -1,5 +1,6 @@
 #pragma once
-// The lines a search writes: a header line for each key, a line for each word found.
+// The lines a search's results are shown in: a header line for each key, a line for each
+// word found.
 
 #include <QString>
 #include <QStringView>
@@ -9,6 +10,7 @@ namespace lexitile {
 QString HeaderLine(const QString& key); // "== " + key + " =="
 int WordScore(QStringView word);        // sum of letter values; other characters 0
 QString WordLine(QStringView word);     // "%s (%d)" with the word and its score
+QString WordLine(QStringView word, int score);
 // The units of the word line of word with its score (WordScore(word), never below 0).
 constexpr qsizetype WordLineSize(QStringView word, int score) {
     qsizetype digits = 1;
@@ -32,16 +34,5 @@ template <typename Unit> Unit* WriteWordLine(QStringView word, int score, Unit* 
     } while (score > 0);
     return end;
 }
-
-// Where a search puts its lines as it makes them: each valid key's header line, then the
-// words that key lists, in the order of the result list, each to be shown as its word line.
-class ResultLines {
-public:
-    virtual void headerLine(const QString& line) = 0;
-    virtual void wordLine(QStringView word) = 0;
-
-protected:
-    ~ResultLines() = default;
-};
 
 } // namespace lexitile

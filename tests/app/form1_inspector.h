@@ -66,7 +66,6 @@ public:
     static int tileTotal(const TForm1& f) { return f.m_game.tileTotal(); }
     static bool wordPlayed(const TForm1& f) { return f.m_game.wordPlayed(); }
     static const WordIndex& wordList(const TForm1& f) { return f.m_words; }
-    static const FoundWordSet& foundWords(const TForm1& f) { return f.m_foundWords; }
     static QDateTime turnEnd(const TForm1& f) { return f.m_game.clock().turnEnd; }
     static bool activatedOnce(const TForm1& f) { return f.m_activatedOnce; }
 

@@ -176,9 +176,12 @@ private slots:
         w.setRack(QStringLiteral("CATE"));
         ui(w.form).keyBox->setPlainText(QStringLiteral("000\n2Q2"));
         ui(w.form).searchButton->click();
-        QVERIFY(told(w).startsWith(QStringLiteral("Found ")));
-        QVERIFY2(told(w).endsWith(QStringLiteral(" for 000, 0 for 2Q2")), qPrintable(told(w)));
+        QCOMPARE(told(w), QStringLiteral("Found 4 words: 4 for 000, 0 for 2Q2"));
         QVERIFY(ui(w.form).resultBox->hasFocus());
+        w.setRack(QStringLiteral("CT"));
+        ui(w.form).keyBox->setPlainText(QStringLiteral("1A1\n\n000"));
+        ui(w.form).searchButton->click();
+        QCOMPARE(told(w), QStringLiteral("Found 1 word: 1 for 1A1, 0 for 000"));
     }
 };
 

@@ -90,8 +90,7 @@ private:
 
     QStringList expected(const QString& rack, const QStringList& keys) const {
         const WordIndex index(kEntries);
-        FoundWordSet found;
-        return SearchKeys(index, found, rack, keys, {});
+        return SearchKeys(index, rack, keys, {});
     }
 
 private slots:

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -274,7 +275,7 @@ class TestComboSet : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void globalGeneratorStartsZeroed();
+    void newGeneratorStartsZeroed();
     void sequencesMatchReference_data();
     void sequencesMatchReference();
     void workedExamples_data();
@@ -297,20 +298,25 @@ void TestComboSet::init() {
     TComboSet::SetErrorReporter(&recordMessage);
 }
 
-// Runs first, before anything in this program touches Combos.
-void TestComboSet::globalGeneratorStartsZeroed() {
-    QCOMPARE(Combos.N, 0);
-    QCOMPARE(Combos.R, 0);
-    QCOMPARE(Combos.Total, 0);
-    QCOMPARE(static_cast<int>(Combos.GenType), 0);
-    QVERIFY(std::all_of(std::begin(Combos.InUse), std::end(Combos.InUse),
+// A generator made over memory that held anything starts with every field zero, and
+// yields nothing before it is prepared.
+void TestComboSet::newGeneratorStartsZeroed() {
+    alignas(TComboSet) unsigned char storage[sizeof(TComboSet)];
+    std::fill(std::begin(storage), std::end(storage), static_cast<unsigned char>(0xA5));
+    TComboSet* const generator = new (storage) TComboSet;
+    QCOMPARE(generator->N, 0);
+    QCOMPARE(generator->R, 0);
+    QCOMPARE(generator->Total, 0);
+    QCOMPARE(static_cast<int>(generator->GenType), 0);
+    QVERIFY(std::all_of(std::begin(generator->InUse), std::end(generator->InUse),
                         [](auto v) { return v == 0; }));
-    QVERIFY(std::all_of(std::begin(Combos.Chosen), std::end(Combos.Chosen),
+    QVERIFY(std::all_of(std::begin(generator->Chosen), std::end(generator->Chosen),
                         [](auto v) { return v == 0; }));
-    QVERIFY(!Combos.NextSelection()); // nothing prepared: nothing to yield, nothing read
+    QVERIFY(!generator->NextSelection()); // nothing prepared: nothing to yield, nothing read
 
-    Combos.Prepare(2, 3, gtPermLex);
-    QCOMPARE(texts(drain(Combos)), QString("12 13 21 23 31 32").split(' '));
+    generator->Prepare(2, 3, gtPermLex);
+    QCOMPARE(texts(drain(*generator)), QString("12 13 21 23 31 32").split(' '));
+    generator->~TComboSet();
 }
 
 void TestComboSet::sequencesMatchReference_data() {

@@ -2,6 +2,7 @@
 
 #include "search/search_engine.h"
 #include "search/search_key.h"
+#include "search/word_lines.h"
 #include "words/word_index.h"
 #include "words/word_list.h"
 #include "words/word_list_loader.h"
@@ -101,8 +102,7 @@ void prepareBigList(const QDir& scratch) {
 
 QStringList search(const WordIndex& index, const QString& rack, const QStringList& keys,
                    QStringList* messages = nullptr) {
-    FoundWordSet found;
-    return SearchKeys(index, found, rack, keys, [messages](const QString& m) {
+    return SearchKeys(index, rack, keys, [messages](const QString& m) {
         if (messages)
             messages->append(m);
     });

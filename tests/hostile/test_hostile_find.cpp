@@ -36,9 +36,8 @@ QByteArray searchOutput(QString rack, const QStringList& keys, QStringList* mess
         else
             c = c.toUpper();
     }
-    lexitile::FoundWordSet found;
     const QStringList lines =
-        lexitile::SearchKeys(defaultIndex(), found, rack, keys, [messages](const QString& m) {
+        lexitile::SearchKeys(defaultIndex(), rack, keys, [messages](const QString& m) {
             if (messages)
                 messages->append(m);
         });

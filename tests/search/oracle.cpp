@@ -1,6 +1,7 @@
 #include "oracle.h"
 
 #include "search/search_engine.h"
+#include "search/word_lines.h"
 #include "words/word_index.h"
 
 #include "combinatorics/combo_set.h"

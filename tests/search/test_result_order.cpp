@@ -2,8 +2,13 @@
 // ties kept as found, lines above the first header and the header lines left in place.
 
 #include "search/result_order.h"
+#include "search/search_engine.h"
+#include "words/word_index.h"
 
 #include <QTest>
+
+#include <algorithm>
+#include <vector>
 
 using lexitile::OrderedResultLines;
 using lexitile::ResultOrder;
@@ -67,6 +72,46 @@ private slots:
         QFETCH(ResultOrder, order);
         QFETCH(QStringList, shown);
         QCOMPARE(OrderedResultLines(found, order), shown);
+    }
+
+    // A search's results in each order: each key's words ordered from the data as the
+    // lines are ordered, ties as found.
+    void resultsOrderAsTheirLines_data() {
+        QTest::addColumn<ResultOrder>("order");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("found") << ResultOrder::Found
+                               << QStringList{"== 1A3 ==", "TAXI (11)", "ACT (5)",   "CAT (5)",
+                                              "ZAX (19)",  "== 0Q0 ==", "== 000 ==", "TA (2)",
+                                              "AT (2)",    "AX (9)"};
+        QTest::newRow("score") << ResultOrder::Score
+                               << QStringList{"== 1A3 ==", "ZAX (19)",  "TAXI (11)", "ACT (5)",
+                                              "CAT (5)",   "== 0Q0 ==", "== 000 ==", "AX (9)",
+                                              "TA (2)",    "AT (2)"};
+        QTest::newRow("alpha") << ResultOrder::Alpha
+                               << QStringList{"== 1A3 ==", "ACT (5)",   "CAT (5)",   "TAXI (11)",
+                                              "ZAX (19)",  "== 0Q0 ==", "== 000 ==", "AT (2)",
+                                              "AX (9)",    "TA (2)"};
+    }
+    void resultsOrderAsTheirLines() {
+        QFETCH(ResultOrder, order);
+        QFETCH(QStringList, shown);
+        const lexitile::WordIndex index(
+            QStringList{"cat", "Act", "at", "ta", "quiz", "QUIT", "taxi", "ax", "zax"});
+        lexitile::WordSearch search(index);
+        const lexitile::SearchResults& results = search.search("TAXIC ", {"1A3", "0Q0", "000"}, {});
+        QCOMPARE(OrderedResultLines(results, order), shown);
+        QCOMPARE(OrderedResultLines(OrderedResultLines(results, ResultOrder::Found), order), shown);
+        std::vector<qsizetype> words;
+        for (qsizetype k = 0; k < results.keyCount(); ++k) {
+            const std::vector<qsizetype> ordered = lexitile::OrderedWords(results, k, order);
+            QVERIFY(std::all_of(ordered.begin(), ordered.end(), [&](qsizetype i) {
+                return i >= results.firstWord(k) && i < results.endWord(k);
+            }));
+            words.insert(words.end(), ordered.begin(), ordered.end());
+        }
+        std::sort(words.begin(), words.end());
+        QCOMPARE(words.size(), std::size_t(results.wordCount()));
+        QVERIFY(std::adjacent_find(words.begin(), words.end()) == words.end());
     }
 
     void namesReadBack() {

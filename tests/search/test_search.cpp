@@ -1,11 +1,16 @@
 // Keys, the search's result lists on small word lists, and playing a listed word.
 
 #include "search/play_word.h"
+#include "search/result_order.h"
 #include "search/search_engine.h"
 #include "search/search_key.h"
+#include "search/word_lines.h"
 #include "words/word_index.h"
 
 #include <QTest>
+
+#include <array>
+#include <utility>
 
 using namespace lexitile;
 
@@ -18,10 +23,8 @@ struct Search {
 
 Search runSearch(const QStringList& entries, const QString& rack, const QStringList& keys) {
     const WordIndex index(entries);
-    FoundWordSet found;
-    found.insert(u"STALE"); // a search starts with an empty found list
     Search search;
-    search.lines = SearchKeys(index, found, rack, keys,
+    search.lines = SearchKeys(index, rack, keys,
                               [&search](const QString& text) { search.messages.append(text); });
     return search;
 }
@@ -159,10 +162,10 @@ private slots:
     void boardLetterOutsideTheAlphabet() {
         const WordIndex index(QStringList{"a.b", "b.a", "ab", "ab."});
         for (const SelectionWalk walk : {SelectionWalk::Generator, SelectionWalk::Direct}) {
-            FoundWordSet found;
-            QStringList lines;
-            FindWordsForKey(index, found, "AB", "1.1", 1, 1, QChar(u'.'), lines, walk);
-            QCOMPARE(lines, (QStringList{"A.B (4)", "B.A (4)"}));
+            WordSearch search(index, walk);
+            const SearchResults& results = search.search("AB", {KeyLine{"1.1", 1, 1, QChar(u'.')}});
+            QCOMPARE(OrderedResultLines(results, ResultOrder::Found),
+                     (QStringList{"== 1.1 ==", "A.B (4)", "B.A (4)"}));
         }
     }
 
@@ -186,56 +189,118 @@ private slots:
                  (QStringList{"== 000 ==", "EEE (3)", "EE (2)", "== 0B9 ==", "BEE (5)"}));
     }
 
-    // FindWordsForKey adds to the found words without emptying them: words found before,
-    // given as text or listed by an earlier key, maybe under another index, stay listed.
-    void foundWordsCarryOverBetweenKeys_data() {
-        QTest::addColumn<QStringList>("givenAsText");
-        QTest::addColumn<QStringList>("firstList"); // searched first with key 000, or none
-        QTest::addColumn<bool>("firstOnSameIndex"); // the first search walks the very index
-        QTest::addColumn<QStringList>("expected");  // lines of the second search, on catList
-        QTest::addColumn<int>("foundAfter");
-        QTest::newRow("nothing found")
-            << QStringList{} << QStringList{} << false
-            << QStringList{"CAT (5)", "ACT (5)", "AT (2)", "TA (2)"} << 4;
-        QTest::newRow("given as text, any case") << QStringList{"Cat", "ta", "DOG"} << QStringList{}
-                                                 << false << QStringList{"ACT (5)", "AT (2)"} << 5;
-        QTest::newRow("listed by an earlier key on the same index")
-            << QStringList{"ta"} << catList << true << QStringList{} << 4;
-        QTest::newRow("listed under an index of the same list")
-            << QStringList{} << catList << false << QStringList{} << 4;
-        QTest::newRow("listed under another index")
-            << QStringList{"dog"} << QStringList{"act", "tac", "at"} << false
-            << QStringList{"CAT (5)", "TA (2)"} << 6;
+    // A search object's searches each start afresh: the words the last one found, under
+    // another rack or other keys, are listed again, and a list moved into its index is
+    // searched from the next search on.
+    void eachSearchStartsAfresh() {
+        WordIndex index(catList);
+        WordSearch search(index);
+        const auto lines = [&search](const QString& rack, const QStringList& keys) {
+            return OrderedResultLines(search.search(rack, keys, {}), ResultOrder::Found);
+        };
+        const QStringList cat{"== 000 ==", "CAT (5)", "ACT (5)", "AT (2)", "TA (2)"};
+        QCOMPARE(lines("CAT", {"000"}), cat);
+        QCOMPARE(lines("CAT", {"000"}), cat);
+        QCOMPARE(lines("TA", {"1C1", "000"}),
+                 (QStringList{"== 1C1 ==", "ACT (5)", "== 000 ==", "TA (2)", "AT (2)"}));
+        QCOMPARE(lines("CAT", {"000"}), cat);
+        index = WordIndex(QStringList{"tac", "at"});
+        QCOMPARE(lines("CAT", {"000"}), (QStringList{"== 000 ==", "TAC (5)", "AT (2)"}));
     }
-    void foundWordsCarryOverBetweenKeys() {
-        QFETCH(QStringList, givenAsText);
-        QFETCH(QStringList, firstList);
-        QFETCH(bool, firstOnSameIndex);
-        QFETCH(QStringList, expected);
-        QFETCH(int, foundAfter);
+
+    // The found set's words given as text, or marked under another index, count as found
+    // under the index it is bound to next.
+    void foundWordsCarryOverToAnotherIndex() {
         FoundWordSet found;
-        for (const QString& word : givenAsText)
-            found.insert(word);
+        found.insert(u"Cat");
+        found.insert(u"DOG");
+        const WordIndex first(QStringList{"act", "tac", "at"});
+        found.bindTo(first);
+        QVERIFY(found.insertNumberIfNew(*first.numberOf(u"act"), u"ACT"));
+        QVERIFY(!found.insertNumberIfNew(*first.numberOf(u"act"), u"ACT"));
         const WordIndex index(catList);
-        QStringList lines;
-        if (firstOnSameIndex) {
-            FindWordsForKey(index, found, "CAT", "000", 0, 0, QChar(u' '), lines);
-        } else if (!firstList.isEmpty()) {
-            const WordIndex first(firstList);
-            FindWordsForKey(first, found, "CAT", "000", 0, 0, QChar(u' '), lines);
-        }
-        lines.clear();
-        FindWordsForKey(index, found, "CAT", "000", 0, 0, QChar(u' '), lines);
-        QCOMPARE(lines, expected);
-        QCOMPARE(found.size(), foundAfter);
-        for (const QString& word : givenAsText + firstList + catList)
-            QVERIFY2(found.contains(word.toUpper()), qPrintable(word));
-        QVERIFY(!found.contains(u"CATS"));
+        found.bindTo(index);
+        for (const char16_t* word : {u"cat", u"act"})
+            QVERIFY(found.containsNumber(*index.numberOf(word)));
+        for (const char16_t* word : {u"at", u"ta"})
+            QVERIFY(!found.containsNumber(*index.numberOf(word)));
+        QVERIFY(found.contains(u"dog"));
+        QCOMPARE(found.size(), 3);
         found.clear();
         QCOMPARE(found.size(), 0);
-        lines.clear();
-        FindWordsForKey(index, found, "CAT", "000", 0, 0, QChar(u' '), lines);
-        QCOMPARE(lines.size(), 4);
+        QVERIFY(!found.contains(u"cat"));
+    }
+
+    // What the results tell of each word besides its line: where its board letter and the
+    // letters of its first two blanks stand, and so the tiles it takes from the rack.
+    void resultsTellEachWordsTiles_data() {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("rack");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("score");
+        QTest::addColumn<int>("boardAt");
+        QTest::addColumn<int>("blank1At");
+        QTest::addColumn<int>("blank2At");
+        QTest::addColumn<QString>("tiles");
+        QTest::newRow("letter tiles under 000") << catList << "TCA"
+                                                << "000"
+                                                << "CAT" << 5 << -1 << -1 << -1 << "CAT";
+        QTest::newRow("board letter in the middle") << catList << "TC"
+                                                    << "1A1"
+                                                    << "CAT" << 5 << 1 << -1 << -1 << "CT";
+        QTest::newRow("a blank for the last letter") << catList << "C "
+                                                     << "1A1"
+                                                     << "CAT" << 5 << 1 << 2 << -1 << "C ";
+        QTest::newRow("two blanks before the board letter") << QStringList{"quiz"} << "  Z"
+                                                            << "2I1"
+                                                            << "QUIZ" << 22 << 2 << 0 << 1 << "  Z";
+        QTest::newRow("board letter last, a blank first") << QStringList{"zax"} << " A"
+                                                          << "2X0"
+                                                          << "ZAX" << 19 << 2 << 0 << -1 << " A";
+        QTest::newRow("a third blank stays a space") << QStringList{"ab c"} << "   "
+                                                     << "3C0"
+                                                     << "AB C" << 7 << 3 << 0 << 1 << "   ";
+    }
+    void resultsTellEachWordsTiles() {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, rack);
+        QFETCH(QString, key);
+        QFETCH(QString, word);
+        QFETCH(int, score);
+        QFETCH(int, boardAt);
+        QFETCH(int, blank1At);
+        QFETCH(int, blank2At);
+        QFETCH(QString, tiles);
+        const WordIndex index(entries);
+        WordSearch search(index);
+        const SearchResults& results = search.search(rack, {key}, {});
+        QCOMPARE(results.keyCount(), 1);
+        QCOMPARE(results.key(0), key);
+        qsizetype at = results.firstWord(0);
+        while (at < results.endWord(0) && results.word(at).text != word)
+            ++at;
+        QVERIFY2(at < results.endWord(0), qPrintable(word));
+        const SearchResults::Word found = results.word(at);
+        QCOMPARE(found.score, score);
+        QCOMPARE(found.boardLetterAt, boardAt);
+        QCOMPARE(found.blankLettersAt, (std::array<int, 2>{blank1At, blank2At}));
+        QCOMPARE(found.tiles(), tiles);
+    }
+
+    // Each key's words are counted apart, and a key that finds nothing has its place.
+    void resultsCountEachKeysWords() {
+        const WordIndex index(catList);
+        WordSearch search(index);
+        const SearchResults& results = search.search("CAT", {"1A1", "2f3", "0Q0", "000"}, {});
+        QCOMPARE(results.keyCount(), 3);
+        QCOMPARE(results.wordCount(), 4);
+        const std::array<std::pair<const char*, int>, 3> keys{{{"1A1", 1}, {"0Q0", 0}, {"000", 3}}};
+        for (qsizetype k = 0; k < 3; ++k) {
+            QCOMPARE(results.key(k), QString(keys[std::size_t(k)].first));
+            QCOMPARE(results.wordCount(k), keys[std::size_t(k)].second);
+        }
+        QCOMPARE(results.word(results.firstWord(2)).text, u"ACT");
     }
 
     void allTileLetters() {

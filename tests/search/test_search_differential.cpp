@@ -210,9 +210,8 @@ private slots:
         for (const SelectionWalk walk :
              {SelectionWalk::Generator, SelectionWalk::Direct, SelectionWalk::Automatic}) {
             QStringList engineMessages;
-            FoundWordSet found;
             const QStringList engineLines = SearchKeys(
-                index, found, rack, keys,
+                index, rack, keys,
                 [&engineMessages](const QString& text) { engineMessages.append(text); }, walk);
             QVERIFY2(engineLines == plainLines,
                      qPrintable(context + "\nengine: " + engineLines.join('|') +
@@ -241,8 +240,7 @@ private slots:
         const WordIndex index(entries);
         for (const SelectionWalk walk :
              {SelectionWalk::Generator, SelectionWalk::Direct, SelectionWalk::Automatic}) {
-            FoundWordSet found;
-            const QStringList engineLines = SearchKeys(index, found, rack, keys, {}, walk);
+            const QStringList engineLines = SearchKeys(index, rack, keys, {}, walk);
             QVERIFY2(engineLines == plainLines,
                      qPrintable(QStringLiteral("rack \"%1\" key %2 list %3\nengine: %4\nplain:  %5")
                                     .arg(rack, keys.join('|'), entries.join('|'),
@@ -265,8 +263,7 @@ private slots:
                 oracle::SearchKeys(oracle::SortedWordList(entries), rack, keys, {});
             for (const SelectionWalk walk :
                  {SelectionWalk::Generator, SelectionWalk::Direct, SelectionWalk::Automatic}) {
-                FoundWordSet found;
-                QCOMPARE(SearchKeys(index, found, rack, keys, {}, walk), plainLines);
+                QCOMPARE(SearchKeys(index, rack, keys, {}, walk), plainLines);
             }
         }
     }

@@ -132,15 +132,13 @@ void walkAndSearch(const WordIndex& index) {
     (void)index.wordsBelowEachState();
     for (const QString& rack : {QStringLiteral("CAT"), QStringLiteral("TAXI ZZ"),
                                 QStringLiteral("CATAXIZZABAACTCAT  ")}) {
-        FoundWordSet found;
-        QVERIFY(!SearchKeys(index, found, rack, {QStringLiteral("000"), QStringLiteral("2A3")}, {})
-                     .isEmpty());
+        QVERIFY(
+            !SearchKeys(index, rack, {QStringLiteral("000"), QStringLiteral("2A3")}, {}).isEmpty());
     }
 }
 
 QStringList searchCat(const WordIndex& index) {
-    FoundWordSet found;
-    return SearchKeys(index, found, QStringLiteral("CAT"), {QStringLiteral("000")}, {});
+    return SearchKeys(index, QStringLiteral("CAT"), {QStringLiteral("000")}, {});
 }
 
 // The stored form as it lies: a header of eight 4-byte fields (states, edges, the records'
@@ -842,10 +840,8 @@ private slots:
         QCOMPARE(index.has_value(), !lines.isEmpty());
         if (!index)
             return;
-        FoundWordSet found;
-        QCOMPARE(
-            SearchKeys(*index, found, QStringLiteral("ABCDEFGHIJK "), {QStringLiteral("000")}, {}),
-            lines);
+        QCOMPARE(SearchKeys(*index, QStringLiteral("ABCDEFGHIJK "), {QStringLiteral("000")}, {}),
+                 lines);
     }
 
     // A kept file whose header claims gigabytes of index is refused before any of it is
