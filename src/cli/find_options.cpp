@@ -14,7 +14,8 @@
 namespace lexitile::find {
 
 const char* const UsageText =
-    "Usage: lexitile-find [--words FILE] [--order ORDER] [--json] [--] RACK [KEY ...]\n"
+    "Usage: lexitile-find [--words FILE] [--order ORDER] [--json] [FILTER ...]\n"
+    "                     [--] RACK [KEY ...]\n"
     "       lexitile-find [--words FILE] [--json] --check [--] WORD ...\n"
     "\n"
     "Lists every word of the word list that RACK can form for each KEY, with its raw\n"
@@ -33,6 +34,15 @@ const char* const UsageText =
     "  --order ORDER the order of each key's words under its header line: found (as\n"
     "                the search finds them, the default), score (highest score first,\n"
     "                equal scores as found) or alpha (A to Z)\n"
+    "  FILTER        keeps some of each key's words; filters combine, every key keeps\n"
+    "                its header line, and the lines kept are the unfiltered lines that\n"
+    "                pass, in the same order:\n"
+    "    --pattern P       the words that P matches whole, in any case: \"?\" is one\n"
+    "                      letter, \"*\" any run of letters (none too), a letter itself\n"
+    "    --min-length N    the words of N letters or more\n"
+    "    --max-length N    the words of N letters or fewer\n"
+    "    --contains LETTERS  the words that hold these letters, each as many times as\n"
+    "                      it is given (EE: two E's)\n"
     "  --json        one JSON document: the order, the refused keys with their\n"
     "                messages, and for each rack its keys with their words and scores\n"
     "  --check       tell for each WORD whether the word list holds it (compared in\n"
@@ -60,11 +70,25 @@ const QCommandLineOption VersionOption(QStringList{QStringLiteral("v"), QStringL
 const QCommandLineOption OrderOption(QStringLiteral("order"), QString(), QStringLiteral("order"));
 const QCommandLineOption JsonOption(QStringLiteral("json"));
 const QCommandLineOption CheckOption(QStringLiteral("check"));
+const QCommandLineOption PatternOption(QStringLiteral("pattern"), QString(),
+                                       QStringLiteral("pattern"));
+const QCommandLineOption MinLengthOption(QStringLiteral("min-length"), QString(),
+                                         QStringLiteral("n"));
+const QCommandLineOption MaxLengthOption(QStringLiteral("max-length"), QString(),
+                                         QStringLiteral("n"));
+const QCommandLineOption ContainsOption(QStringLiteral("contains"), QString(),
+                                        QStringLiteral("letters"));
+const std::array<const QCommandLineOption*, 4> FilterOptions{&PatternOption, &MinLengthOption,
+                                                             &MaxLengthOption, &ContainsOption};
 
 // What an option given without its value, or with an empty one, is told.
-const std::array<std::pair<const QCommandLineOption*, const char*>, 2> ValueNeeded{{
+const std::array<std::pair<const QCommandLineOption*, const char*>, 6> ValueNeeded{{
     {&WordsOption, "--words needs a file name"},
     {&OrderOption, "--order needs found, score or alpha"},
+    {&PatternOption, "--pattern needs a pattern"},
+    {&MinLengthOption, "--min-length needs a number of letters"},
+    {&MaxLengthOption, "--max-length needs a number of letters"},
+    {&ContainsOption, "--contains needs letters"},
 }};
 
 QString valueNeeded(const QCommandLineOption& option) {
@@ -99,6 +123,60 @@ QString refusal(const QCommandLineParser& parser, const QStringList& arguments) 
     return parser.errorText() + QStringLiteral(" (try --help)");
 }
 
+// A number of letters for --min-length or --max-length: 0 and up, written in digits.
+std::optional<int> letterCount(const QCommandLineParser& parser, const QCommandLineOption& option) {
+    const QString written = parser.value(option);
+    bool ok = false;
+    const int count = written.toInt(&ok);
+    const bool digits =
+        !written.isEmpty() &&
+        std::all_of(written.begin(), written.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!ok || !digits) {
+        PrintError(QStringLiteral("lexitile-find: %1, not %2").arg(valueNeeded(option), written));
+        return std::nullopt;
+    }
+    return count;
+}
+
+// The filters of the command line, or nothing after telling why they cannot be.
+std::optional<ResultFilter> readFilter(const QCommandLineParser& parser) {
+    ResultFilter filter;
+    for (const QCommandLineOption* option : {&PatternOption, &ContainsOption}) {
+        if (parser.isSet(*option) && parser.value(*option).isEmpty()) {
+            PrintError(QStringLiteral("lexitile-find: ") + valueNeeded(*option));
+            return std::nullopt;
+        }
+    }
+    filter.pattern = parser.value(PatternOption);
+    if (const std::optional<QString> bad = BadPatternCharacter(filter.pattern)) {
+        PrintError(QStringLiteral("lexitile-find: --pattern takes letters, ? and * only, not %1")
+                       .arg(*bad));
+        return std::nullopt;
+    }
+    filter.contains = parser.value(ContainsOption);
+    if (const std::optional<QString> bad = BadLetter(filter.contains)) {
+        PrintError(
+            QStringLiteral("lexitile-find: --contains takes letters only, not %1").arg(*bad));
+        return std::nullopt;
+    }
+    for (const auto& [option, bound] : {std::pair{&MinLengthOption, &filter.minLength},
+                                        std::pair{&MaxLengthOption, &filter.maxLength}}) {
+        if (!parser.isSet(*option))
+            continue;
+        const std::optional<int> count = letterCount(parser, *option);
+        if (!count)
+            return std::nullopt;
+        *bound = *count;
+    }
+    if (filter.minLength > 0 && filter.maxLength > 0 && filter.minLength > filter.maxLength) {
+        PrintError(QStringLiteral("lexitile-find: --min-length %1 is more than --max-length %2")
+                       .arg(filter.minLength)
+                       .arg(filter.maxLength));
+        return std::nullopt;
+    }
+    return filter;
+}
+
 } // namespace
 
 bool UsesDefaultList(int argc, char* argv[]) {
@@ -115,8 +193,8 @@ bool UsesDefaultList(int argc, char* argv[]) {
 
 std::optional<Options> ParseArguments(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.addOptions(
-        {WordsOption, HelpOption, VersionOption, OrderOption, JsonOption, CheckOption});
+    parser.addOptions({WordsOption, HelpOption, VersionOption, OrderOption, JsonOption, CheckOption,
+                       PatternOption, MinLengthOption, MaxLengthOption, ContainsOption});
     if (!parser.parse(arguments)) {
         PrintError(QStringLiteral("lexitile-find: ") + refusal(parser, arguments));
         return std::nullopt;
@@ -143,6 +221,12 @@ std::optional<Options> ParseArguments(const QStringList& arguments) {
         options.order = *order;
     }
     options.json = parser.isSet(JsonOption);
+    if (!options.help && !options.version) {
+        const std::optional<ResultFilter> filter = readFilter(parser);
+        if (!filter)
+            return std::nullopt;
+        options.filter = *filter;
+    }
     // "-" alone is a rack or a word list of standard input, never an option.
     QStringList positional = parser.positionalArguments();
     options.check = parser.isSet(CheckOption);
@@ -152,6 +236,14 @@ std::optional<Options> ParseArguments(const QStringList& arguments) {
             PrintError(
                 QStringLiteral("lexitile-find: --order cannot go with --check (try --help)"));
             return std::nullopt;
+        }
+        // Nor are there words to filter.
+        for (const QCommandLineOption* filter : FilterOptions) {
+            if (parser.isSet(*filter)) {
+                PrintError(QStringLiteral("lexitile-find: --%1 cannot go with --check (try --help)")
+                               .arg(filter->names().constFirst()));
+                return std::nullopt;
+            }
         }
         if (positional.isEmpty()) {
             PrintError(QStringLiteral("lexitile-find: --check needs a word (try --help)"));

@@ -1,6 +1,7 @@
 #pragma once
 // lexitile-find's command line: its usage text, its options and how they are read.
 
+#include "search/result_filter.h"
 #include "search/result_order.h"
 
 #include <QString>
@@ -23,6 +24,7 @@ struct Options {
     QString rack;
     QStringList keys;
     ResultOrder order = ResultOrder::Found;
+    ResultFilter filter; // the words of each key's list that are printed
     bool json = false;
     bool check = false;  // the arguments are words to look up, not a rack and keys
     QStringList checked; // the words of --check, as written

@@ -158,7 +158,7 @@ private:
 int searchRacks(const lexitile::WordIndex& words, const Options& options, Output& output,
                 const std::function<void()>& keepIndex) {
     const JudgedKeys keys = JudgeKeys(options.keys);
-    const ReportForm form{options.order, options.json, options.batch()};
+    const ReportForm form{options.order, options.filter, options.json, options.batch()};
     output.write(ReportHead(form, keys.refused));
     BatchEnd batch;
     if (options.batch()) {

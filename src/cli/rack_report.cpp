@@ -45,7 +45,7 @@ QString RackFromArgument(const QString& written) {
 }
 
 QByteArray ReportHead(const ReportForm& form, const QList<RefusedKey>& refused) {
-    return form.json ? JsonHead(form.order, refused) : QByteArray();
+    return form.json ? JsonHead(form.order, form.filter, refused) : QByteArray();
 }
 
 QByteArray ReportTail(const ReportForm& form) {
@@ -59,12 +59,12 @@ void RackReport::rack(const QString& written, qint64 lineNumber, std::string& ou
     const QString rack = RackFromArgument(written);
     const SearchResults& results = m_search.search(rack, m_keys);
     if (m_form.json) {
-        append(out, JsonRack(rack, results, m_form.order,
+        append(out, JsonRack(rack, results, m_form.order, m_form.filter,
                              m_form.batch ? std::optional<qint64>(lineNumber) : std::nullopt,
                              firstEntry(lineNumber)));
         return;
     }
-    AppendResultText(out, results, m_form.order);
+    AppendResultText(out, results, m_form.order, m_form.filter);
     if (m_form.batch)
         out.push_back('\n'); // the empty line after each rack's list
 }

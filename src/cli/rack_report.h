@@ -4,6 +4,7 @@
 // search of its own, so that reports on several threads write side by side.
 
 #include "cli/find_json.h"
+#include "search/result_filter.h"
 #include "search/result_order.h"
 #include "search/search_engine.h"
 #include "search/search_key.h"
@@ -18,6 +19,7 @@ namespace lexitile::find {
 
 struct ReportForm {
     ResultOrder order = ResultOrder::Found;
+    ResultFilter filter; // the words of each key that are written
     bool json = false;
     bool batch = false; // racks of standard input, each told with its line
 };

@@ -46,12 +46,15 @@ void AppendWordLine(std::string& out, QStringView word, int score) {
     *end = '\n';
 }
 
-void AppendResultText(std::string& out, const SearchResults& results, ResultOrder order) {
+void AppendResultText(std::string& out, const SearchResults& results, ResultOrder order,
+                      const ResultFilter& filter) {
+    const bool everyWord = filter.keepsEverything();
     for (qsizetype k = 0; k < results.keyCount(); ++k) {
         AppendLine(out, HeaderLine(results.key(k)));
         const auto appendWord = [&](qsizetype i) {
             const SearchResults::Word word = results.word(i);
-            AppendWordLine(out, word.text, word.score);
+            if (everyWord || FilterKeeps(filter, word.text))
+                AppendWordLine(out, word.text, word.score);
         };
         if (order == ResultOrder::Found) {
             for (qsizetype i = results.firstWord(k); i < results.endWord(k); ++i)

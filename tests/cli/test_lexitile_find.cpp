@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -639,6 +640,26 @@ private slots:
             << QStringList{"--order=found", "cat", "--check"} << "--order cannot go with --check";
         QTest::newRow("--check= with a value")
             << QStringList{"--check=cat"} << "Unexpected value after '--check'";
+        QTest::newRow("a digit in a pattern") << QStringList{"--pattern", "c1t", "CAT"}
+                                              << "--pattern takes letters, ? and * only, not 1";
+        QTest::newRow("a bracket in a pattern") << QStringList{"--pattern=[ca]t", "CAT"}
+                                                << "--pattern takes letters, ? and * only, not [";
+        QTest::newRow("an empty pattern")
+            << QStringList{"--pattern=", "CAT"} << "--pattern needs a pattern";
+        QTest::newRow("--pattern without a value")
+            << QStringList{"CAT", "--pattern"} << "--pattern needs a pattern";
+        QTest::newRow("a wildcard among the letters held")
+            << QStringList{"--contains", "a?", "CAT"} << "--contains takes letters only, not ?";
+        QTest::newRow("a length below zero") << QStringList{"--min-length", "-1", "CAT"}
+                                             << "--min-length needs a number of letters, not -1";
+        QTest::newRow("a length that is no number")
+            << QStringList{"--max-length=3x", "CAT"}
+            << "--max-length needs a number of letters, not 3x";
+        QTest::newRow("more at least than at most")
+            << QStringList{"--min-length", "5", "--max-length", "3", "CAT"}
+            << "--min-length 5 is more than --max-length 3";
+        QTest::newRow("a filter with --check") << QStringList{"--check", "--contains", "a", "cat"}
+                                               << "--contains cannot go with --check";
         QTest::newRow("relative list named in full")
             << QStringList{"--words", "no-such-list.txt", "CAT"} << "/no-such-list.txt";
     }
@@ -649,6 +670,115 @@ private slots:
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.out.isEmpty());
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    }
+
+    // Filters keep, under every key's header line, the unfiltered output's lines whose
+    // words pass, in the same order: in each order, in a batch, and in the JSON document.
+    // What passes is judged here by the test's own reading of each filter.
+    void filtersKeepTheLinesThatPass_data() {
+        QTest::addColumn<QStringList>("filter");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("fewest");
+        QTest::addColumn<int>("most");
+        QTest::addColumn<QString>("holding");
+        QTest::newRow("? and *") << QStringList{"--pattern", "?a*"} << "?a*" << 0 << 0 << "";
+        QTest::newRow("a pattern in small letters, whole")
+            << QStringList{"--pattern=tat"} << "tat" << 0 << 0 << "";
+        QTest::newRow("* alone") << QStringList{"--pattern", "*"} << "*" << 0 << 0 << "";
+        QTest::newRow("stars and a letter")
+            << QStringList{"--pattern", "**t*"} << "**t*" << 0 << 0 << "";
+        QTest::newRow("a letter beyond ASCII")
+            << QStringList{"--pattern", "café"} << "café" << 0 << 0 << "";
+        QTest::newRow("? for a letter beyond ASCII")
+            << QStringList{"--pattern", "?t?"} << "?t?" << 0 << 0 << "";
+        QTest::newRow("at least") << QStringList{"--min-length", "4"} << "" << 4 << 0 << "";
+        QTest::newRow("at most") << QStringList{"--max-length=2"} << "" << 0 << 2 << "";
+        QTest::newRow("a length of its own")
+            << QStringList{"--min-length", "3", "--max-length", "3"} << "" << 3 << 3 << "";
+        QTest::newRow("letters held") << QStringList{"--contains", "TC"} << "" << 0 << 0 << "TC";
+        QTest::newRow("a letter held twice")
+            << QStringList{"--contains", "tt"} << "" << 0 << 0 << "tt";
+        QTest::newRow("a letter beyond ASCII held twice")
+            << QStringList{"--contains", "Éé"} << "" << 0 << 0 << "éé";
+        QTest::newRow("all four") << QStringList{"--pattern",    "*a*", "--min-length", "3",
+                                                 "--max-length", "4",   "--contains",   "t"}
+                                  << "*a*" << 3 << 4 << "t";
+        QTest::newRow("nothing passes") << QStringList{"--pattern", "q*"} << "q*" << 0 << 0 << "";
+    }
+    void filtersKeepTheLinesThatPass() {
+        QFETCH(QStringList, filter);
+        QFETCH(QString, pattern);
+        QFETCH(int, fewest);
+        QFETCH(int, most);
+        QFETCH(QString, holding);
+        const QString list = m_dir.filePath("filter-words.txt");
+        if (!QFileInfo::exists(list)) {
+            QFile file(list);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QString("cat\nact\nat\nta\ntat\ntact\nattic\ntaxi\ntaxa\nax\nzax\n"
+                               "caf\u00E9\n\u00E9t\u00E9\nt\u00E9\n")
+                           .toUtf8());
+        }
+        // The pattern as a regular expression: every letter as itself, "?" any one
+        // character and "*" any run of them, the whole word in any case.
+        QString expression;
+        for (const QChar c : pattern)
+            expression += c == u'?'   ? QString(".")
+                          : c == u'*' ? QString(".*")
+                                      : QRegularExpression::escape(c);
+        const QRegularExpression wildcard(QRegularExpression::anchoredPattern(expression),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::UseUnicodePropertiesOption);
+        const auto passes = [&](const QString& word) {
+            const qsizetype letters = word.toUcs4().size();
+            if ((fewest > 0 && letters < fewest) || (most > 0 && letters > most))
+                return false;
+            if (!pattern.isEmpty() && !wildcard.match(word).hasMatch())
+                return false;
+            const QString folded = word.toCaseFolded();
+            for (const QChar letter : holding.toCaseFolded())
+                if (folded.count(letter) < holding.toCaseFolded().count(letter))
+                    return false;
+            return true;
+        };
+        const auto filtered = [&](const QString& plain) {
+            QString kept;
+            for (const QString& line : plain.split(u'\n')) {
+                const qsizetype open = line.lastIndexOf(" (");
+                if (line.startsWith("== ") || open < 0 || passes(line.left(open)))
+                    kept += line + u'\n';
+            }
+            kept.chop(1);
+            return kept;
+        };
+        const QByteArray racks = QString("TACTIA?\ncafé\nÉTÉ\ntax?\n").toUtf8();
+        for (const QString order : {"found", "score", "alpha"}) {
+            const QStringList arguments{"--words", list, "--order", order, "-", "1A3", "000"};
+            const Run plain = runFind(arguments, racks);
+            QCOMPARE(plain.exitCode, 0);
+            QVERIFY(plain.out.contains("CAFÉ (") && plain.out.contains("ÉTÉ ("));
+            const Run run = runFind(filter + arguments, racks);
+            QCOMPARE(run.exitCode, 0);
+            QCOMPARE(run.out, filtered(plain.out));
+            QVERIFY(run.out.count("== ") == plain.out.count("== "));
+
+            const Run json = runFind(QStringList{"--json"} + filter + arguments, racks);
+            const QJsonObject top = QJsonDocument::fromJson(json.out.toUtf8()).object();
+            QString rebuilt;
+            for (const QJsonValue rack : top["racks"].toArray()) {
+                for (const QJsonValue key : rack["keys"].toArray()) {
+                    rebuilt += "== " + key["key"].toString() + " ==\n";
+                    for (const QJsonValue word : key["words"].toArray())
+                        rebuilt += QStringLiteral("%1 (%2)\n")
+                                       .arg(word["word"].toString())
+                                       .arg(word["score"].toInt());
+                }
+                rebuilt += u'\n';
+            }
+            QCOMPARE(rebuilt, run.out);
+            QCOMPARE(top["filter"].toObject()["pattern"].toString(), pattern);
+            QCOMPARE(top["filter"].toObject()["minLength"].toInt(), fewest);
+        }
     }
 
     void helpGoesToStandardOutput() {
