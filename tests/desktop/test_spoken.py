@@ -40,13 +40,15 @@ def read_file(path):
 class Orca:
     """Orca, the program and their desktop, brought up by orca_desktop.sh."""
 
-    def __init__(self, executable, folder, words=desk.FIXTURE_WORDS):
+    def __init__(self, executable, folder, words=desk.FIXTURE_WORDS, state_home=None):
         self.folder = folder
         word_file = os.path.join(os.path.dirname(folder), "words.txt")
         with open(word_file, "w") as out:
             out.write("".join(w + "\n" for w in words))
         words = word_file
         env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+        # The program keeps its game under the state folder: one given holds a kept game.
+        env["XDG_STATE_HOME"] = state_home or os.path.join(os.path.dirname(folder), "state")
         # Orca runs once per user, and refuses to start while another Orca of the user runs,
         # on any display (another test run's, say): it is started once none is left.
         deadline = time.monotonic() + ORCA_WAIT_SECONDS
@@ -248,10 +250,54 @@ def spoken_case(name, steps, words=desk.FIXTURE_WORDS):
     return case
 
 
+# The game kept from the last time is offered as the window comes up, and its resume told.
+RESUME = [
+    ("", [r"The last game, kept .*: 2 players, Player 2's turn\. Alt\+R resumes it\."], [], 8.0),
+    ("alt+r", [r"The last game is back\. Player 2\. Rack: D O G, 4 empty slots"], []),
+]
+
+
+def resume_offer_heard(run_dir, executable):
+    """A game played and killed on a desktop of its own, then the program started again under
+    Orca with the state folder it left."""
+    root = tempfile.mkdtemp(prefix="lexitile-orca-")
+    transcript = []
+    try:
+        desktop = desk.Desktop(os.path.join(root, "first"))
+        try:
+            desktop.start()
+            first = desk.Program(desktop, executable, os.path.join(root, "first", "program"))
+            first.start()
+            desk.fill_rack(first, "CAT")
+            first.click(first.control("Player 2", "radio button"), dx=8)
+            desk.fill_rack(first, "DOG")
+            first.settle(0.5)  # the keeper's thread writes the last change
+            os.kill(first.process.pid, 9)
+            first.process.wait()
+            first.log.close()
+            kept = os.path.join(desktop.env["XDG_STATE_HOME"], "lexitile")
+            desk.check(os.path.exists(os.path.join(kept, "game.json")), "no game was kept")
+            state = os.path.join(root, "state")
+            shutil.copytree(kept, os.path.join(state, "lexitile"))
+        finally:
+            desktop.stop()
+        orca = Orca(executable, os.path.join(root, "desk"), state_home=state)
+        try:
+            problems = run_steps(orca, RESUME, transcript)
+        finally:
+            orca.stop()
+    finally:
+        with open(os.path.join(run_dir, "resume_offer_heard-transcript.txt"), "w") as out:
+            out.write("\n".join(transcript) + "\n")
+        shutil.rmtree(root, ignore_errors=True)
+    problems.raise_any()
+
+
 CASES = {
     "keyboard_turn": spoken_case("keyboard_turn", TURN),
     "every_change_heard": spoken_case("every_change_heard", CHANGES),
     "slow_start": spoken_case("slow_start", SLOW_START, slow_list),
+    "resume_offer_heard": resume_offer_heard,
 }
 
 
