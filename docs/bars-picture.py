@@ -14,7 +14,6 @@ too (writing elsewhere). Exit status 77: a tool it needs is missing (1 where CI 
 """
 
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -90,12 +89,7 @@ def resume_bar(desktop, executable, output, root):
 
 
 def main():
-    missing = [tool for tool in desk.TOOLS if shutil.which(tool) is None] + \
-        [tool for tool in ("convert",) if shutil.which(tool) is None]
-    if missing:
-        print("bars-picture.py needs: " + ", ".join(missing) +
-              " (scripts/lexitile.sh test installs them)", file=sys.stderr)
-        sys.exit(1 if os.environ.get("CI") else desk.SKIP_RETURN_CODE)
+    desk.require_tools("bars-picture.py", ("convert",))
     executable = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                                  os.path.join(SOURCE, "build", "release", "bin", "Lexitile"))
     folder = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else HERE)

@@ -15,7 +15,6 @@ Exit status 77: a tool it needs is missing (1 where CI is set).
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -97,13 +96,7 @@ def marks(program, frame_box):
 
 
 def main():
-    missing = [tool for tool in desk.TOOLS if shutil.which(tool) is None] + \
-        [tool for tool in ("convert",) if shutil.which(tool) is None]
-    if missing:
-        print("window-picture.py needs: " + ", ".join(missing) +
-              " (scripts/lexitile.sh test installs them)", file=sys.stderr)
-        # As in the desktop tests: a skip on a developer's machine, a failure in CI.
-        sys.exit(1 if os.environ.get("CI") else desk.SKIP_RETURN_CODE)
+    desk.require_tools("window-picture.py", ("convert",))
     executable = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                                  os.path.join(SOURCE, "build", "release", "bin", "Lexitile"))
     output = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else

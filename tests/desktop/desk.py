@@ -885,6 +885,16 @@ LETTER_POINTS = dict(zip("ABCDEFGHIJKLMNOPQRSTUVWXYZ",
                           1, 1, 1, 4, 4, 8, 4, 10]))
 
 
+def require_tools(script, extra=()):
+    """Ends a script that drives the window (the guide's pictures) when a tool it needs is
+    missing: a skip on a developer's machine, a failure in CI, as the desktop tests do."""
+    missing = [tool for tool in (*TOOLS, *extra) if shutil.which(tool) is None]
+    if missing:
+        print(f"{script} needs: " + ", ".join(missing) +
+              " (scripts/lexitile.sh test installs them)", file=sys.stderr)
+        sys.exit(1 if os.environ.get("CI") else SKIP_RETURN_CODE)
+
+
 def rack_cell_names(rack):
     """What the seven cells of the rack grid say for a rack text."""
     names = []
