@@ -64,7 +64,7 @@ void TForm1::SearchBtnClick() {
     }
     // The list is emptied before the keys are read: a refused key's message comes over the
     // new search, not over the last one's words.
-    m_resultOrder->showFound({});
+    m_resultOrder->clearList();
 
     // A message box lets other things happen before it is answered: a search whose player
     // is gone by then is dropped.
@@ -78,7 +78,7 @@ void TForm1::SearchBtnClick() {
     if (m_game.turn() != turn)
         return;
     // In the player's order, at the top.
-    m_resultOrder->showFound(OrderedResultLines(results, ResultOrder::Found));
+    m_resultOrder->showFound(results);
     // The player reads the list from its first line on.
     m_resultBox->setFocus(Qt::OtherFocusReason);
     announce(spokenSummary(results));

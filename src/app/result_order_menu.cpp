@@ -1,5 +1,6 @@
 #include "app/result_order_menu.h"
 
+#include "search/word_lines.h"
 #include "words/user_folders.h"
 
 #include <QAction>
@@ -105,40 +106,66 @@ void ResultOrderMenu::setOrder(ResultOrder order) {
         settings.sync();
     }
     // The order told is the order shown: a list typed over is shown afresh in it.
-    if (!m_found.isEmpty() && (changed || !listShown))
+    if (m_haveList && (changed || !listShown))
         showLines();
     if (changed)
         describe();
     emit told(listedAs());
 }
 
-void ResultOrderMenu::showFound(const QStringList& foundLines) {
-    m_found = foundLines;
+void ResultOrderMenu::showFound(const SearchResults& results) {
+    m_found = results;
+    m_haveList = true;
     showLines();
+}
+
+void ResultOrderMenu::clearList() {
+    forgetList();
+    m_box->clear();
 }
 
 void ResultOrderMenu::forgetList() {
     m_found.clear();
+    m_haveList = false;
 }
 
 void ResultOrderMenu::setFilter(const ResultFilter& filter) {
     if (filter == m_filter)
         return;
     m_filter = filter;
-    if (!m_found.isEmpty())
+    if (m_haveList)
         showLines();
 }
 
 void ResultOrderMenu::tellShown() {
-    emit listShown(CountWordLines(linesOnView()), CountWordLines(m_found));
+    emit listShown(wordsOnView(), static_cast<int>(m_found.wordCount()));
 }
 
 QStringList ResultOrderMenu::linesOnView() const {
-    return FilteredResultLines(OrderedResultLines(m_found, m_order), m_filter);
+    // Each key's header line, then the words the filters keep, in the order chosen.
+    QStringList lines;
+    const bool everyWord = m_filter.keepsEverything();
+    for (qsizetype k = 0; k < m_found.keyCount(); ++k) {
+        lines.append(HeaderLine(m_found.key(k)));
+        for (const qsizetype i : OrderedWords(m_found, k, m_order)) {
+            const SearchResults::Word word = m_found.word(i);
+            if (everyWord || FilterKeeps(m_filter, word.text))
+                lines.append(WordLine(word.text, word.score));
+        }
+    }
+    return lines;
+}
+
+int ResultOrderMenu::wordsOnView() const {
+    int words = 0;
+    for (qsizetype k = 0; k < m_found.keyCount(); ++k)
+        for (qsizetype i = m_found.firstWord(k); i < m_found.endWord(k); ++i)
+            words += m_filter.keepsEverything() || FilterKeeps(m_filter, m_found.word(i).text);
+    return words;
 }
 
 bool ResultOrderMenu::boxShowsList() const {
-    return !m_found.isEmpty() && m_box->toPlainText() == listText(linesOnView());
+    return m_haveList && m_box->toPlainText() == listText(linesOnView());
 }
 
 void ResultOrderMenu::showLines() {
@@ -148,7 +175,8 @@ void ResultOrderMenu::showLines() {
     cursor.setPosition(0);
     m_box->setTextCursor(cursor);
     m_box->ensureCursorVisible();
-    emit listShown(CountWordLines(lines), CountWordLines(m_found));
+    emit listShown(static_cast<int>(lines.size() - m_found.keyCount()),
+                   static_cast<int>(m_found.wordCount()));
 }
 
 QString ResultOrderMenu::listedAs() const {

@@ -34,8 +34,11 @@ public:
     ResultOrder order() const { return m_order; }
     // Re-orders the list shown at once, keeps the choice and tells it.
     void setOrder(ResultOrder order);
-    // Shows a search's lines, given as found, in the chosen order.
-    void showFound(const QStringList& foundLines);
+    // Shows a search's list in the chosen order, through the filters; the lines are made
+    // from the results, which are kept for another order or filter.
+    void showFound(const SearchResults& results);
+    // Empties the box: a search begins.
+    void clearList();
     // The list goes with its player: a re-order shows nothing of it again.
     void forgetList();
     // Shows the list's words that the filter keeps, in the order chosen, every key's line
@@ -56,6 +59,7 @@ signals:
 private:
     void showMenu(const QPoint& at);
     QStringList linesOnView() const;
+    int wordsOnView() const;
     void showLines();
     void describe();
     QString listedAs() const; // "Listed A to Z": the order shown
@@ -66,7 +70,8 @@ private:
     QPlainTextEdit* m_box;
     QString m_baseDescription;
     // The last search's list, as found, until its player goes.
-    QStringList m_found;
+    SearchResults m_found;
+    bool m_haveList = false;
     ResultFilter m_filter;
     std::function<bool()> m_gate;
     ResultOrder m_order = ResultOrder::Found;

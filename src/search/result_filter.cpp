@@ -1,6 +1,5 @@
 #include "search/result_filter.h"
 
-#include "search/result_order.h"
 #include "words/word_index.h"
 
 #include <algorithm>
@@ -64,10 +63,6 @@ bool holdsAll(const std::u32string& letters, const std::u32string& word) {
     return true;
 }
 
-bool isWordLine(QStringView line) {
-    return !IsHeaderLine(line) && line.endsWith(u')') && line.contains(u" (");
-}
-
 } // namespace
 
 std::optional<QString> BadPatternCharacter(QStringView pattern) {
@@ -94,22 +89,6 @@ bool FilterKeeps(const ResultFilter& filter, QStringView word) {
     if (!filter.pattern.isEmpty() && !matches(foldedCharacters(filter.pattern), folded))
         return false;
     return filter.contains.isEmpty() || holdsAll(foldedCharacters(filter.contains), folded);
-}
-
-QStringList FilteredResultLines(const QStringList& lines, const ResultFilter& filter) {
-    if (filter.keepsEverything())
-        return lines;
-    QStringList kept;
-    for (const QString& line : lines) {
-        if (!isWordLine(line) || FilterKeeps(filter, WordOfLine(line)))
-            kept.append(line);
-    }
-    return kept;
-}
-
-int CountWordLines(const QStringList& lines) {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                          [](const QString& line) { return isWordLine(line); }));
 }
 
 } // namespace lexitile

@@ -1,9 +1,9 @@
 #pragma once
 // Filters over a list of results, which keep only some of its words on view: a pattern the
-// word must match whole, bounds on its number of letters, and letters it must hold. Every
-// header line stays, so each word kept stays under the key that found it, and the lines
-// kept are the list's own, in its own order. Words are compared as the search compares
-// them, in any case (FoldForLookup).
+// word must match whole, bounds on its number of letters, and letters it must hold. Those
+// who show a list keep every key's header line, so each word kept stays under the key that
+// found it, in the list's own order. Words are compared as the search compares them, in any
+// case (FoldForLookup).
 
 #include <QString>
 #include <QStringList>
@@ -38,12 +38,5 @@ int LetterCount(QStringView word);
 
 // Whether the filter keeps a word of the list.
 bool FilterKeeps(const ResultFilter& filter, QStringView word);
-
-// The lines of a list the filter keeps: every line that is not a word line (the header
-// lines), and the word lines whose word it keeps, in their order.
-QStringList FilteredResultLines(const QStringList& lines, const ResultFilter& filter);
-
-// The word lines of a list: the lines under a header line that are not headers themselves.
-int CountWordLines(const QStringList& lines);
 
 } // namespace lexitile

@@ -1,22 +1,12 @@
 // The filters over a result list: patterns with "?" and "*" matched whole in any case,
-// lengths counted in letters, letters that must be held with their repeats, their
-// combinations, and the lines a filtered list keeps.
+// lengths counted in letters, letters that must be held with their repeats, and their
+// combinations.
 
 #include "search/result_filter.h"
 
 #include <QTest>
 
 using namespace lexitile;
-
-namespace {
-
-ResultFilter pattern(const QString& p) {
-    ResultFilter f;
-    f.pattern = p;
-    return f;
-}
-
-} // namespace
 
 class TestResultFilter : public QObject {
     Q_OBJECT
@@ -25,7 +15,6 @@ private slots:
     void keeps();
     void badCharacters_data();
     void badCharacters();
-    void linesKeepTheirHeadersAndOrder();
     void letterCount();
 };
 
@@ -141,21 +130,6 @@ void TestResultFilter::badCharacters() {
     // Letters alone are what "contains" takes: the wildcards are no letters there.
     QCOMPARE(BadLetter(u"AB?").value_or(QString()), "?");
     QCOMPARE(BadLetter(u"ÉE").value_or(QString()), "");
-}
-
-void TestResultFilter::linesKeepTheirHeadersAndOrder() {
-    const QStringList lines{"== 000 ==", "EXACT (14)", "CAT (5)",  "ACT (5)",
-                            "== 2F3 ==", "== 1A1 ==",  "TAX (10)", "AXE (10)"};
-    QCOMPARE(FilteredResultLines(lines, pattern("*A?")),
-             (QStringList{"== 000 ==", "CAT (5)", "== 2F3 ==", "== 1A1 ==", "TAX (10)"}));
-    QCOMPARE(FilteredResultLines(lines, pattern("Q*")),
-             (QStringList{"== 000 ==", "== 2F3 ==", "== 1A1 =="}));
-    QCOMPARE(FilteredResultLines(lines, ResultFilter{}), lines);
-    QCOMPARE(CountWordLines(lines), 5);
-    QCOMPARE(CountWordLines(FilteredResultLines(lines, pattern("*X*"))), 3);
-    // A line typed into the window's list that is no word line stays, as a header does.
-    QCOMPARE(FilteredResultLines({"== 000 ==", "my note", "CAT (5)"}, pattern("Z")),
-             (QStringList{"== 000 ==", "my note"}));
 }
 
 void TestResultFilter::letterCount() {
