@@ -201,8 +201,9 @@ private:
     }
 
     // Ends the entry of `bytes` bytes written after the others, `units` units long. An
-    // entry the same as the one kept before it, in order or not, is counted but not kept
-    // again: a list of repeats takes no room for them.
+    // entry the same as the one kept before it, in order or not, or empty when an empty
+    // one has been kept, is counted but not kept again: a list of repeats takes no room
+    // for them.
     void finish(std::size_t bytes, std::size_t units) {
         Bytes& all = m_bytes;
         const std::size_t start = all.size();
@@ -210,6 +211,8 @@ private:
         entry[bytes] = 0;
         ++m_into.entryCount;
         m_into.longest = std::max(m_into.longest, static_cast<std::uint32_t>(units));
+        if (bytes == 0 && std::exchange(m_into.keptEmpty, true))
+            return;
         const std::string_view folded(entry, bytes);
         const int order =
             m_into.inOrder == 0

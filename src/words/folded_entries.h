@@ -151,6 +151,7 @@ private:
         std::int64_t setAside = 0;
         std::uint32_t longest = 0;
         bool holdsSpace = false;
+        bool keptEmpty = false; // an empty entry: it is kept once
         std::uint32_t lastInOrderBytes = 0;
         std::uint32_t lastUnsortedBytes = 0;
 
@@ -166,9 +167,9 @@ private:
         }
         void room() const;
     };
-    // The slots for the entries of a list of size bytes, or units, but for repeats: each
-    // takes a unit and a line end at least, but one empty entry; only what they use of
-    // that is ever touched.
+    // The slots for the entries of a list of size bytes, or units: each kept takes a unit
+    // and a line end at least (the last no line end), but the one empty entry kept; only
+    // what they use of that is ever touched.
     static std::size_t SlotsFor(std::size_t size) { return size / 2 + 2; }
 
     FoldedEntries() = default;
