@@ -112,7 +112,7 @@ public:
 
     // The index kept for the list at listPath, read from its file into memory of its own
     // and used there (its bytes are hashed, its header checked: see
-    // WordIndex::fromStoredBlock), and the version of the list it was made from. Nothing
+    // WordIndex::fromStoredPieces), and the version of the list it was made from. Nothing
     // when there is none, or the file is damaged, truncated, foreign or another list's.
     // Whatever happens to the file afterwards, even while it is read, the index stays as it
     // was read. Needs no byte of the list, so it may run while the list is read. The file
