@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace lexitile::layout {
 namespace {
 
@@ -597,6 +599,7 @@ struct StoredFormCheck::Shared {
     std::atomic<std::uint64_t> states{0};
     std::atomic<std::uint64_t> edges{0};
     std::atomic<bool> endsAtFinal{false};
+    std::atomic<bool> marksInPlace{false};
     std::atomic<bool> failed{false};
 
     bool isAtLeast(std::size_t piece, std::uint32_t state) const {
@@ -708,10 +711,10 @@ StoredFormCheck::StoredFormCheck(std::unique_ptr<FreshMemory> block, std::size_t
     shared.pieces = m_pieceCount;
     shared.pieceState = std::make_unique<std::atomic<std::uint32_t>[]>(m_pieceCount);
     // What the pieces' threads use is taken here, so that none of them takes memory from
-    // the heap: a thread's first use of the heap costs it a heap of its own. The marks'
-    // pages are put in place at once, as every one of them is written.
+    // the heap: a thread's first use of the heap costs it a heap of its own. Every page
+    // of the marks is written: they are put in place at once, on the first worker.
     shared.table.resize(m_pieceCount + 1);
-    shared.marks = FreshMemory::take(4 * (shared.size / MarkBytes + 1), true);
+    shared.marks = FreshMemory::take(4 * (shared.size / MarkBytes + 1), false);
     if (shared.size < StoredHeaderBytes || !shared.marks)
         shared.fail();
 }
@@ -815,9 +818,9 @@ std::uint64_t StoredFormCheck::Shared::walkChain(std::uint64_t& place, std::uint
     if (letters > MostChainLetters || first + letters > recordBytes ||
         (final && (!last || first + letters > records.finalChainsEnd)))
         return 0;
-    for (std::uint64_t at = first; at < first + letters; ++at) {
-        const unsigned byte = byteAt(at);
-        if ((byte & ChainReservedBit) != 0 || (byte >> LetterShift & 31u) >= 26)
+    for (std::uint64_t at = first; at < first + letters; at += 16) {
+        if (!ChainLettersHold(recordsAt() + at, static_cast<unsigned>(std::min<std::uint64_t>(
+                                                    16, first + letters - at))))
             return 0;
     }
     if (last) {
@@ -918,6 +921,18 @@ bool StoredFormCheck::Shared::checkEdges(std::size_t piece) const {
     return true;
 }
 
+void StoredFormCheck::putMarksInPlace() {
+    Shared& shared = *m_shared;
+    if (shared.marks) {
+        void* const marks = shared.marks->data();
+        const std::size_t bytes = shared.marks->size();
+        // Without the call (Linux before 5.14), from here one page after another.
+        if (::madvise(marks, bytes, MADV_POPULATE_WRITE) != 0)
+            std::memset(marks, 0, bytes);
+    }
+    shared.marksInPlace.store(true, std::memory_order_release);
+}
+
 bool StoredFormCheck::claim(std::size_t piece) {
     std::uint32_t none = 0;
     return m_shared->pieceState[piece].compare_exchange_strong(none, Shared::Fetching);
@@ -935,6 +950,8 @@ std::size_t StoredFormCheck::lastPieceTaken(std::size_t piece) const {
 
 void StoredFormCheck::walk(std::size_t piece) {
     Shared& shared = *m_shared;
+    while (!shared.marksInPlace.load(std::memory_order_acquire))
+        std::this_thread::yield();
     std::uint64_t states = 0;
     std::uint64_t edges = 0;
     if (!shared.walk(piece, states, edges)) {

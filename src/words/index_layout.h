@@ -128,6 +128,25 @@ inline unsigned LettersGoingOn(const std::byte* at) {
     return count;
 #endif
 }
+// Whether each of the count bytes from at on (up to 16) holds a letter "a".."z" and no
+// reserved bit: ChainBit and LastBit aside, a byte below 2 * 26.
+inline bool ChainLettersHold(const std::byte* at, unsigned count) {
+    constexpr unsigned char Field = 0xFF & ~(ChainBit | LastBit);
+#ifdef __SSE2__
+    const __m128i bytes = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
+                                        _mm_set1_epi8(static_cast<char>(Field)));
+    const __m128i held = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(2 * 26 - 1)), bytes);
+    const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(held));
+    const std::uint32_t wanted = (1u << count) - 1;
+    return (mask & wanted) == wanted;
+#else
+    for (unsigned i = 0; i < count; ++i) {
+        if ((std::to_integer<unsigned>(at[i]) & Field) >= 2 * 26)
+            return false;
+    }
+    return true;
+#endif
+}
 // Where the way of a chain letter at `place` leaves its chain: its last letter, or the link
 // after the letter before. Bounded by the chain's own end, which a check has found.
 inline std::uint64_t ChainEnd(const std::byte* records, std::uint64_t place) {
@@ -204,6 +223,8 @@ public:
         const auto inPlace = [&](std::size_t piece) {
             return bringIn(piece, [&] { fetched(piece, fetch(piece)); });
         };
+        if (worker == 0)
+            putMarksInPlace();
         for (std::size_t piece = first; piece < last; ++piece) {
             if (!inPlace(piece) || !inPlace(0))
                 return;
@@ -228,6 +249,10 @@ private:
             fetchPiece();
         return waitFetched(piece);
     }
+    // The pages of the table the walks note records in, put in place by the first worker
+    // while the others read their pieces: the walks wait for them, as pages touched by
+    // several threads at once cost each of them far more.
+    void putMarksInPlace();
     bool claim(std::size_t piece);
     bool waitFetched(std::size_t piece);
     void fetched(std::size_t piece, bool ok);
