@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -39,11 +40,14 @@ const QString ListPath = QStringLiteral("/nowhere/Allwords.txt");
 
 // Walks every state reached from the start by each way the traversal offers, each once:
 // nothing it answers may point outside the states or edges, every edge leads to a state
-// that stands before its own, and a state's units are strictly sorted, letters "a".."z"
-// where its edges are all letters.
+// that stands before its own or to the next letter of a chain, and a state's units are strictly
+// sorted, letters "a".."z" where its edges are all letters.
 void checkWalk(const WordIndex& index) {
     const std::size_t states = index.stateIdBound();
     std::vector<bool> met(states, false);
+    // How many steps along chains lead to each state: no more than a chain's letters.
+    constexpr std::size_t MostChainSteps = 64;
+    std::vector<std::size_t> stepsOn(states + 1, 0);
     std::vector<WordIndex::Way> pending{index.start()};
     while (!pending.empty()) {
         const WordIndex::Way way = pending.back();
@@ -66,8 +70,14 @@ void checkWalk(const WordIndex& index) {
             WordIndex::Way found = way;
             if (!index.follow(found, unit) || found.state != index.along(way, e).state)
                 fail("an edge its own unit does not follow");
-            if (found.state >= state)
-                fail("an edge that does not lead to an earlier state");
+            // The letters of a chain follow one another, a byte each, up to its last.
+            if (found.state == state + 1) {
+                if (stepsOn[state] + 1 >= MostChainSteps)
+                    fail("a chain of more letters than a chain holds");
+                stepsOn[found.state] = std::max(stepsOn[found.state], stepsOn[state] + 1);
+            } else if (found.state >= state) {
+                fail("an edge that leads neither to an earlier state nor on along a chain");
+            }
             pending.push_back(found);
         }
         for (const char16_t unit : {u'\0', u' ', u'a', u'e', u'z', u'\u00e9', u'\xFFFF'}) {

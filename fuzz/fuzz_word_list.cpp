@@ -1,6 +1,6 @@
 // Fuzzes the word list loader from raw file bytes: decoding, splitting into entries and
-// the index built over them, against a split written the plain way and a set of folded
-// entries.
+// the index built over them (from the entries, the text and the bytes themselves), against a
+// split written the plain way and a set of folded entries.
 
 #include "words/word_index.h"
 #include "words/word_list.h"
@@ -149,9 +149,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const lexitile::WordIndex fromEntries(entries);
     const lexitile::WordIndex fromText = lexitile::WordIndex::fromWordListText(text);
+    // The loader's way: the file's bytes, folded in place where they are ASCII.
+    const lexitile::WordIndex fromBytes = lexitile::WordIndex::fromWordListBytes(bytes);
     checkIndex(fromEntries, entries, folded, "index of the entries");
     checkIndex(fromText, entries, folded, "index of the text");
+    checkIndex(fromBytes, entries, folded, "index of the bytes");
     if (fromEntries.stateCount() != fromText.stateCount() ||
+        fromBytes.stateCount() != fromText.stateCount() ||
+        !std::ranges::equal(fromBytes.storedBytes(), fromText.storedBytes()) ||
         fromEntries.wordCount() != static_cast<std::uint32_t>(folded.size()) ||
         fromEntries.longestEntry() != fromText.longestEntry())
         fail("the two ways of building the index disagree");

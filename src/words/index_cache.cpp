@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -72,7 +73,7 @@ bool readAt(int fd, void* data, std::size_t size, std::uint64_t offset) {
 bool headerFits(const Header& header, qint64 fileSize, std::size_t maxKeptBytes) {
     if (std::memcmp(header.magic, IndexFileMagic, sizeof IndexFileMagic) != 0 ||
         header.byteOrder != IndexFileByteOrder || header.version != IndexFileVersion ||
-        header.reserved != 0 || header.headerHash != IndexFileHeaderHash(header) ||
+        header.setAside > header.listSize || header.headerHash != IndexFileHeaderHash(header) ||
         (header.flags & ~IndexFileHoldsSpace) != 0 || header.listSize > (std::uint64_t{1} << 62) ||
         header.listPathBytes > MaxIndexFileListPathBytes)
         return false;
@@ -202,42 +203,36 @@ std::uint64_t IndexFileHeaderHash(const IndexFileHeader& header) {
 
 namespace {
 
-// The hash of the size bytes at data, in pieces of pieceBytes, each put in place first by
-// fetch(offset, bytes), so that fetching runs side by side as the hashing does; nothing
-// when a fetch fails.
-template <typename Fetch>
-std::optional<std::uint64_t> hashPieces(const unsigned char* data, std::size_t size,
-                                        std::size_t pieceBytes, Fetch&& fetch) {
+// The hash of the size bytes at data: that of the hashes of its pieces of pieceBytes,
+// side by side when there are megabytes of them (a hash takes a thread's start-up time
+// for each megabyte or so).
+std::uint64_t HashInPieces(const unsigned char* data, std::size_t size, std::size_t pieceBytes) {
+    constexpr std::size_t SideBySideFrom = std::size_t{8} << 20;
     std::vector<std::uint64_t> pieces((size + pieceBytes - 1) / pieceBytes);
-    std::atomic<bool> fetched{true};
-    RunPiecesSideBySide(pieces.size(), [&](std::size_t p) {
-        const std::size_t bytes = std::min(pieceBytes, size - p * pieceBytes);
-        if (!fetch(p * pieceBytes, bytes)) {
-            fetched.store(false, std::memory_order_relaxed);
-            return;
-        }
-        pieces[p] = HashBytes(data + p * pieceBytes, bytes);
-    });
-    if (!fetched.load())
-        return std::nullopt;
+    const auto hashPiece = [&](std::size_t p) {
+        pieces[p] = HashBytes(data + p * pieceBytes, std::min(pieceBytes, size - p * pieceBytes));
+    };
+    if (size < SideBySideFrom) {
+        for (std::size_t p = 0; p < pieces.size(); ++p)
+            hashPiece(p);
+    } else {
+        RunPiecesSideBySide(pieces.size(), hashPiece);
+    }
     return HashBytes(pieces.data(), pieces.size() * sizeof(std::uint64_t));
 }
 
-// A list's pieces, and an index's: an index is a few megabytes, read in pieces side by
-// side.
+// A list's pieces, and an index's: an index's are those it is read and checked in.
 constexpr std::size_t ListHashPiece = std::size_t{1} << 20;
-constexpr std::size_t IndexHashPiece = std::size_t{1} << 18;
+constexpr std::size_t IndexHashPiece = WordIndex::StoredPieceBytes;
 
 } // namespace
 
 std::uint64_t HashContent(const void* data, std::size_t size) {
-    return *hashPieces(static_cast<const unsigned char*>(data), size, ListHashPiece,
-                       [](std::size_t, std::size_t) { return true; });
+    return HashInPieces(static_cast<const unsigned char*>(data), size, ListHashPiece);
 }
 
 std::uint64_t HashIndexContent(const void* data, std::size_t size) {
-    return *hashPieces(static_cast<const unsigned char*>(data), size, IndexHashPiece,
-                       [](std::size_t, std::size_t) { return true; });
+    return HashInPieces(static_cast<const unsigned char*>(data), size, IndexHashPiece);
 }
 
 QString DefaultIndexCacheFolder() {
@@ -278,18 +273,26 @@ std::optional<IndexCache::Kept> IndexCache::readFile(int fd, const QString& list
     if (!stored)
         return std::nullopt;
     auto* const into = static_cast<unsigned char*>(stored->data());
-    const std::optional<std::uint64_t> indexHash = hashPieces(
-        into, indexBytes, IndexHashPiece, [fd, into](std::size_t offset, std::size_t bytes) {
-            return readAt(fd, into + offset, bytes, IndexOffset + offset);
-        });
-    if (indexHash != header.indexHash)
-        return std::nullopt;
     WordIndex::Summary summary;
     summary.entryCount = header.entryCount;
     summary.longestEntry = static_cast<std::uint32_t>(header.longestEntry);
     summary.holdsSpace = (header.flags & IndexFileHoldsSpace) != 0;
+    summary.setAside = header.setAside;
+    // Each piece is hashed as it is read, and its records checked as soon as the pieces
+    // they take are in, side by side.
+    std::vector<std::uint64_t> pieces((indexBytes + IndexHashPiece - 1) / IndexHashPiece);
     std::optional<WordIndex> index =
-        WordIndex::fromStoredBlock(std::move(stored), indexBytes, summary);
+        WordIndex::fromStoredPieces(std::move(stored), indexBytes, summary,
+                                    [fd, into, &pieces](std::size_t offset, std::size_t bytes) {
+                                        if (!readAt(fd, into + offset, bytes, IndexOffset + offset))
+                                            return false;
+                                        pieces[offset / IndexHashPiece] =
+                                            HashBytes(into + offset, bytes);
+                                        return true;
+                                    });
+    if (index &&
+        HashBytes(pieces.data(), pieces.size() * sizeof(std::uint64_t)) != header.indexHash)
+        return std::nullopt;
     if (!index)
         return std::nullopt;
     // Its time tells the tidying of the folder which lists were used last.
@@ -348,6 +351,8 @@ bool IndexCache::writeFile(const QString& listPath, const ListIdentity& list,
     header.byteOrder = IndexFileByteOrder;
     header.version = IndexFileVersion;
     header.flags = summary.holdsSpace ? IndexFileHoldsSpace : 0u;
+    header.setAside = static_cast<std::uint32_t>(
+        std::min<std::int64_t>(summary.setAside, std::numeric_limits<std::uint32_t>::max()));
     header.listSize = static_cast<std::uint64_t>(list.size);
     header.listModified = list.modified;
     header.listHash = list.contentHash;

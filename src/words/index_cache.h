@@ -54,7 +54,7 @@ struct IndexFileHeader {
     char magic[8];           // IndexFileMagic
     std::uint32_t byteOrder; // IndexFileByteOrder as the machine that wrote it stores it
     std::uint32_t version;   // IndexFileVersion
-    std::uint32_t reserved;  // 0
+    std::uint32_t setAside;  // the list's entries too long to index (Summary::setAside)
     std::uint32_t flags;     // IndexFileHoldsSpace, or 0
     std::uint64_t listSize;  // the list's ListIdentity
     std::int64_t listModified;
@@ -73,8 +73,9 @@ inline constexpr char IndexFileMagic[8] = {'L', 'X', 'T', 'I', 'N', 'D', 'E', 'X
 inline constexpr std::uint32_t IndexFileByteOrder = 0x01020304u;
 // 2: the hashes are XXH3's. 3: the list's path follows the nodes, and the header keeps
 // the list file's stamp. 4: a minimal automaton in place of the prefix tree. 5: the
-// automaton's records as the walk reads them.
-inline constexpr std::uint32_t IndexFileVersion = 5;
+// automaton's records as the walk reads them. 6: chains of one-letter states, a table of
+// where each piece's records begin, and the entries set aside.
+inline constexpr std::uint32_t IndexFileVersion = 6;
 inline constexpr std::uint32_t IndexFileHoldsSpace = 1u;
 inline constexpr std::size_t IndexFileIndexOffset = 96;
 static_assert(IndexFileIndexOffset == sizeof(IndexFileHeader));
@@ -111,7 +112,7 @@ public:
 
     // The index kept for the list at listPath, read from its file into memory of its own
     // and used there (its bytes are hashed, its header checked: see
-    // WordIndex::fromStoredBlock), and the version of the list it was made from. Nothing
+    // WordIndex::fromStoredPieces), and the version of the list it was made from. Nothing
     // when there is none, or the file is damaged, truncated, foreign or another list's.
     // Whatever happens to the file afterwards, even while it is read, the index stays as it
     // was read. Needs no byte of the list, so it may run while the list is read. The file

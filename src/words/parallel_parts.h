@@ -74,6 +74,7 @@ template <typename Part> void RunInParts(std::size_t count, std::size_t minimum,
 // the system's own, which take nothing from the heap: a std::thread frees its state on
 // its own thread, and a thread's first use of the heap costs it a heap of its own, a
 // good part of a short piece's time.
+inline constexpr std::size_t PieceStackBytes = std::size_t{1} << 21;
 template <typename Piece> void RunPiecesSideBySide(std::size_t count, Piece&& piece) {
     struct Work {
         Piece& piece;
@@ -91,10 +92,18 @@ template <typename Piece> void RunPiecesSideBySide(std::size_t count, Piece&& pi
     const std::size_t threads = std::min({UsableCores(), count, std::size_t{4}});
     std::array<pthread_t, 3> others{};
     std::size_t started = 0;
+    // The pieces go no deeper than a few calls: a stack of the system's usual size (8 MiB)
+    // would only take address space, which a process under a limit may lack.
+    pthread_attr_t small;
+    const bool sized = ::pthread_attr_init(&small) == 0;
+    if (sized)
+        ::pthread_attr_setstacksize(&small, PieceStackBytes);
     for (std::size_t t = 1; t < threads; ++t) {
-        if (::pthread_create(&others[started], nullptr, &Work::start, &work) == 0)
+        if (::pthread_create(&others[started], sized ? &small : nullptr, &Work::start, &work) == 0)
             ++started;
     }
+    if (sized)
+        ::pthread_attr_destroy(&small);
     work.run();
     for (std::size_t t = 0; t < started; ++t)
         ::pthread_join(others[t], nullptr);

@@ -6,9 +6,15 @@
 // children, whether a word ends there, the lengths of the endings below and the letters on
 // them) depends only on those endings, and so survives the merging. What a node alone
 // told, which word a way spells, is told by the word numbers (WordIndex::Way).
+//
+// How the states stand in memory is told in index_layout.h; how the automaton is built,
+// in automaton_builder.h.
 
+#include "words/fold.h"
+#include "words/index_layout.h"
 #include "words/progress.h"
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -22,55 +28,20 @@
 #include <optional>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace lexitile {
 
 class FreshMemory;
 
-// The number of bits set in bits. Without the processor's own instruction (the build
-// targets every x86-64) std::popcount is a library call; this stays inline.
-constexpr int CountBits(std::uint32_t bits) {
-#ifdef __POPCNT__
-    return std::popcount(bits);
-#else
-    bits = bits - ((bits >> 1) & 0x55555555u);
-    bits = (bits & 0x33333333u) + ((bits >> 2) & 0x33333333u);
-    bits = (bits + (bits >> 4)) & 0x0F0F0F0Fu;
-    return static_cast<int>((bits * 0x01010101u) >> 24);
-#endif
-}
-
-// The form under which candidates and entries are compared: locale-independent Unicode
-// case folding, so that the I tile matches "i" whatever the user's locale.
-QString FoldForLookup(QStringView text);
-// One unit as FoldForLookup folds it; a surrogate stays as it is, to be folded together
-// with its partner.
-inline char16_t FoldUnit(char16_t unit) {
-    if (QChar::isSurrogate(unit))
-        return unit;
-    return static_cast<char16_t>(QChar::toCaseFolded(char32_t{unit}));
-}
-
-// The folded letters "a".."z", for which the index keeps one bit each in a mask, "a" the
-// lowest.
-constexpr bool IsFoldedLetter(char16_t unit) {
-    return unit >= u'a' && unit <= u'z';
-}
-constexpr std::uint32_t FoldedLetterBit(char16_t letter) {
-    return 1u << (letter - u'a');
-}
-constexpr std::uint32_t AllFoldedLetters = 0x3FFFFFFu;
-
 class WordIndex {
-    struct Data; // what copies share
-
 public:
     using StateId = std::uint32_t;
     using EdgeId = std::uint32_t;
     // Remaining lengths from this one on share one bit of a state's length mask; few
     // words are longer.
-    static constexpr int LongLength = 26;
+    static constexpr int LongLength = layout::LongLength;
 
     // A way from the start: the state it reaches, and the number of the first word below
     // it along that way. The words of the list, sorted by their folded units, are numbered
@@ -82,43 +53,67 @@ public:
     };
 
     WordIndex(); // an empty list: nothing is a word
+    // The index of the entries as they stand (each up to a unit 0, if it holds one).
     explicit WordIndex(const QStringList& entries);
-    // The index of a whole word list text, split into entries as the loader splits it,
-    // without holding every entry as a string of its own: the entries are folded inside
-    // the text itself, which is let go once the automaton's edges are known. progress
-    // hears how far it is.
+    // The index of a whole word list text, split into entries as the loader splits it.
+    // progress hears how far it is.
     static WordIndex fromWordListText(QString text, const ProgressStretch& progress = {});
+    // The index of a word list file's bytes, decoded as DecodeWordListBytes decodes them and
+    // split as the text is, without the text itself: the entries are folded into a form
+    // of about the list's own size, and the bytes let go. Entries longer than
+    // LongestIndexedEntry are set aside (Summary::setAside).
+    static WordIndex fromWordListBytes(QByteArray bytes, const ProgressStretch& progress = {});
 
     // What an index keeps beside its states and edges, for storing it.
     struct Summary {
         std::int64_t entryCount = 0;
         std::uint32_t longestEntry = 0;
         bool holdsSpace = false;
+        std::int64_t setAside = 0; // entries too long for any rack to form, not indexed
     };
     Summary summary() const;
     // The stored form: a header of StoredHeaderBytes (the state, edge and word counts, the
-    // records' size, how edges are packed, and the start), then the records as the walk
-    // reads them, then room for what a walk may read past the last; so that a stored form
-    // read into memory is used where it lies. Valid while the index lives.
+    // records' size, the bits of an edge's target, the start and the pieces), a table of
+    // where each piece's records begin, then the records as the walk reads them, then room
+    // for what a walk may read past the last; so that a stored form read into memory is
+    // used where it lies. Valid while the index lives.
     std::span<const std::byte> storedBytes() const;
-    static constexpr std::size_t StoredHeaderBytes = 32;
+    static constexpr std::size_t StoredHeaderBytes = layout::StoredHeaderBytes;
     // The most bytes the stored form of a list of listBytes bytes can take: each unit of
-    // an entry, which takes at least a byte of the list, adds at most a state and an edge.
+    // an entry, which takes at least a byte of the list, adds at most a full record with
+    // one edge of 8 bytes and its unit.
     static constexpr std::uint64_t storedBytesBound(std::uint64_t listBytes) {
-        return StoredHeaderBytes + Padding + 4 * (StateUnits + 1) +
-               28 * std::min(listBytes, std::uint64_t{1} << 40);
+        const std::uint64_t records =
+            2 * layout::HeadBytes + 28 * std::min(listBytes, std::uint64_t{1} << 40);
+        return StoredHeaderBytes + layout::StoredPadding + records +
+               4 * (records / layout::StoredPieceBytes + 2);
     }
     // The index over a stored form, used in place (block holds it, size bytes from its
     // start): nothing unless its header fits its size, its start lies inside its records,
     // its words are no more than the entries, and its records, checked in one pass, are an
-    // automaton of those words (every edge leads to an earlier state, a state's units are
-    // sorted, what it tells of the lengths and letters below it and the skips of its edges
-    // are what its edges give, and the words add up). No walk can then loop, read outside
-    // the block or spell a unit that is not on an edge. That they are the very automaton
-    // built is for the caller to show (the cache file's hashes). The index gets an
-    // identity of its own.
+    // automaton of those words (see layout::ReadStoredForm). No walk can then loop, read
+    // outside the block or spell a unit that is not on an edge. That they are the very
+    // automaton built is for the caller to show (the cache file's hashes). The index gets
+    // an identity of its own.
     static std::optional<WordIndex> fromStoredBlock(std::unique_ptr<FreshMemory> block,
                                                     std::size_t size, const Summary& summary);
+    // The same over a stored form put in place in block piece by piece, side by side:
+    // fetch(offset, bytes) puts those bytes of it in place, false when it cannot, and each
+    // piece of records is checked as soon as the bytes it needs are in. The pieces are of
+    // StoredPieceBytes, the last one shorter.
+    static constexpr std::size_t StoredPieceBytes = layout::StoredPieceBytes;
+    template <typename Fetch>
+    static std::optional<WordIndex> fromStoredPieces(std::unique_ptr<FreshMemory> block,
+                                                     std::size_t size, const Summary& summary,
+                                                     Fetch&& fetch) {
+        if (summary.entryCount < 0)
+            return std::nullopt;
+        std::optional<layout::IndexRecords> records =
+            layout::ReadStoredForm(std::move(block), size, std::forward<Fetch>(fetch));
+        if (!records || std::int64_t{records->words} > summary.entryCount)
+            return std::nullopt;
+        return fromRecords(std::move(*records), summary);
+    }
     // The same over bytes elsewhere, which are copied.
     static std::optional<WordIndex> fromStoredBytes(std::span<const std::byte> bytes,
                                                     const Summary& summary);
@@ -130,13 +125,15 @@ public:
 
     qsizetype entryCount() const { return m_entryCount; }   // entries indexed, repeats included
     std::uint32_t wordCount() const { return m_wordCount; } // repeats once
+    // The states as they stand: a full record each, and each letter of a chain. An
+    // ending that several states lead to may stand more than once.
     std::size_t stateCount() const { return m_stateCount; }
     std::size_t edgeCount() const { return m_edgeCount; }
-    // Every state, in the order in which they stand: an edge's target before its state,
-    // so that a StateId compares as that order does. A StateId is where the state stands,
-    // below stateIdBound(), not its place in this list.
+    // Every state, in the order in which they stand. A StateId is where the state stands,
+    // below stateIdBound(), not its place in this list. An edge's target stands before its
+    // state, but for the next letter of a chain, which stands right after it.
     std::vector<StateId> states() const;
-    std::size_t stateIdBound() const { return m_recordUnits; }
+    std::size_t stateIdBound() const { return m_recordBytes; }
     std::size_t memoryBytes() const;                    // bytes held by the index
     int longestEntry() const { return m_longestEntry; } // length of the longest entry, 0 for none
     bool holdsSpace() const { return m_holdsSpace; }    // some entry holds a space
@@ -159,10 +156,14 @@ public:
     }
     // The edge of state for foldedUnit; false when there is none.
     bool edgeFor(StateId state, char16_t foldedUnit, EdgeId& edge) const {
-        const State& from = stateAt(state);
-        if (!from.childrenAllLetters())
+        const std::uint32_t head = headOf(state);
+        if (inChain(head)) {
+            edge = 0;
+            return foldedUnit == chainLetter(head);
+        }
+        if ((head & layout::CountedBit) != 0)
             return countedEdge(state, foldedUnit, edge);
-        const std::uint32_t letters = from.childLetters();
+        const std::uint32_t letters = head >> layout::ChildrenShift;
         if (!IsFoldedLetter(foldedUnit) || (letters & FoldedLetterBit(foldedUnit)) == 0)
             return false;
         edge = static_cast<EdgeId>(CountBits(letters & (FoldedLetterBit(foldedUnit) - 1)));
@@ -173,43 +174,71 @@ public:
     // many spellings on at once has their fetches overlap. (For a state whose edges are
     // not all letters the edge stands a little further on, in the same few lines.)
     void prefetchEdge(StateId state, EdgeId edge) const {
-        __builtin_prefetch(recordBytes(state) + sizeof(State) + std::size_t{edge} * m_code.bytes);
+        const std::uint32_t head = headOf(state);
+        if (inChain(head))
+            return; // the next letter stands in the same line
+        __builtin_prefetch(m_records + state + layout::HeadBytes +
+                           std::size_t{edge} * edgeBytes(head));
     }
-    void prefetchState(StateId state) const { __builtin_prefetch(&stateAt(state)); }
+    void prefetchState(StateId state) const { __builtin_prefetch(m_records + state); }
     // The way on from way by one of its state's edges.
     Way along(const Way& way, EdgeId edge) const {
+        const std::uint32_t head = headOf(way.state);
+        if (inChain(head))
+            return {chainNext(way.state, head), way.number};
+        const std::uint32_t bytes = edgeBytes(head);
+        const std::uint32_t units =
+            (head & layout::CountedBit) != 0 ? head >> layout::ChildrenShift : 0;
         std::uint64_t code = 0;
-        std::memcpy(&code, edgeAt(way.state, edge), sizeof code);
-        return {
-            static_cast<StateId>(std::min<std::uint64_t>(code & m_code.targetMask, m_lastState)),
-            way.number + static_cast<std::uint32_t>(code >> m_code.targetBits & m_code.skipMask)};
+        std::memcpy(&code,
+                    m_records + way.state + layout::HeadBytes + 2 * std::size_t{units} +
+                        std::size_t{edge} * bytes,
+                    sizeof code);
+        const std::uint64_t skipMask = (std::uint64_t{1} << (8 * bytes - m_targetBits)) - 1;
+        return {static_cast<StateId>(code & m_targetMask),
+                way.number + static_cast<std::uint32_t>(code >> m_targetBits & skipMask)};
     }
     // The edges of state are [0, edgesEnd(state)).
     EdgeId edgesEnd(StateId state) const {
-        const State& from = stateAt(state);
-        return from.childrenAllLetters() ? from.childCount() : unitCountOf(state);
+        const std::uint32_t head = headOf(state);
+        if (inChain(head))
+            return 1;
+        return (head & layout::CountedBit) != 0 ? head >> layout::ChildrenShift
+                                                : field(state, 1) >> layout::CountShift;
     }
     char16_t unitOf(StateId state, EdgeId edge) const;
     // The edges whose unit lies in [low, high], as the range [first, last).
     void edgeRange(StateId state, char16_t low, char16_t high, EdgeId& first, EdgeId& last) const;
     // True when every edge of state is a letter "a".."z"; childLetters() then tells which.
-    bool childrenAllLetters(StateId state) const { return stateAt(state).childrenAllLetters(); }
-    std::uint32_t childLetters(StateId state) const { return stateAt(state).childLetters(); }
+    bool childrenAllLetters(StateId state) const {
+        const std::uint32_t head = headOf(state);
+        return inChain(head) || (head & layout::CountedBit) == 0;
+    }
+    std::uint32_t childLetters(StateId state) const {
+        const std::uint32_t head = headOf(state);
+        if (inChain(head))
+            return FoldedLetterBit(chainLetter(head));
+        return head >> layout::ChildrenShift;
+    }
     // True when the letter's folded unit ("a".."z") stands somewhere below state.
     bool letterBelow(StateId state, char16_t foldedLetter) const {
-        return (stateAt(state).lettersBelow & FoldedLetterBit(foldedLetter)) != 0;
+        const std::uint32_t head = headOf(state);
+        if (inChain(head))
+            return letterBelowChain(state, foldedLetter);
+        return (field(state, 2) & FoldedLetterBit(foldedLetter)) != 0;
     }
-    bool isWord(StateId state) const { return (stateAt(state).lengthMask & 1u) != 0; }
+    bool isWord(StateId state) const {
+        return !inChain(headOf(state)) && (field(state, 1) & 1u) != 0;
+    }
     // By StateId (stateIdBound() of them), the words that go on below each state, the one
-    // ending there included: worked out by a pass over the states when asked for, since
-    // only the longest racks' search needs them and the window is smaller without. A count
-    // past 32 bits, which only a damaged index can have, stands as 0xFFFFFFFF.
+    // ending there included; 0 where no state stands. Worked out when asked for, since only
+    // the longest racks' search needs them.
     std::vector<std::uint32_t> wordsBelowEachState() const;
     // True when some entry continues exactly `remaining` units below state (for remaining
     // of LongLength or more: at least LongLength units).
     bool reaches(StateId state, int remaining) const {
         const int bit = remaining < LongLength ? remaining : LongLength;
-        return (stateAt(state).lengthMask >> bit & 1u) != 0;
+        return (lengthMaskOf(state) >> bit & 1u) != 0;
     }
     // True when reaches(state, remaining) for some remaining from fewest to most (0 or
     // more): one test of the length mask.
@@ -219,100 +248,56 @@ public:
         const int low = fewest < LongLength ? fewest : LongLength;
         const int high = most < LongLength ? most : LongLength;
         const std::uint32_t lengths = ((2u << high) - 1u) & ~((1u << low) - 1u);
-        return (stateAt(state).lengthMask & lengths) != 0;
+        return (lengthMaskOf(state) & lengths) != 0;
     }
 
 private:
-    // A state stands as a record of 4-byte units, where its StateId points: these 12 bytes;
-    // for a state whose edges are not all letters, the units of its edges, 2 bytes each;
-    // then its edges, each its target and skip packed into EdgeCode::bytes bytes; padded
-    // to whole units. A step thus reads the state and the edge it takes from one place,
-    // and waits for memory once. The edges of a state whose edges are all letters are told
-    // by a mask of their letters, so that a letter is looked up without reading any edge:
-    // its edge is the count of lower letters in the mask. Other states keep their edge
-    // count there instead, and are searched by unit.
-    struct State {
-        static constexpr std::uint32_t CountedBit = 1u << 26; // edges: a count, not a mask
-        static constexpr std::uint32_t CountMask = CountedBit - 1;
+    struct Data; // what copies share: the records
 
-        std::uint32_t children = 0;     // the letter mask, or CountedBit and the edge count
-        std::uint32_t lengthMask = 0;   // bit d: an entry ends d units below (bit 0: a word)
-        std::uint32_t lettersBelow = 0; // the letters that stand on some way below
-
-        bool childrenAllLetters() const { return (children & CountedBit) == 0; }
-        std::uint32_t childLetters() const { return children & AllFoldedLetters; }
-        std::uint32_t childCount() const {
-            return (children & CountedBit) != 0
-                       ? children & CountMask
-                       : static_cast<std::uint32_t>(CountBits(children & AllFoldedLetters));
-        }
-        // The units kept before the edges: none for a state whose edges are all letters.
-        std::uint32_t unitCount() const {
-            return (children & CountedBit) != 0 ? children & CountMask : 0;
-        }
-    };
-    // How an edge is packed: its target in the low targetBits bits, its skip (the words
-    // below its state that come before its target's) above them, in `bytes` bytes read as
-    // 8. Chosen for each index as narrow as its states and words allow.
-    struct EdgeCode {
-        std::uint32_t bytes = 8;
-        std::uint32_t targetBits = 32;
-        std::uint64_t targetMask = 0xFFFFFFFFu;
-        std::uint64_t skipMask = 0xFFFFFFFFu;
-    };
-    static constexpr std::size_t StateUnits = sizeof(State) / 4;
-    const State& stateAt(StateId state) const {
-        return *reinterpret_cast<const State*>(m_records + state);
+    std::uint32_t headOf(StateId state) const { return field(state, 0); }
+    std::uint32_t field(StateId state, std::size_t k) const {
+        std::uint32_t value = 0;
+        std::memcpy(&value, m_records + state + 4 * k, sizeof value);
+        return value;
     }
-    const std::byte* recordBytes(StateId state) const {
-        return reinterpret_cast<const std::byte*>(m_records + state);
+    static bool inChain(std::uint32_t head) { return (head & layout::ChainBit) != 0; }
+    static char16_t chainLetter(std::uint32_t head) {
+        return static_cast<char16_t>(u'a' + (head >> layout::LetterShift & 31u));
     }
-    const char16_t* unitsOf(StateId state) const {
-        return reinterpret_cast<const char16_t*>(recordBytes(state) + sizeof(State));
+    static std::uint32_t edgeBytes(std::uint32_t head) {
+        return (head >> layout::WidthShift & 7u) + 1;
     }
-    const std::byte* edgeAt(StateId state, EdgeId edge) const {
-        return recordBytes(state) + sizeof(State) + 2 * std::size_t{unitCountOf(state)} +
-               std::size_t{edge} * m_code.bytes;
-    }
-    // Bytes after the records: room for a state at the last unit and the edges of its
-    // letters, or for the units and edges a damaged count claims up to the limit below.
-    static constexpr std::size_t Padding = 256;
-    // The units a state keeps before its edges, one an edge: none for a state whose edges
-    // are all letters; else its edge count, but never more than its record and the
-    // padding can hold with their edges, 8 bytes read for the last, which only a damaged
-    // kept index would claim.
-    std::uint32_t unitCountOf(StateId state) const {
-        const State& from = stateAt(state);
-        if (from.childrenAllLetters())
+    // The state the edge of a chain letter leads to: the final state, the next letter, or
+    // the target of the link after it (the second byte of head is the next byte).
+    StateId chainNext(StateId state, std::uint32_t head) const {
+        if ((head & layout::LastBit) != 0)
             return 0;
-        const std::uint64_t count = from.children & State::CountMask;
-        const std::uint64_t room = 4 * (m_recordUnits - state) + Padding - sizeof(State) - 8;
-        const std::uint64_t each = 2 + m_code.bytes;
-        return static_cast<std::uint32_t>(count * each <= room ? count : room / each);
+        if ((head >> 8 & layout::ChainBit) != 0)
+            return state + 1;
+        return field(state + 1, 0) >> 1;
     }
-    // What copies share: the records and the edges' units, in one block of memory that
-    // never changes once made. An edge's target stands before the edge's own state.
-    struct EdgeForm;
-    struct EdgeRules;
-    class Builder;
-    class AutomatonBuilder;
-
-    static std::optional<WordIndex> fromEdgeForm(const EdgeForm& form, const Summary& summary);
-    static bool recordsHold(const Data& data);
-    template <bool Instruction> static bool recordsHoldCounting(const Data& data);
-    static bool recordsHoldByInstruction(const Data& data);
-    static WordIndex fromData(std::unique_ptr<Data> data, const Summary& summary);
-    // The edge of a state whose edge count is kept, by its unit.
+    // A state's length mask: a full record's own; for a chain letter, its way on to the
+    // end of the chain and beyond, as far as LongLength.
+    std::uint32_t lengthMaskOf(StateId state) const {
+        const std::uint32_t head = headOf(state);
+        return inChain(head) ? chainLengths(state) : field(state, 1) & layout::LengthBits;
+    }
+    std::uint32_t chainLengths(StateId state) const;
+    bool letterBelowChain(StateId state, char16_t foldedLetter) const;
+    // The edge of a state whose edge count is kept, by its unit; the first of its edges
+    // whose unit is unit or above.
     bool countedEdge(StateId state, char16_t foldedUnit, EdgeId& edge) const;
+    std::uint32_t firstUnitFrom(StateId state, char16_t unit) const;
     static std::uint64_t nextIdentity();
+    static WordIndex fromRecords(layout::IndexRecords records, const Summary& summary);
     void hold(std::shared_ptr<const Data> data);
 
     std::shared_ptr<const Data> m_data;
-    // m_data's arrays, read by the walk without going through the shared pointer.
-    const std::uint32_t* m_records = nullptr;
-    std::size_t m_recordUnits = 0;
-    StateId m_lastState = 0; // the last unit of the records
-    EdgeCode m_code;
+    // m_data's records, read by the walk without going through the shared pointer.
+    const std::byte* m_records = nullptr;
+    std::size_t m_recordBytes = 0;
+    std::uint32_t m_targetBits = 1;
+    std::uint64_t m_targetMask = 1;
     std::size_t m_stateCount = 0;
     std::size_t m_edgeCount = 0;
     std::uint32_t m_wordCount = 0;
@@ -321,6 +306,7 @@ private:
     qsizetype m_entryCount = 0;
     int m_longestEntry = 0;
     bool m_holdsSpace = false;
+    std::int64_t m_setAside = 0;
 };
 
 } // namespace lexitile

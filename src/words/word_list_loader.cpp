@@ -1,10 +1,12 @@
 #include "words/word_list_loader.h"
 
+#include "words/folded_entries.h"
 #include "words/word_list.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <malloc.h>
 #include <new>
 #include <optional>
@@ -67,6 +69,23 @@ void keepIndex(WordIndexLoad& load, const WordIndexOptions& options, const QStri
 
 } // namespace
 
+void TellOnStandardError(const QString& text) {
+    const QByteArray line = text.toLocal8Bit() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+}
+
+QString SetAsideText(const QString& path, std::int64_t setAside) {
+    return (setAside == 1 ? QStringLiteral("lexitile: 1 entry of the word list \"%1\" is longer "
+                                           "than %2 characters, which no rack can form, and is "
+                                           "left out")
+                          : QStringLiteral("lexitile: %3 entries of the word list \"%1\" are "
+                                           "longer than %2 characters, which no rack can form, "
+                                           "and are left out"))
+        .arg(QFileInfo(path).absoluteFilePath())
+        .arg(LongestIndexedEntry)
+        .arg(setAside);
+}
+
 KeptIndexReadAhead::KeptIndexReadAhead(std::function<Where()> where) {
     try {
         m_thread = std::thread([this, where = std::move(where)] { read(where); });
@@ -109,7 +128,23 @@ std::optional<IndexCache::Kept> KeptIndexReadAhead::take(const QString& key,
     return std::exchange(m_kept, std::nullopt);
 }
 
+namespace {
+
+WordIndexLoad LoadIndexOf(const QString& path, const WordIndexOptions& options);
+
+} // namespace
+
 WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options) {
+    WordIndexLoad load = LoadIndexOf(path, options);
+    const std::int64_t setAside = load.index.summary().setAside;
+    if (load.ok && setAside > 0 && options.tellSetAside)
+        options.tellSetAside(SetAsideText(path, setAside));
+    return load;
+}
+
+namespace {
+
+WordIndexLoad LoadIndexOf(const QString& path, const WordIndexOptions& options) {
     // Reading and decoding take a small part of a build; the stretches follow what a
     // large list costs on each step.
     const ProgressStretch whole(&options.progress, 0.0, 1.0);
@@ -159,9 +194,8 @@ WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options
             }
         }
         ready.reset();
-        QString text = DecodeWordListBytes(std::exchange(read.bytes, {}));
-        whole.tell(0.1);
-        load.index = WordIndex::fromWordListText(std::move(text), whole.part(0.1, 0.97));
+        load.index =
+            WordIndex::fromWordListBytes(std::exchange(read.bytes, {}), whole.part(0.05, 0.97));
     } catch (const std::bad_alloc&) {
         load.index = WordIndex();
         load.errorText = WordListErrorText(read.fullPath, OutOfMemoryReason(read.size));
@@ -180,4 +214,5 @@ WordIndexLoad LoadWordIndex(const QString& path, const WordIndexOptions& options
     return load;
 }
 
+} // namespace
 } // namespace lexitile

@@ -45,6 +45,12 @@ private:
     std::thread m_thread;
 };
 
+// Writes text and a line end to standard error.
+void TellOnStandardError(const QString& text);
+// What is told of the entries of the list at path that were set aside, too long for any
+// rack to form (Summary::setAside of them).
+QString SetAsideText(const QString& path, std::int64_t setAside);
+
 struct WordIndexOptions {
     ProgressReport progress;                         // hears how far the load has come
     QString cacheFolder = DefaultIndexCacheFolder(); // empty: build every time, keep nothing
@@ -60,6 +66,9 @@ struct WordIndexOptions {
     bool giveBackMemory = true;
     // A kept index read ahead, taken in place of reading it now when it is the list's.
     KeptIndexReadAhead* readAhead = nullptr;
+    // Hears, once a load, what the list's entries too long for any rack were (see
+    // SetAsideText): by default it is told on standard error.
+    std::function<void(const QString&)> tellSetAside = TellOnStandardError;
 };
 
 struct WordIndexLoad {

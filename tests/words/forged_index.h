@@ -1,17 +1,21 @@
 #pragma once
-// Stored indexes and kept index files laid out by hand from a description of their states,
-// as a damaged or forged file may hold them: an edge may lead anywhere, units may stand in
-// any order, and what a record tells of the lengths and letters below it may be anything.
-// The hashes of a kept file are made to fit, so that only the checks of its records stand
-// between it and the search.
+// Stored indexes and kept index files laid out by hand from a description of their records,
+// as a damaged or forged file may hold them: an edge or a link may lead anywhere, units may
+// stand in any order, what a record tells of the words below it may be anything, and what
+// it tells of the lengths and letters below it is anything by default. The hashes of a kept
+// file are made to fit, so that only the checks of its records stand between it and the
+// search.
 //
-// The stored form: a header of eight 4-byte fields (states, edges, the records' size in
-// 4-byte units, words, the bytes of an edge, the bits of its target and of its skip, the
-// start's place), then the records, then 256 bytes of padding. A record: the children field
-// (a letter mask, or bit 26 and the edge count), the length mask (bit d: a word ends d
-// units below; bit 0: the state is a word) and the letters below; for a counted state its
-// units, 2 bytes each; then its edges, here 4 bytes each, the target's place in the low 16
-// bits and the skip above; padded to whole units.
+// The stored form (see src/words/index_layout.h): a header of eight 4-byte fields (states,
+// edges, the records' size, words, the bits of an edge's target, the start's place, the
+// pieces of the table, the end of the chains that end at the final state), the table, one
+// piece here, then the records, then 256 bytes of padding. A full record: its head (bit 1
+// when counted, bits 2-4 the bytes of an edge less one, the letter mask or count from bit
+// 6), its length mask (and from bit 27 a letter mask's edge count), the letters below, the
+// words below; for a counted state its units, 2 bytes each; then its edges, here 4 bytes
+// each, the target's place in the low 16 bits and the skip above. A chain: a byte a letter
+// (bit 0, the letter from bit 1, bit 6 on the last when it ends at the final state), then a
+// link of the target's place shifted up by one and the words below.
 
 #include "words/index_cache.h"
 #include "words/word_index.h"
@@ -24,6 +28,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -37,9 +42,17 @@ struct State {
                    std::optional<std::uint32_t> letters = std::nullopt)
         : final(isFinal), edges(std::move(to)), counted(keepUnits), lengthMask(lengths),
           lettersBelow(letters) {}
+    // A chain of these letters, whose way ends at the final state or, by a link, at the
+    // record of that number.
+    static State chainOf(std::string letters, int linkTo = -1) {
+        State chain(false);
+        chain.chain = std::move(letters);
+        chain.link = linkTo;
+        return chain;
+    }
 
     bool final = false;
-    // Each edge's unit and the number of the state it leads to, among Form::states.
+    // Each edge's unit and the number of the record it leads to, among Form::states.
     std::vector<Edge> edges;
     // Its units kept before its edges, as for a state with an edge that is no letter; a
     // state whose edges are not all letters is always laid out so.
@@ -47,12 +60,21 @@ struct State {
     // What the record tells; by default every length and every letter.
     std::optional<std::uint32_t> lengthMask;
     std::optional<std::uint32_t> lettersBelow;
+    // What the record, or a chain's link, tells of the words below; by default what they
+    // are, the words of the states led to added up (a record led to from later is taken
+    // to have one).
+    std::optional<std::uint32_t> words;
+    std::string chain; // a chain's letters, "a".."z" each; empty for a full record
+    int link = -1;
 };
 
 struct Form {
     std::vector<State> states; // laid out in this order
-    int start = -1;            // the start's number; -1: the last state
+    int start = -1;            // the start's number; -1: the last record
     std::uint32_t words = 1;   // the header's count
+    // Where the chains that end at the final state end: by default after those that
+    // follow the first record, a final state.
+    std::optional<std::uint32_t> finalChainsEnd;
 };
 
 inline bool IsCounted(const State& state) {
@@ -65,46 +87,109 @@ inline bool IsCounted(const State& state) {
     return false;
 }
 
-// The stored form of form. Each edge's skip is its place among the state's edges, plus
-// one after a final state: the numbers of a list whose every target holds one word.
+// The stored form of form. Each edge's skip is the words before it, as the records tell
+// them.
 inline std::vector<std::byte> StoredBytes(const Form& form) {
     constexpr std::uint32_t edgeBytes = 4;
-    std::vector<std::uint32_t> places;
-    std::uint32_t units = 0;
+    constexpr std::uint32_t headerBytes = 32 + 4;
+    const std::size_t count = form.states.size();
+    // Where each record stands: after the chains that end at the final state, no two begin
+    // within 16 bytes, fillers between.
+    std::vector<std::uint32_t> places(count);
+    std::vector<std::uint32_t> sizes(count);
+    std::uint32_t leading = 16;
+    bool leadingChains = !form.states.empty() && form.states[0].chain.empty();
+    std::uint32_t place = 0;
+    std::uint32_t states = 0;
     std::uint32_t edges = 0;
-    for (const State& state : form.states) {
-        places.push_back(units);
-        const auto count = static_cast<std::uint32_t>(state.edges.size());
-        const std::uint32_t unitBytes = IsCounted(state) ? 2 * count : 0;
-        units += 3 + (unitBytes + count * edgeBytes + 3) / 4;
-        edges += count;
+    std::uint32_t last = 0xFFFFFFFFu;
+    for (std::size_t r = 0; r < count; ++r) {
+        const State& state = form.states[r];
+        const bool isChain = !state.chain.empty();
+        if (r > 0 && !(leadingChains && isChain && state.link < 0) && last != 0xFFFFFFFFu &&
+            last / 16 == place / 16)
+            place = (place / 16 + 1) * 16;
+        if (r > 0 && !(isChain && state.link < 0))
+            leadingChains = false;
+        places[r] = place;
+        if (isChain) {
+            sizes[r] = static_cast<std::uint32_t>(state.chain.size()) + (state.link >= 0 ? 8 : 0);
+            states += static_cast<std::uint32_t>(state.chain.size());
+            edges += static_cast<std::uint32_t>(state.chain.size());
+        } else {
+            const auto n = static_cast<std::uint32_t>(state.edges.size());
+            sizes[r] = 16 + (IsCounted(state) ? 2 * n : 0) + n * edgeBytes;
+            states += 1;
+            edges += n;
+        }
+        if (r > 0 && leadingChains)
+            leading = place + sizes[r];
+        else
+            last = place;
+        place += sizes[r];
     }
-    const int start = form.start < 0 ? static_cast<int>(form.states.size()) - 1 : form.start;
-    std::vector<std::byte> bytes(32 + 4 * std::size_t{units} + 256, std::byte{0});
+    const std::uint32_t recordBytes = place;
+    // The words below each record, as it tells them.
+    std::vector<std::uint32_t> words(count, 1);
+    for (std::size_t r = 0; r < count; ++r) {
+        const State& state = form.states[r];
+        std::uint32_t below = state.final ? 1 : 0;
+        if (!state.chain.empty()) {
+            below = state.link < 0 ? 1 : (std::size_t(state.link) < r ? words[state.link] : 1);
+        } else {
+            for (const auto& [unit, target] : state.edges)
+                below += std::size_t(target) < r ? words[target] : 1;
+        }
+        words[r] = state.words.value_or(below);
+    }
+    const int start = form.start < 0 ? static_cast<int>(count) - 1 : form.start;
+    std::vector<std::byte> bytes(headerBytes + recordBytes + 256, std::byte{0});
     const auto put = [&bytes](std::size_t at, auto value) {
         std::memcpy(bytes.data() + at, &value, sizeof value);
     };
-    const std::uint32_t header[8] = {
-        static_cast<std::uint32_t>(form.states.size()), edges, units, form.words, edgeBytes, 16, 16,
-        places[static_cast<std::size_t>(start)]};
+    const std::uint32_t header[8] = {states,      edges,
+                                     recordBytes, form.words,
+                                     16,          places[static_cast<std::size_t>(start)],
+                                     1,           form.finalChainsEnd.value_or(leading)};
     std::memcpy(bytes.data(), header, sizeof header);
-    for (std::size_t s = 0; s < form.states.size(); ++s) {
-        const State& state = form.states[s];
+    put(32, headerBytes);
+    // Fillers between records.
+    for (std::size_t r = 0; r + 1 < count; ++r) {
+        for (std::uint32_t at = places[r] + sizes[r]; at < places[r + 1]; ++at)
+            bytes[headerBytes + at] = std::byte{0x20};
+    }
+    for (std::size_t r = 0; r < count; ++r) {
+        const State& state = form.states[r];
+        std::size_t at = headerBytes + places[r];
+        if (!state.chain.empty()) {
+            for (std::size_t i = 0; i < state.chain.size(); ++i) {
+                unsigned byte = 1u | unsigned(state.chain[i] - 'a') << 1;
+                if (state.link < 0 && i + 1 == state.chain.size())
+                    byte |= 0x40;
+                bytes[at++] = std::byte(byte);
+            }
+            if (state.link >= 0) {
+                put(at, places[static_cast<std::size_t>(state.link)] << 1);
+                put(at + 4, words[r]);
+            }
+            continue;
+        }
         const bool counted = IsCounted(state);
-        std::size_t at = 32 + 4 * std::size_t{places[s]};
+        const auto n = static_cast<std::uint32_t>(state.edges.size());
         std::uint32_t children = 0;
         if (counted) {
-            children = (1u << 26) | static_cast<std::uint32_t>(state.edges.size());
+            children = n;
         } else {
             for (const auto& [unit, target] : state.edges)
                 children |= 1u << (unit - u'a');
         }
         const std::uint32_t lengths =
             state.lengthMask.value_or(((1u << 27) - 1) & ~1u) | (state.final ? 1u : 0u);
-        put(at, children);
-        put(at + 4, lengths);
+        put(at, (counted ? 2u : 0u) | (edgeBytes - 1) << 2 | children << 6);
+        put(at + 4, lengths | (counted ? 0 : n << 27));
         put(at + 8, state.lettersBelow.value_or(AllFoldedLetters));
-        at += 12;
+        put(at + 12, words[r]);
+        at += 16;
         if (counted) {
             for (const auto& [unit, target] : state.edges) {
                 put(at, unit);
@@ -113,7 +198,8 @@ inline std::vector<std::byte> StoredBytes(const Form& form) {
         }
         std::uint32_t skip = state.final ? 1 : 0;
         for (const auto& [unit, target] : state.edges) {
-            put(at, places[static_cast<std::size_t>(target)] | skip++ << 16);
+            put(at, places[static_cast<std::size_t>(target)] | skip << 16);
+            skip += std::size_t(target) < r ? words[target] : 1;
             at += edgeBytes;
         }
     }
@@ -175,7 +261,8 @@ inline Form SelfLoop() {
 }
 
 // A chain of `length` states of 26 edges each, every edge to the state before and every
-// state a word: 26 to the power of the length words, where the header tells of few.
+// state a word: 26 to the power of the length words, where the header tells of few. The
+// records tell of one word below each, so that only the adding up refuses them.
 inline Form Chain(int length, bool finals = true) {
     Form form;
     form.states.emplace_back(true);
@@ -183,6 +270,7 @@ inline Form Chain(int length, bool finals = true) {
         State state(finals);
         for (char16_t letter = u'a'; letter <= u'z'; ++letter)
             state.edges.push_back({letter, s - 1});
+        state.words = 1;
         form.states.push_back(state);
     }
     return form;
@@ -193,6 +281,17 @@ inline Form UnsortedUnits() {
     Form form;
     form.states.emplace_back(true);
     form.states.emplace_back(false, std::vector<State::Edge>{{u'\xFFFF', 0}, {u'a', 0}}, true);
+    form.words = 2;
+    return form;
+}
+
+// A chain whose link leads back to its own first letter: a way round and round.
+inline Form LoopingChain() {
+    Form form;
+    form.states.emplace_back(true);
+    form.states.push_back(State::chainOf("ab", 1));
+    form.states.back().words = 1;
+    form.states.emplace_back(false, std::vector<State::Edge>{{u'x', 1}});
     return form;
 }
 

@@ -141,12 +141,12 @@ QStringList searchCat(const WordIndex& index) {
     return SearchKeys(index, QStringLiteral("CAT"), {QStringLiteral("000")}, {});
 }
 
-// The stored form as it lies: a header of eight 4-byte fields (states, edges, the records'
-// size in 4-byte units, words, the bytes of an edge, the bits of its target and of its
-// skip, the start's place), then the records, then 256 bytes of padding. A record is 4-byte units
-// long: the children field (a letter mask, or bit 26 and the edge count), the length mask and the
-// letters below; for a counted state its units, 2 bytes each; then its edges, the target
-// in the low bits and the skip above; padded to whole units.
+// The stored form as it lies (see forged_index.h): a header of eight 4-byte fields (states,
+// edges, the records' size, words, the bits of an edge's target, the start's place, the
+// pieces of the table, the end of the chains that end at the final state), the table, the
+// records, then 256 bytes of padding. A full record: its head, its length mask, the letters
+// and words below; for a counted state its units, 2 bytes each; then its edges, the target
+// in the low bits and the skip above, each in the record's own number of bytes.
 struct StoredForm {
     std::vector<std::byte> bytes;
     WordIndex::Summary summary;
@@ -165,52 +165,81 @@ struct StoredForm {
     }
     std::uint32_t field(int i) const { return get<std::uint32_t>(4 * std::size_t(i)); }
     void setField(int i, std::uint32_t value) { set<std::uint32_t>(4 * std::size_t(i), value); }
-    std::uint32_t edgeBytes() const { return field(4); }
-    std::uint32_t targetBits() const { return field(5); }
+    std::uint32_t recordBytes() const { return field(2); }
+    std::uint32_t targetBits() const { return field(4); }
+    std::uint32_t start() const { return field(5); }
+    std::uint32_t finalChainsEnd() const { return field(7); }
 
-    std::size_t at(std::uint32_t place) const { return 32 + 4 * std::size_t{place}; }
-    std::uint32_t children(std::uint32_t place) const { return get<std::uint32_t>(at(place)); }
-    bool counted(std::uint32_t place) const { return (children(place) & (1u << 26)) != 0; }
+    std::size_t at(std::uint32_t place) const { return 32 + 4 * std::size_t{field(6)} + place; }
+    unsigned byteAt(std::uint32_t place) const {
+        return std::to_integer<unsigned>(bytes[at(place)]);
+    }
+    std::uint32_t head(std::uint32_t place) const { return get<std::uint32_t>(at(place)); }
+    bool counted(std::uint32_t place) const { return (head(place) & 2u) != 0; }
+    std::uint32_t edgeBytes(std::uint32_t place) const { return (head(place) >> 2 & 7u) + 1; }
     std::uint32_t edges(std::uint32_t place) const {
-        const std::uint32_t c = children(place);
-        return counted(place) ? c & ((1u << 26) - 1) : std::uint32_t(std::popcount(c));
+        return counted(place) ? head(place) >> 6 : get<std::uint32_t>(at(place) + 4) >> 27;
     }
     std::size_t unitAt(std::uint32_t place, std::uint32_t edge) const {
-        return at(place) + 12 + 2 * std::size_t{edge};
+        return at(place) + 16 + 2 * std::size_t{edge};
     }
     std::size_t edgeAt(std::uint32_t place, std::uint32_t edge) const {
-        return at(place) + 12 + (counted(place) ? 2 * std::size_t{edges(place)} : 0) +
-               std::size_t{edge} * edgeBytes();
+        return at(place) + 16 + (counted(place) ? 2 * std::size_t{edges(place)} : 0) +
+               std::size_t{edge} * edgeBytes(place);
     }
-    // The place of each record, in order.
-    std::vector<std::uint32_t> places() const {
-        std::vector<std::uint32_t> all;
-        for (std::uint32_t place = 0, s = 0; s < field(0); ++s) {
-            all.push_back(place);
-            const std::size_t bytesAfter =
-                (counted(place) ? 2 * edges(place) : 0) + edges(place) * edgeBytes();
-            place += static_cast<std::uint32_t>(3 + (bytesAfter + 3) / 4);
+    std::uint32_t size(std::uint32_t place) const {
+        return static_cast<std::uint32_t>(edgeAt(place, edges(place)) - at(place));
+    }
+    // The place of each full record, and of each chain, in order.
+    std::vector<std::uint32_t> places(bool chains = false) const {
+        std::vector<std::uint32_t> found;
+        for (std::uint32_t place = 0; place < recordBytes();) {
+            const unsigned first = byteAt(place);
+            if (first == 0x20) {
+                ++place;
+                continue;
+            }
+            if ((first & 1u) == 0) {
+                if (!chains)
+                    found.push_back(place);
+                place += size(place);
+                continue;
+            }
+            if (chains)
+                found.push_back(place);
+            while ((byteAt(place) & 0x41u) == 1u)
+                ++place;
+            place += (byteAt(place) & 1u) != 0 ? 1 : 8;
         }
-        return all;
+        return found;
     }
     std::uint64_t packed(std::uint32_t place, std::uint32_t edge) const {
         std::uint64_t value = 0;
-        std::memcpy(&value, bytes.data() + edgeAt(place, edge), edgeBytes());
+        std::memcpy(&value, bytes.data() + edgeAt(place, edge), edgeBytes(place));
         return value;
     }
     std::uint32_t target(std::uint32_t place, std::uint32_t edge) const {
         return std::uint32_t(packed(place, edge) & ((std::uint64_t{1} << targetBits()) - 1));
     }
     void setPacked(std::uint32_t place, std::uint32_t edge, std::uint64_t value) {
-        std::memcpy(bytes.data() + edgeAt(place, edge), &value, edgeBytes());
+        std::memcpy(bytes.data() + edgeAt(place, edge), &value, edgeBytes(place));
     }
     void setTarget(std::uint32_t place, std::uint32_t edge, std::uint32_t target) {
         const std::uint64_t mask = (std::uint64_t{1} << targetBits()) - 1;
         setPacked(place, edge, (packed(place, edge) & ~mask) | (target & mask));
     }
+    std::uint64_t skip(std::uint32_t place, std::uint32_t edge) const {
+        return packed(place, edge) >> targetBits();
+    }
     void setSkip(std::uint32_t place, std::uint32_t edge, std::uint64_t skip) {
         const std::uint64_t mask = (std::uint64_t{1} << targetBits()) - 1;
         setPacked(place, edge, (packed(place, edge) & mask) | skip << targetBits());
+    }
+    // Where the link of the chain at place stands.
+    std::size_t linkAt(std::uint32_t place) const {
+        while ((byteAt(place) & 0x41u) == 1u)
+            ++place;
+        return at(place);
     }
     bool accepted() const { return WordIndex::fromStoredBytes(bytes, summary).has_value(); }
 };
@@ -287,14 +316,18 @@ private slots:
         QVERIFY(mapped.index.identity() != 0);
         QVERIFY(mapped.index.identity() != built.index.identity());
         QVERIFY(load().index.identity() != mapped.index.identity());
-        // The index is used where it was read: a 32-byte header; 12 bytes for each of the 12
-        // states; 2 for each of the 16 edges (targets of 6 bits, skips of 3); 2 for each of
-        // the units kept, the spaces of "ab a" and "zz "; 2 bytes each for the 8 records of
-        // 14 or 18 bytes to make them whole 4 bytes; and 256 bytes after.
-        QCOMPARE(mapped.index.stateCount(), 12u);
-        QCOMPARE(mapped.index.edgeCount(), 16u);
+        // The index is used where it was read: a 32-byte header and a table of one piece;
+        // 120 bytes of records: the final state, 16 bytes; the tails "a", "t", "at" and
+        // "axi" (the endings of "aa" and "ab a", "act", "cat" and "taxi"), 7 letters of a
+        // byte each; the full records of the start and of "a", 16 bytes and 4 and 3 edges of
+        // 2 bytes (targets of 7 bits, skips of up to 3), and of the spaces of "ab a" and
+        // "zz ", 16 bytes, a unit and an edge of a byte (no skip); the second "z" of "zz ", a
+        // letter and its link; 4 bytes of fillers; and 256 bytes after.
+        QCOMPARE(mapped.index.stateCount(), 13u);
+        QCOMPARE(mapped.index.edgeCount(), 17u);
         QCOMPARE(mapped.index.memoryBytes(),
-                 std::size_t{32 + 12 * 12 + 16 * 2 + 2 * 2 + 8 * 2 + 256});
+                 std::size_t{32 + 4 + 16 + 7 + (16 + 4 * 2) + (16 + 3 * 2) + 2 * (16 + 2 + 1) +
+                             (1 + 8) + 4 + 256});
     }
 
     // An index read ahead is the one a load takes, once, for that very list from that very
@@ -436,9 +469,10 @@ private slots:
             reseal(f);
         });
         QTest::newRow("edges past the end, hashes made to fit") << Damage([reseal](QByteArray& f) {
-            // The first state's edge count: 65,535.
-            f[96 + 12] = char(0xFF);
-            f[96 + 13] = char(0xFF);
+            // The final state, which stands first after the header and the table of one
+            // piece: counted, and 65,535 edges.
+            const std::uint32_t head = 2u | 0xFFFFu << 6;
+            std::memcpy(f.data() + 96 + 36, &head, sizeof head);
             reseal(f);
         });
         QTest::newRow("earlier version, hashes made to fit") << Damage([reseal](QByteArray& f) {
@@ -666,7 +700,7 @@ private slots:
     void storedFormIsCheckedBeforeUse_data() {
         QTest::addColumn<Tamper>("tamper");
         QTest::addColumn<bool>("accepted");
-        // The first state with edges, and the state after it.
+        // The first full record with edges, and the full record after it.
         const auto firstWithEdges = [](const StoredForm& s) {
             const std::vector<std::uint32_t> places = s.places();
             std::size_t i = 0;
@@ -684,11 +718,28 @@ private slots:
             }
             return std::uint32_t{0};
         };
-        const auto start = [](const StoredForm& s) { return s.field(7); };
+        // A list whose chains have links: a tail of 70 letters stands as two chains, the
+        // second led to by the first's link, and "x" and "y" share the way "yzzy" on to
+        // "a" or "b".
+        const auto withLinks = [](StoredForm& s) {
+            s = StoredForm(WordIndex(QStringList{QStringLiteral("q") + QString(70, u'k'), "xyzzya",
+                                                 "xyzzyb", "yyzzya", "yyzzyb"}));
+            const std::vector<std::uint32_t> chains = s.places(true);
+            for (const std::uint32_t chain : chains) {
+                if (chain >= s.finalChainsEnd())
+                    return chain;
+            }
+            return std::uint32_t{0};
+        };
         QTest::newRow("untouched") << Tamper([](StoredForm&, const WordIndex&) {}) << true;
-        QTest::newRow("the start is the last state")
-            << Tamper([start](StoredForm& s, const WordIndex&) {
-                   QCOMPARE(start(s), s.places().back());
+        QTest::newRow("the start is the last record")
+            << Tamper(
+                   [](StoredForm& s, const WordIndex&) { QCOMPARE(s.start(), s.places().back()); })
+            << true;
+        QTest::newRow("chains with links, untouched")
+            << Tamper([withLinks](StoredForm& s, const WordIndex&) {
+                   QVERIFY(withLinks(s) != 0);
+                   QVERIFY(s.finalChainsEnd() > 16);
                })
             << true;
         // The header.
@@ -699,27 +750,36 @@ private slots:
             << false;
         QTest::newRow("no states")
             << Tamper([](StoredForm& s, const WordIndex&) { s.setField(0, 0); }) << false;
+        QTest::newRow("one edge more")
+            << Tamper([](StoredForm& s, const WordIndex&) { s.setField(1, s.field(1) + 1); })
+            << false;
         QTest::newRow("records too short for a state")
             << Tamper([](StoredForm& s, const WordIndex&) {
-                   s.bytes.resize(32 + 2 * 4 + 256);
-                   s.setField(2, 2);
+                   s.bytes.resize(32 + 4 + 8 + 256);
+                   s.setField(2, 8);
+                   s.setField(5, 0);
                    s.setField(7, 0);
+                   s.set<std::uint32_t>(32, 36);
                })
             << false;
         QTest::newRow("the start past the records")
-            << Tamper([](StoredForm& s, const WordIndex&) { s.setField(7, s.field(2)); }) << false;
-        QTest::newRow("the start at the records' last unit")
-            << Tamper([](StoredForm& s, const WordIndex&) { s.setField(7, s.field(2) - 1); })
+            << Tamper([](StoredForm& s, const WordIndex&) { s.setField(5, s.recordBytes()); })
             << false;
-        QTest::newRow("edges a byte wider than their bits")
-            << Tamper([](StoredForm& s, const WordIndex&) { s.setField(4, s.field(4) + 1); })
+        QTest::newRow("the start at the records' last byte")
+            << Tamper([](StoredForm& s, const WordIndex&) { s.setField(5, s.recordBytes() - 1); })
             << false;
         QTest::newRow("targets of no bits")
-            << Tamper([](StoredForm& s, const WordIndex&) { s.setField(5, 0); }) << false;
-        QTest::newRow("skips of 33 bits") << Tamper([](StoredForm& s, const WordIndex&) {
-            s.setField(6, 33);
-            s.setField(4, (s.field(5) + 33 + 7) / 8);
-        }) << false;
+            << Tamper([](StoredForm& s, const WordIndex&) { s.setField(4, 0); }) << false;
+        QTest::newRow("targets of 32 bits")
+            << Tamper([](StoredForm& s, const WordIndex&) { s.setField(4, 32); }) << false;
+        QTest::newRow("two pieces told")
+            << Tamper([](StoredForm& s, const WordIndex&) { s.setField(6, 2); }) << false;
+        QTest::newRow("the table's piece past the records")
+            << Tamper([](StoredForm& s, const WordIndex&) { s.set<std::uint32_t>(32, 40); })
+            << false;
+        QTest::newRow("the chains that end at the final state past the records")
+            << Tamper([](StoredForm& s, const WordIndex&) { s.setField(7, s.recordBytes() + 1); })
+            << false;
         QTest::newRow("as many words as entries") << Tamper([](StoredForm& s, const WordIndex&) {
             s.setField(3, std::uint32_t(s.summary.entryCount));
         }) << false;
@@ -728,10 +788,9 @@ private slots:
         }) << false;
         QTest::newRow("entries below zero")
             << Tamper([](StoredForm& s, const WordIndex&) { s.summary.entryCount = -1; }) << false;
-        // The records.
+        // The full records.
         QTest::newRow("an edge to its own state")
-            << Tamper(
-                   [start](StoredForm& s, const WordIndex&) { s.setTarget(start(s), 0, start(s)); })
+            << Tamper([](StoredForm& s, const WordIndex&) { s.setTarget(s.start(), 0, s.start()); })
             << false;
         QTest::newRow("an edge to a later state")
             << Tamper([firstWithEdges](StoredForm& s, const WordIndex&) {
@@ -740,14 +799,20 @@ private slots:
                })
             << false;
         QTest::newRow("an edge into the middle of a state")
-            << Tamper([firstWithEdges](StoredForm& s, const WordIndex&) {
-                   const std::uint32_t state = firstWithEdges(s).first;
-                   s.setTarget(state, 0, s.target(state, 0) + 1);
+            << Tamper([](StoredForm& s, const WordIndex&) {
+                   // The start's edge to the full record of "a", a byte on.
+                   const std::uint32_t a = s.target(s.start(), 0);
+                   QVERIFY(a >= s.finalChainsEnd() && (s.byteAt(a) & 1u) == 0);
+                   s.setTarget(s.start(), 0, a + 1);
                })
             << false;
-        QTest::newRow("an edge past the states")
-            << Tamper([start](StoredForm& s, const WordIndex&) {
-                   s.setTarget(start(s), 0, (1u << s.targetBits()) - 1);
+        QTest::newRow("an edge past the states") << Tamper([](StoredForm& s, const WordIndex&) {
+            s.setTarget(s.start(), 0, (1u << s.targetBits()) - 1);
+        }) << false;
+        QTest::newRow("an edge into a link")
+            << Tamper([withLinks](StoredForm& s, const WordIndex&) {
+                   const std::size_t link = s.linkAt(withLinks(s));
+                   s.setTarget(s.start(), 0, std::uint32_t(link - s.at(0)));
                })
             << false;
         QTest::newRow("units out of order") << Tamper([withUnits](StoredForm& s, const WordIndex&) {
@@ -757,30 +822,32 @@ private slots:
             s.set<char16_t>(s.unitAt(state, 0), u'.');
             s.set<char16_t>(s.unitAt(state, 1), u'-');
         }) << false;
-        QTest::newRow("more units than the records hold")
-            << Tamper([withUnits](StoredForm& s, const WordIndex&) {
-                   s.set<std::uint32_t>(s.at(withUnits(s)), (1u << 26) | ((1u << 26) - 1));
-               })
-            << false;
-        QTest::newRow("the start's edges past the records")
-            << Tamper([start](StoredForm& s, const WordIndex&) {
-                   s.set<std::uint32_t>(s.at(start(s)), (1u << 26) | ((1u << 26) - 1));
-               })
-            << false;
-        QTest::newRow("a children field of no kind")
-            << Tamper([start](StoredForm& s, const WordIndex&) {
-                   s.set<std::uint32_t>(s.at(start(s)), 0xFFFFFFFFu & ~(1u << 26));
-               })
-            << false;
-        QTest::newRow("every letter at the last unit")
+        QTest::newRow("more units than the records hold") << Tamper([withUnits](StoredForm& s,
+                                                                                const WordIndex&) {
+            s.set<std::uint32_t>(s.at(withUnits(s)), s.head(withUnits(s)) | ((1u << 26) - 1) << 6);
+        }) << false;
+        QTest::newRow("an edge a byte wider") << Tamper([](StoredForm& s, const WordIndex&) {
+            s.set<std::uint32_t>(s.at(s.start()), s.head(s.start()) + (1u << 2));
+        }) << false;
+        QTest::newRow("a head with its spare bit") << Tamper([](StoredForm& s, const WordIndex&) {
+            s.set<std::uint32_t>(s.at(s.start()), s.head(s.start()) | (1u << 5));
+        }) << false;
+        QTest::newRow("a letter mask of more letters than edges")
             << Tamper([](StoredForm& s, const WordIndex&) {
-                   s.setField(7, s.field(2) - 1);
-                   s.set<std::uint32_t>(s.at(s.field(2) - 1), (1u << 26) - 1);
+                   // The start's edges are "a", "c", "t" and "z": "b" is none.
+                   QCOMPARE(s.head(s.start()) >> 6 & 2u, 0u);
+                   s.set<std::uint32_t>(s.at(s.start()), s.head(s.start()) | (2u << 6));
                })
             << false;
-        QTest::newRow("skips past the words")
-            << Tamper([start](StoredForm& s, const WordIndex&) { s.setSkip(start(s), 0, 1000); })
-            << true;
+        QTest::newRow("one word more below a record")
+            << Tamper([](StoredForm& s, const WordIndex&) {
+                   s.set<std::uint32_t>(s.at(s.start()) + 12,
+                                        s.get<std::uint32_t>(s.at(s.start()) + 12) + 1);
+               })
+            << false;
+        QTest::newRow("a skip one over") << Tamper([](StoredForm& s, const WordIndex&) {
+            s.setSkip(s.start(), 0, s.skip(s.start(), 0) + 1);
+        }) << false;
         // Numbers that do not add up, on every edge.
         const auto everySkip = [](std::uint64_t skip) {
             return Tamper([skip](StoredForm& s, const WordIndex&) {
@@ -794,6 +861,60 @@ private slots:
         QTest::newRow("every skip past the words") << everySkip(7) << false;
         QTest::newRow("every skip the last word") << everySkip(5) << false;
         QTest::newRow("every skip the first word") << everySkip(0) << false;
+        // The chains.
+        QTest::newRow("a letter past z") << Tamper([withLinks](StoredForm& s, const WordIndex&) {
+            s.bytes[s.at(withLinks(s))] = std::byte(1u | 26u << 1);
+        }) << false;
+        QTest::newRow("a letter with its spare bit")
+            << Tamper([withLinks](StoredForm& s, const WordIndex&) {
+                   s.bytes[s.at(withLinks(s))] |= std::byte(0x80);
+               })
+            << false;
+        QTest::newRow("a letter past z in the chains that end at the final state")
+            << Tamper([](StoredForm& s, const WordIndex&) {
+                   QVERIFY(s.finalChainsEnd() > 16);
+                   s.bytes[s.at(16)] = std::byte(1u | 31u << 1);
+               })
+            << false;
+        QTest::newRow("the chains that end at the final state, one byte short")
+            << Tamper(
+                   [](StoredForm& s, const WordIndex&) { s.setField(7, s.finalChainsEnd() - 1); })
+            << false;
+        QTest::newRow("a link to a later state")
+            << Tamper([withLinks](StoredForm& s, const WordIndex&) {
+                   const std::uint32_t chain = withLinks(s);
+                   s.set<std::uint32_t>(s.linkAt(chain), s.start() << 1);
+               })
+            << false;
+        QTest::newRow("a link to its own chain")
+            << Tamper([withLinks](StoredForm& s, const WordIndex&) {
+                   const std::uint32_t chain = withLinks(s);
+                   s.set<std::uint32_t>(s.linkAt(chain), chain << 1);
+               })
+            << false;
+        QTest::newRow("a link telling one word more")
+            << Tamper([withLinks](StoredForm& s, const WordIndex&) {
+                   const std::size_t link = s.linkAt(withLinks(s));
+                   s.set<std::uint32_t>(link + 4, s.get<std::uint32_t>(link + 4) + 1);
+               })
+            << false;
+        QTest::newRow("a chain of one letter more than it may hold")
+            << Tamper([withLinks](StoredForm& s, const WordIndex&) {
+                   // The first chain of the 70 letters: 64 of them, then its link, which
+                   // a letter takes the place of.
+                   withLinks(s);
+                   for (const std::uint32_t chain : s.places(true)) {
+                       if (chain < s.finalChainsEnd())
+                           continue;
+                       const std::size_t link = s.linkAt(chain);
+                       if (link - s.at(chain) == 64) {
+                           s.bytes[link] = std::byte(1u | 10u << 1);
+                           return;
+                       }
+                   }
+                   QFAIL("no chain of 64 letters");
+               })
+            << false;
     }
     void storedFormIsCheckedBeforeUse() {
         QFETCH(Tamper, tamper);
@@ -828,6 +949,31 @@ private slots:
         dead.states.insert(dead.states.begin() + 1, forged::State(false));
         dead.states.back().edges = {{u'a', 2}, {u'b', 1}};
         QTest::newRow("a state below which no word ends") << dead << QStringList{};
+        // The word "ab" again, its "b" a chain that ends at the final state; the word "abc"
+        // beside it, whose "bc" is a chain linked to the final state.
+        forged::Form chained;
+        chained.states = {forged::State(true, {}, false, 1u, 0u), forged::State::chainOf("b"),
+                          forged::State(false, {{u'a', 1}}, false, 1u << 2,
+                                        FoldedLetterBit(u'a') | FoldedLetterBit(u'b'))};
+        QTest::newRow("a chain: the automaton of one word")
+            << chained << QStringList{"== 000 ==", "AB (4)"};
+        forged::Form linked = chained;
+        linked.states[1] = forged::State::chainOf("bc", 0);
+        linked.finalChainsEnd = 16;
+        QTest::newRow("a chain linked to the final state")
+            << linked << QStringList{"== 000 ==", "ABC (7)"};
+        QTest::newRow("a chain whose link leads round to it")
+            << forged::LoopingChain() << QStringList{};
+        forged::Form tooLong = chained;
+        tooLong.states[1] = forged::State::chainOf(std::string(65, 'b'));
+        QTest::newRow("a chain of 65 letters") << tooLong << QStringList{};
+        forged::Form miscounted = linked;
+        miscounted.states[1].words = 2;
+        QTest::newRow("a link telling two words") << miscounted << QStringList{};
+        forged::Form linkAmongFinal = linked;
+        linkAmongFinal.finalChainsEnd = 16 + 2 + 8;
+        QTest::newRow("a link among the chains that end at the final state")
+            << linkAmongFinal << QStringList{};
     }
     void forgedRecordsAreRefused() {
         QFETCH(forged::Form, form);

@@ -1,16 +1,19 @@
 // Running out of memory while a list is read, decoded or indexed fails the load with the
 // same kind of message as an unreadable list, never an abort. Each load runs in a child
-// whose address space is capped a little above what it already uses.
+// whose address space is capped a little above what it uses when it starts.
 
 #include "words/word_list_loader.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -44,42 +47,38 @@ std::size_t addressSpaceInUse() {
     return pages.toULongLong() * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
+// The child's side: the load of path with headroom bytes more address space than the
+// child uses when it starts, its error text or "ok" on standard output. The child is this
+// program started afresh, not a fork of the test runner, whose threads' heaps would lend
+// it room the cap does not count.
+int LoadWithHeadroomInChild(const char* path, const char* headroom) {
+    const rlim_t cap = addressSpaceInUse() + std::strtoull(headroom, nullptr, 10);
+    const rlimit limit{cap, cap};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0)
+        return 3;
+    WordIndexOptions options;
+    options.cacheFolder.clear();
+    const WordIndexLoad load = LoadWordIndex(QString::fromLocal8Bit(path), options);
+    const QByteArray report = load.ok ? QByteArray("ok") : load.errorText.toUtf8();
+    return std::fwrite(report.constData(), 1, report.size(), stdout) ==
+                   static_cast<std::size_t>(report.size())
+               ? 0
+               : 4;
+}
+constexpr char ChildFlag[] = "--load-with-headroom";
+
 // The load's error text, or "ok", from a child allowed headroom bytes more address space.
 QString loadWithHeadroom(const QString& path, qint64 headroom) {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        qFatal("no pipe");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        // The test runner's crash handlers would wait on a debugger: a child that fails
-        // just ends, by its signal.
-        for (const int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE})
-            std::signal(signal, SIG_DFL);
-        const rlim_t cap = addressSpaceInUse() + static_cast<rlim_t>(headroom);
-        const rlimit limit{cap, cap};
-        if (::setrlimit(RLIMIT_AS, &limit) != 0)
-            ::_exit(3);
-        WordIndexOptions options;
-        options.cacheFolder.clear();
-        const WordIndexLoad load = LoadWordIndex(path, options);
-        const QByteArray report = load.ok ? QByteArray("ok") : load.errorText.toUtf8();
-        const bool sent = ::write(channel[1], report.constData(), report.size()) == report.size();
-        ::_exit(sent ? 0 : 4);
-    }
-    ::close(channel[1]);
-    QByteArray report;
-    char buffer[1024];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, n);
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status))
-        return QStringLiteral("the child ended by signal %1").arg(WTERMSIG(status));
-    if (WEXITSTATUS(status) != 0)
-        return QStringLiteral("the child ended with status %1").arg(WEXITSTATUS(status));
-    return QString::fromUtf8(report);
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(ChildFlag), path, QString::number(headroom)});
+    if (!child.waitForFinished(120'000))
+        return QStringLiteral("the child did not end");
+    if (child.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("the child ended by a signal");
+    if (child.exitCode() != 0)
+        return QStringLiteral("the child ended with status %1").arg(child.exitCode());
+    return QString::fromUtf8(child.readAllStandardOutput());
 }
 
 } // namespace
@@ -109,11 +108,11 @@ private slots:
         QTest::addColumn<bool>("needsPlainAllocator");
         // The bytes alone do not fit.
         QTest::newRow("reading") << 8 * MiB << false;
-        // The bytes fit, their text (two bytes a character) does not.
-        QTest::newRow("decoding") << ListBytes + 12 * MiB << false;
-        // The text fits, the index built from it does not. Under the sanitizer freed
+        // The bytes fit, the places of their entries (room for one every two bytes) do not.
+        QTest::newRow("folding") << ListBytes + 12 * MiB << false;
+        // The entries fit, the index built from them does not. Under the sanitizer freed
         // memory is held back and the index's vectors end the program when they fail.
-        QTest::newRow("indexing") << ListBytes * 3 + 8 * MiB << true;
+        QTest::newRow("indexing") << ListBytes * 4 + 16 * MiB << true;
     }
     void outOfMemoryFailsTheLoad() {
         QFETCH(qint64, headroom);
@@ -137,5 +136,11 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLoadMemory)
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], ChildFlag) == 0)
+        return LoadWithHeadroomInChild(argv[2], argv[3]);
+    QCoreApplication app(argc, argv);
+    TestLoadMemory test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_load_memory.moc"

@@ -471,6 +471,92 @@ private slots:
         }
     }
 
+    // Lists whose entries take as few bytes as entries can, each of the two ways a list
+    // is read: in place (ASCII bytes) and line by line (UTF-8 by its "é").
+    void fewBytesToAnEntryLoad_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("repeated");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("letters between empty lines")
+            << QByteArray("z\n\n") << QByteArray("y\n\nx\n\n") << QStringList{"z", "", "y", "x"};
+        QTest::newRow("CR alone") << QByteArray("z\r\r") << QByteArray("y\r\rx\r\r")
+                                  << QStringList{"z", "", "y", "x"};
+        QTest::newRow("UTF-8") << QByteArray("\xc3\xa9\n\n") << QByteArray("y\n\nx\n\n")
+                               << QStringList{QString::fromUtf8("é"), "", "y", "x"};
+    }
+    void fewBytesToAnEntryLoad() {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, repeated);
+        QFETCH(QStringList, entries);
+        constexpr int Repeats = 40000; // past the size split over threads
+        const QByteArray bytes = head + repeated.repeated(Repeats);
+        const WordIndexLoad loaded = load(writeFile("few-bytes.txt", bytes));
+        QVERIFY2(loaded.ok, qPrintable(loaded.errorText));
+        QCOMPARE(loaded.index.entryCount(), 2 + 4 * Repeats);
+        QCOMPARE(loaded.index.wordCount(), 4u);
+        for (const QString& entry : entries)
+            QVERIFY(loaded.index.contains(entry));
+    }
+
+    // An entry longer than any rack could form (2^20 + 1 units, a rack of 1 MiB and a
+    // board letter) is left out and told once, whatever the list's encoding.
+    void entriesNoRackCanFormAreSetAside_data() {
+        QTest::addColumn<QByteArray>("unit"); // one unit in the list's encoding
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::addColumn<QString>("folded");
+        QTest::newRow("ASCII") << QByteArray("A") << QByteArray("\n") << QStringLiteral("a");
+        QTest::newRow("UTF-8") << QByteArray("\xc3\x89") << QByteArray("\n")
+                               << QString::fromUtf8("é");
+        QTest::newRow("Latin-1") << QByteArray("\xc9") << QByteArray("\n")
+                                 << QString::fromUtf8("é");
+        QTest::newRow("UTF-16") << QByteArray("A\0", 2) << QByteArray("\n\0", 2)
+                                << QStringLiteral("a");
+    }
+    void entriesNoRackCanFormAreSetAside() {
+        QFETCH(QByteArray, unit);
+        QFETCH(QByteArray, lineEnd);
+        QFETCH(QString, folded);
+        constexpr int Longest = (1 << 20) + 1;
+        const auto line = [&](const QByteArray& text) {
+            if (unit.size() == 2 && unit[1] == '\0') { // UTF-16, little-endian
+                QByteArray units;
+                for (const char c : text)
+                    units += QByteArray(1, c) + '\0';
+                return units + lineEnd;
+            }
+            return text + lineEnd;
+        };
+        QByteArray bytes =
+            unit.size() == 2 && unit[1] == '\0' ? QByteArray("\xff\xfe") : QByteArray();
+        bytes += line("cat") + unit.repeated(Longest + 1) + lineEnd + line("dog") +
+                 unit.repeated(Longest) + lineEnd + unit.repeated(3 * Longest) + lineEnd;
+        const QString path = writeFile("long-entries.txt", bytes);
+        const QString cache = m_dir.filePath(QStringLiteral("cache-") + QTest::currentDataTag());
+        WordIndexOptions options;
+        options.cacheFolder = cache;
+        QStringList told;
+        options.tellSetAside = [&told](const QString& text) { told << text; };
+        // Built, then read back from the index kept in the cache folder.
+        for (int start = 0; start < 2; ++start) {
+            told.clear();
+            const WordIndexLoad loaded = LoadWordIndex(path, options);
+            QVERIFY2(loaded.ok, qPrintable(loaded.errorText));
+            QCOMPARE(loaded.index.summary().setAside, 2);
+            QCOMPARE(loaded.index.wordCount(), 3u);
+            QVERIFY(loaded.index.contains(u"cat"));
+            QVERIFY(loaded.index.contains(u"dog"));
+            QVERIFY(loaded.index.contains(folded.repeated(Longest)));
+            QVERIFY(!loaded.index.contains(folded.repeated(Longest + 1)));
+            QCOMPARE(loaded.index.longestEntry(), Longest);
+            QCOMPARE(told, QStringList{QStringLiteral("lexitile: 2 entries of the word list \"%1\" "
+                                                      "are longer than 1048577 characters, which "
+                                                      "no rack can form, and are left out")
+                                           .arg(QFileInfo(path).absoluteFilePath())});
+            // Kept, so that the second load reads it back.
+            QCOMPARE(QDir(cache).entryList(QDir::Files).isEmpty(), false);
+        }
+    }
+
     void indexFromTextMatchesIndexFromEntries() {
         const QString text = "Cat\r\nact\n\nZZZ\rcat";
         const WordIndex fromText = WordIndex::fromWordListText(text);

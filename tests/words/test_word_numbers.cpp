@@ -127,8 +127,9 @@ private slots:
     }
 
     // A list large enough to be built in parts side by side, and read back in parts: the
-    // states are exactly those of the minimal automaton as a plain prefix tree, merged by
-    // the endings below each node, gives them; and each word keeps its number.
+    // states below which two words or more go on are exactly those of the minimal automaton
+    // as a plain prefix tree, merged by the endings below each node, gives them (an ending
+    // of one word may stand more than once); and each word keeps its number.
     void largeListIsMinimalAndNumbered() {
         std::mt19937 random(3);
         const std::u16string letters = u"abcdefghijklmnopqrstuvwxyz";
@@ -167,18 +168,34 @@ private slots:
         }
         std::map<std::vector<std::size_t>, std::size_t> distinct;
         std::vector<std::size_t> classOf(tree.size());
+        std::vector<std::size_t> wordsBelow(tree.size());
+        std::vector<bool> ofWords; // by class: two words or more below it
         for (std::size_t node = tree.size(); node-- > 0;) {
             std::vector<std::size_t> key{tree[node].final ? 1u : 0u};
+            wordsBelow[node] = tree[node].final ? 1 : 0;
             for (const auto& [unit, child] : tree[node].children) {
                 key.push_back(unit);
                 key.push_back(classOf[child]);
+                wordsBelow[node] += wordsBelow[child];
             }
-            classOf[node] = distinct.try_emplace(key, distinct.size()).first->second;
+            const auto [found, added] = distinct.try_emplace(key, distinct.size());
+            classOf[node] = found->second;
+            if (added)
+                ofWords.push_back(wordsBelow[node] >= 2);
         }
+        const auto statesOfWords = [](const WordIndex& index) {
+            const std::vector<std::uint32_t> below = index.wordsBelowEachState();
+            std::size_t count = 0;
+            for (const WordIndex::StateId state : index.states())
+                count += below[state] >= 2 ? 1 : 0;
+            return count;
+        };
 
         const WordIndex index(entries);
         QCOMPARE(index.wordCount(), std::uint32_t(words.size()));
-        QCOMPARE(index.stateCount(), distinct.size());
+        QCOMPARE(statesOfWords(index),
+                 std::size_t(std::count(ofWords.begin(), ofWords.end(), true)));
+        QVERIFY(index.stateCount() < words.size());
         const std::optional<WordIndex> read =
             WordIndex::fromStoredBytes(index.storedBytes(), index.summary());
         QVERIFY(read);
@@ -213,9 +230,12 @@ private slots:
         {
             const std::optional<WordIndex> read = WordIndex::fromStoredBytes(good, index.summary());
             QVERIFY(read);
+            // Each edge leads back, but a chain letter's, to the next letter.
             for (const WordIndex::StateId state : read->states()) {
-                for (WordIndex::EdgeId edge = 0; edge < read->edgesEnd(state); ++edge)
-                    QVERIFY(read->along({state, 0}, edge).state < state);
+                for (WordIndex::EdgeId edge = 0; edge < read->edgesEnd(state); ++edge) {
+                    const WordIndex::StateId next = read->along({state, 0}, edge).state;
+                    QVERIFY(next < state || next == state + 1);
+                }
             }
         }
         std::mt19937 random(7);
