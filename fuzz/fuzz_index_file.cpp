@@ -2,12 +2,10 @@
 // either turns it away or gives an index whose records are an automaton, which every walk
 // stays inside and the search runs over safely and to its end.
 //
-// The first input byte chooses which of the file's hashes are made to fit the rest
-// (bit 0: the stored index's, bit 1: the header's), so that the checks behind them are reached,
-// and whether the file is made to end in the path of the list it is read for (bit 2);
-// the version of the list the file is tied to is taken from its own header. The file lies
+// The input is made into a kept file as index_file_input.h says. The file lies
 // in memory alone (memfd_create), so that no input, however it ends, leaves one behind.
 
+#include "index_file_input.h"
 #include "search/search_engine.h"
 #include "words/index_cache.h"
 #include "words/word_index.h"
@@ -28,15 +26,12 @@
 namespace {
 
 using lexitile::IndexCache;
-using lexitile::IndexFileHeader;
 using lexitile::WordIndex;
 
 void fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
     std::abort();
 }
-
-const QString ListPath = QStringLiteral("/nowhere/Allwords.txt");
 
 // Walks every state reached from the start by each way the traversal offers, each once:
 // nothing it answers may point outside the states or edges, every edge leads to a state
@@ -99,32 +94,13 @@ void checkWalk(const WordIndex& index) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1 || size > 65536)
         return -1;
-    const std::uint8_t control = data[0];
-    QByteArray file(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
-    lexitile::ListIdentity list;
-    if (static_cast<std::size_t>(file.size()) >= sizeof(IndexFileHeader)) {
-        const QByteArray path = ListPath.toUtf8();
-        IndexFileHeader header;
-        std::memcpy(&header, file.constData(), sizeof header);
-        if ((control & 1) != 0)
-            header.indexHash =
-                lexitile::HashIndexContent(file.constData() + sizeof header,
-                                           static_cast<std::size_t>(file.size()) - sizeof header);
-        if ((control & 4) != 0)
-            header.listPathBytes = static_cast<std::uint32_t>(path.size());
-        if ((control & 2) != 0)
-            header.headerHash = lexitile::IndexFileHeaderHash(header);
-        std::memcpy(file.data(), &header, sizeof header);
-        if ((control & 4) != 0)
-            file.append(path);
-        list = {static_cast<qint64>(header.listSize), header.listModified, header.listHash};
-    }
+    const auto [file, list] = lexitile::fuzz::IndexFileFromInput(data, size);
     const int fd = ::memfd_create("fuzz_index_file", MFD_CLOEXEC);
     if (fd < 0 ||
         ::write(fd, file.constData(), static_cast<std::size_t>(file.size())) != file.size())
         fail("cannot write the index file");
     std::optional<IndexCache::Kept> kept =
-        IndexCache(QStringLiteral("/nowhere")).readFile(fd, ListPath);
+        IndexCache(QStringLiteral("/nowhere")).readFile(fd, lexitile::fuzz::IndexFileListPath);
     ::close(fd);
     if (!kept || kept->list != list)
         return 0;

@@ -2,6 +2,7 @@
 // when the list changes or the file is damaged, and never needed for a start.
 
 #include "forged_index.h"
+#include "index_file_input.h"
 #include "search/search_engine.h"
 #include "words/index_cache.h"
 #include "words/word_index.h"
@@ -988,6 +989,33 @@ private slots:
             return;
         QCOMPARE(SearchKeys(*index, QStringLiteral("ABCDEFGHIJK "), {QStringLiteral("000")}, {}),
                  lines);
+    }
+
+    // The kept file fuzzer's seeds are files of the present form: were they of an older
+    // one, every input would be turned away at the version and the fuzzer would test
+    // nothing behind it. Each seed is read as an index with some words.
+    void fuzzSeedsAreReadAsIndexes() {
+        const QDir seeds(qEnvironmentVariable("LEXITILE_TEST_DATA") +
+                         QStringLiteral("/../fuzz-corpus/fuzz_index_file"));
+        const QStringList names = seeds.entryList(QDir::Files);
+        QVERIFY(!names.isEmpty());
+        for (const QString& name : names) {
+            QFile seed(seeds.filePath(name));
+            QVERIFY(seed.open(QIODevice::ReadOnly));
+            const QByteArray bytes = seed.readAll();
+            const auto [file, list] = lexitile::fuzz::IndexFileFromInput(
+                reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                static_cast<std::size_t>(bytes.size()));
+            QTemporaryDir folder;
+            QFile kept(folder.filePath(QStringLiteral("seed.index")));
+            QVERIFY(kept.open(QIODevice::ReadWrite) && kept.write(file) == file.size() &&
+                    kept.flush());
+            const std::optional<IndexCache::Kept> read =
+                IndexCache(folder.path())
+                    .readFile(kept.handle(), lexitile::fuzz::IndexFileListPath);
+            QVERIFY2(read && read->list == list, qPrintable(name));
+            QVERIFY2(read->index.summary().entryCount > 0, qPrintable(name));
+        }
     }
 
     // A kept file whose header claims gigabytes of index is refused before any of it is
