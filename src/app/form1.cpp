@@ -662,6 +662,11 @@ void TForm1::FormCreate() {
     WordIndexLoad load = finishLoadingWordList();
     if (!load.ok)
         seams().showMessage(this, load.errorText, BoxIcon::Error);
+    // A player who started the window from a menu sees no standard error: entries of the
+    // list that no rack can form are told here too, at every start while the list holds them.
+    else if (const std::int64_t setAside = load.index.summary().setAside; setAside > 0)
+        seams().showMessage(this, SetAsideSentence(m_wordListPath, setAside) + u'.',
+                            BoxIcon::Warning);
     // A list that could not be read leaves the game playable with an empty list: every
     // search then finds nothing.
     m_words = std::move(load.index);

@@ -74,16 +74,18 @@ void TellOnStandardError(const QString& text) {
     std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
 }
 
-QString SetAsideText(const QString& path, std::int64_t setAside) {
-    return (setAside == 1 ? QStringLiteral("lexitile: 1 entry of the word list \"%1\" is longer "
-                                           "than %2 characters, which no rack can form, and is "
-                                           "left out")
-                          : QStringLiteral("lexitile: %3 entries of the word list \"%1\" are "
-                                           "longer than %2 characters, which no rack can form, "
-                                           "and are left out"))
+QString SetAsideSentence(const QString& path, std::int64_t setAside) {
+    return (setAside == 1 ? QStringLiteral("1 entry of the word list \"%1\" is longer than %2 "
+                                           "characters, which no rack can form, and is left out")
+                          : QStringLiteral("%3 entries of the word list \"%1\" are longer than %2 "
+                                           "characters, which no rack can form, and are left out"))
         .arg(QFileInfo(path).absoluteFilePath())
         .arg(LongestIndexedEntry)
         .arg(setAside);
+}
+
+QString SetAsideText(const QString& path, std::int64_t setAside) {
+    return QStringLiteral("lexitile: ") + SetAsideSentence(path, setAside);
 }
 
 KeptIndexReadAhead::KeptIndexReadAhead(std::function<Where()> where) {

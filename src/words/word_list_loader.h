@@ -48,7 +48,9 @@ private:
 // Writes text and a line end to standard error.
 void TellOnStandardError(const QString& text);
 // What is told of the entries of the list at path that were set aside, too long for any
-// rack to form (Summary::setAside of them).
+// rack to form (Summary::setAside of them): the sentence, as the window shows it, and the
+// line on standard error, which names the program.
+QString SetAsideSentence(const QString& path, std::int64_t setAside);
 QString SetAsideText(const QString& path, std::int64_t setAside);
 
 struct WordIndexOptions {

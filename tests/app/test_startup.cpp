@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -151,6 +152,32 @@ private slots:
         form.SearchBtnClick();
         QCOMPARE(ui(form).resultBox->toPlainText(),
                  QStringLiteral("== 2F3 ==\n== 0T7 ==\n== 000 ==\n"));
+    }
+
+    // An entry longer than any rack could form is left out, and the window says so in a
+    // box, since a player who started it from a menu sees no standard error; the rest of
+    // the list is searched as usual.
+    void entriesLeftOutAreTold() {
+        FakeSeams fake;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Allwords.txt"));
+        QFile list(path);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("cat\n" + QByteArray(1048578, 'a') + "\ndog\n");
+        list.close();
+        TForm1 form(path);
+        QCOMPARE(fake.boxes.size(), 1);
+        QCOMPARE(fake.boxes.at(0).icon, lexitile::BoxIcon::Warning);
+        QCOMPARE(fake.boxes.at(0).text,
+                 QStringLiteral("1 entry of the word list \"") +
+                     QFileInfo(path).absoluteFilePath() +
+                     QStringLiteral("\" is longer than 1048577 characters, which no rack can "
+                                    "form, and is left out."));
+        activate(form);
+        TForm1Inspector::editRack(form, QStringLiteral("CAT"), -1);
+        form.SearchBtnClick();
+        QCOMPARE(ui(form).resultBox->toPlainText(),
+                 QStringLiteral("== 2F3 ==\n== 0T7 ==\n== 000 ==\nCAT (5)\n"));
     }
 
     void folderInPlaceOfTheWordList() {

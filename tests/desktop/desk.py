@@ -489,6 +489,21 @@ class Program:
 
     # --- starting -----------------------------------------------------------------------
 
+    def wait_for_app(self, timeout=30):
+        """Finds the program in the tree before its window is up (a box it shows as it
+        starts, say)."""
+        def find():
+            check(self.process.poll() is None,
+                  f"the program ended early (status {self.process.returncode}): "
+                  + open(self.log_path).read()[-2000:])
+            desktop = self.Atspi.get_desktop(0)
+            for i in range(desktop.get_child_count()):
+                app = desktop.get_child_at_index(i)
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            return None
+        self.app = wait_until(find, timeout, 0.1, "the program in the tree")
+
     def wait_for_window(self, timeout=30):
         def find():
             check(self.process.poll() is None,

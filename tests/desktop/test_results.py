@@ -1,6 +1,8 @@
 """The result box under the mouse and the keyboard: what a click below the last line and
 Return on a line play."""
 
+import os
+
 import desk
 from desk import check, check_equal, check_rack, fill_rack
 
@@ -124,6 +126,25 @@ def case_a_refused_key_is_told_over_an_emptied_list(run):
     program.answer("Return")
     desk.wait_until(lambda: program.text("Search results").rstrip("\n") == RESULTS, 3, 0.05,
                     "the second search's words")
+
+
+def case_an_entry_left_out_is_told_in_a_box_as_the_window_starts(run):
+    """A list entry longer than any rack could form is left out: the window says so in a
+    box before it comes up, and the rest of the list is searched as usual."""
+    program = run.program(words=["CAT", "A" * 1048578, "DOG"])
+    program.wait_for_app()
+    alert = program.wait_for_alert(timeout=30)
+    run.save(program.screenshot(), "entry-left-out")
+    words_path = os.path.join(program.desktop.env["XDG_DATA_HOME"], "lexitile", "Allwords.txt")
+    check_equal(program.alert_message(alert),
+                f'1 entry of the word list "{words_path}" is longer than 1048577 characters, '
+                "which no rack can form, and is left out.", "the box's message")
+    ok = next(node for node in program.walk(alert)
+              if node.get_role() == program.Atspi.Role.PUSH_BUTTON)
+    program.click(ok)
+    program.wait_no_alert()
+    program.start()
+    check_equal(search(program, rack="CAT").rstrip("\n"), "== 000 ==\nCAT (5)", "the results")
 
 
 if __name__ == "__main__":
