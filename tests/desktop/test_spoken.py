@@ -293,11 +293,26 @@ def resume_offer_heard(run_dir, executable):
     problems.raise_any()
 
 
+# A list entry no rack can form is told in a box before the window comes up; closing the
+# box brings the window up with the focus in the rack.
+ENTRY_LEFT_OUT = [
+    ("", [r"1 entry of the word list .*words\.txt.* is longer than 1048577 characters, "
+          r"which no rack can form, and is left out"], [], 20.0),
+    ("Return", [r"Rack text"], [], 8.0),
+]
+
+
+def entry_left_out_list():
+    return ["CAT", "A" * 1048578, "DOG"]
+
+
 CASES = {
     "keyboard_turn": spoken_case("keyboard_turn", TURN),
     "every_change_heard": spoken_case("every_change_heard", CHANGES),
     "slow_start": spoken_case("slow_start", SLOW_START, slow_list),
     "resume_offer_heard": resume_offer_heard,
+    "entry_left_out_heard": spoken_case("entry_left_out_heard", ENTRY_LEFT_OUT,
+                                        entry_left_out_list),
 }
 
 
