@@ -317,17 +317,15 @@ private slots:
         QVERIFY(mapped.index.identity() != built.index.identity());
         QVERIFY(load().index.identity() != mapped.index.identity());
         // The index is used where it was read: a 32-byte header and a table of one piece;
-        // 120 bytes of records: the final state, 16 bytes; the tails "a", "t", "at" and
-        // "axi" (the endings of "aa" and "ab a", "act", "cat" and "taxi"), 7 letters of a
-        // byte each; the full records of the start and of "a", 16 bytes and 4 and 3 edges of
-        // 2 bytes (targets of 7 bits, skips of up to 3), and of the spaces of "ab a" and
-        // "zz ", 16 bytes, a unit and an edge of a byte (no skip); the second "z" of "zz ", a
-        // letter and its link; 4 bytes of fillers; and 256 bytes after.
+        // 74 bytes of records: the final state, 16 bytes; the tails "t", "at", "axi", " a"
+        // and "z " (the endings of "act", "cat", "taxi", "ab a" and "zz "), 12 bytes, a
+        // letter a byte and a space two (its escape and one more); the full records of the
+        // start and of "a", 16 bytes and 4 and 3 edges of 2 bytes (targets of 7 bits, skips
+        // of up to 3); and 256 bytes after.
         QCOMPARE(mapped.index.stateCount(), 13u);
         QCOMPARE(mapped.index.edgeCount(), 17u);
-        QCOMPARE(mapped.index.memoryBytes(),
-                 std::size_t{32 + 4 + 16 + 7 + (16 + 4 * 2) + (16 + 3 * 2) + 2 * (16 + 2 + 1) +
-                             (1 + 8) + 4 + 256});
+        QCOMPARE(mapped.index.memoryBytes(), std::size_t{32 + 4 + 16 + (1 + 2 + 3 + 3 + 3) +
+                                                         (16 + 4 * 2) + (16 + 3 * 2) + 256});
     }
 
     // An index read ahead is the one a load takes, once, for that very list from that very
