@@ -451,11 +451,17 @@ BuiltAutomaton BuildAutomaton(const FoldedEntries& entries, const ProgressStretc
     const std::vector<std::size_t> starts = PartStarts(entries);
     const std::size_t parts = starts.size() - 1;
     const std::size_t words = entries.places().size();
-    // A shuffled list's tails take about a fifth of its bytes, a list of real words less, but
-    // a list of text lines about its bytes and a tenth more (an escaped unit takes two bytes
-    // or four): room for that, which is not touched unless used, so that the tails are
-    // seldom copied to grow, which would hold them twice.
-    const std::size_t tailBytes = entries.byteCount() + entries.byteCount() / 4;
+    // Room for the tails, which is not touched unless used, so that they are seldom copied
+    // to grow, which would hold them twice. A shuffled list's tails take about a fifth of
+    // its bytes, a list of real words less; but entries of many units (text lines) share
+    // only their first few with the entries beside them, and their tails take about the
+    // list's bytes and a tenth more (an escaped unit takes two bytes or four). Room that is
+    // not used is not quite free either, so words get the smaller.
+    constexpr std::size_t LongEntryBytes = 32;
+    const std::size_t bytesPerEntry = entries.byteCount() / std::max<std::size_t>(words, 1);
+    const std::size_t tailBytes = bytesPerEntry >= LongEntryBytes
+                                      ? entries.byteCount() + entries.byteCount() / 4
+                                      : entries.byteCount() / 4;
     if (parts == 1) {
         AutomatonBuilder whole(words, tailBytes);
         BuildPart(whole, entries, 0, words, progress.part(0.0, 0.95));
