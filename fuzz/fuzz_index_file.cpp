@@ -35,13 +35,14 @@ void fail(const char* what) {
 
 // Walks every state reached from the start by each way the traversal offers, each once:
 // nothing it answers may point outside the states or edges, every edge leads to a state
-// that stands before its own or to the next letter of a chain, and a state's units are strictly
+// that stands before its own or to the next state of a chain, and a state's units are strictly
 // sorted, letters "a".."z" where its edges are all letters.
 void checkWalk(const WordIndex& index) {
     const std::size_t states = index.stateIdBound();
     std::vector<bool> met(states, false);
-    // How many steps along chains lead to each state: no more than a chain's letters.
+    // How many steps along chains lead to each state: no more than a chain's bytes.
     constexpr std::size_t MostChainSteps = 64;
+    constexpr WordIndex::StateId MostUnitBytes = 4;
     std::vector<std::size_t> stepsOn(states + 1, 0);
     std::vector<WordIndex::Way> pending{index.start()};
     while (!pending.empty()) {
@@ -65,10 +66,11 @@ void checkWalk(const WordIndex& index) {
             WordIndex::Way found = way;
             if (!index.follow(found, unit) || found.state != index.along(way, e).state)
                 fail("an edge its own unit does not follow");
-            // The letters of a chain follow one another, a byte each, up to its last.
-            if (found.state == state + 1) {
+            // The states of a chain follow one another, a byte or a few each (a letter, or an
+            // escaped unit), up to its last.
+            if (found.state > state && found.state <= state + MostUnitBytes) {
                 if (stepsOn[state] + 1 >= MostChainSteps)
-                    fail("a chain of more letters than a chain holds");
+                    fail("a chain of more states than a chain holds");
                 stepsOn[found.state] = std::max(stepsOn[found.state], stepsOn[state] + 1);
             } else if (found.state >= state) {
                 fail("an edge that leads neither to an earlier state nor on along a chain");

@@ -23,6 +23,7 @@ lists=(
     "$(printf 'pneumonoultramicroscopicsilicovolcanoconiosisfloccinaucinihilipilificationzz')"
     $'\nbe\nbed\nbeds'
     $'quiz\nquizzed\nquizzes\nquizzing\nzebra\nzebras\nzzz'
+    $'r2d2\nc3po\nabc123\nsmile\xf0\x9f\x98\x80\nna\xc3\xafvet\xc3\xa9s\n4x4'
 )
 rm -f "$seeds"/seed*
 n=0

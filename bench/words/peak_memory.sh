@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Peak memory of a first start (no kept index) and the kept index's bytes a word, by word
 # list: the default list, the default list with 3 and 15 copies of itself whose words each
-# have their letters shuffled (4x and 16x), and one line of 64 MiB of "a". Beside each, the
+# have their letters shuffled (4x and 16x), 32 MiB of base64 text in lines of 76 (24 MiB
+# of a seeded stream, so that every run measures the same lines), and one line of 64 MiB
+# of "a". Beside each, the
 # same words through marisa-trie's marisa-build (package marisa) when it is installed.
 #   bench/words/peak_memory.sh [BUILD_DIR]      default: build/release
-# Needs /usr/bin/time (package time). The lists and cache folders are the script's own.
+# Needs /usr/bin/time (package time) and openssl. The lists and cache folders are the
+# script's own.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="$(cd "${1:-$here/build/release}" && pwd)"
 find="$build/bin/lexitile-find"
 list="$here/data/Allwords.txt"
-for tool in "$find" /usr/bin/time; do
+for tool in "$find" /usr/bin/time /usr/bin/openssl; do
     if [ ! -x "$tool" ]; then
-        echo "peak_memory.sh: no $tool (build the release; apt-get install time)" >&2
+        echo "peak_memory.sh: no $tool (build the release; apt-get install time openssl)" >&2
         exit 2
     fi
 done
@@ -39,6 +42,13 @@ shuffled() {
 cp "$list" "$scratch/default.txt"
 shuffled 3 >"$scratch/shuffled-4x.txt"
 shuffled 15 >"$scratch/shuffled-16x.txt"
+# The stream of AES-128 in counter mode under a fixed key: the same bytes every run.
+# (Cut by truncate, not head, since a writer cut off mid-stream fails the pipe.)
+head -c $((24 << 20)) /dev/zero |
+    openssl enc -aes-128-ctr -nosalt -K 000102030405060708090a0b0c0d0e0f \
+        -iv 00000000000000000000000000000000 |
+    base64 >"$scratch/base64-32MiB.txt"
+truncate -s $((32 << 20)) "$scratch/base64-32MiB.txt"
 head -c $((64 << 20)) /dev/zero | tr '\0' a >"$scratch/line-64MiB.txt"
 printf 'retains\n' >"$scratch/one-word.txt"
 
@@ -47,15 +57,18 @@ floor_kib="$(/usr/bin/time -f %M env XDG_CACHE_HOME="$scratch/floor-cache" "$fin
     --words "$scratch/one-word.txt" RETAINS 2>&1 >/dev/null | tail -n 1)"
 
 marisa="$(command -v marisa-build || true)"
-printf '%-18s %10s %10s %10s %12s %10s %12s\n' list "list MiB" words "peak MiB" "peak-floor/list" \
-    "index B/w" "marisa B/w"
-for name in default shuffled-4x shuffled-16x line-64MiB; do
+printf '%-18s %10s %10s %10s %12s %10s %8s %12s\n' list "list MiB" words "peak MiB" \
+    "peak-floor/list" "index B/w" "again s" "marisa B/w"
+for name in default shuffled-4x shuffled-16x base64-32MiB line-64MiB; do
     file="$scratch/$name.txt"
     bytes="$(stat -c %s "$file")"
     words="$(awk 'END { print NR }' "$file")"
     cache="$scratch/cache-$name"
     set +e
     peak_kib="$(/usr/bin/time -f %M env XDG_CACHE_HOME="$cache" "$find" --words "$file" RETAINS \
+        2>&1 >/dev/null | tail -n 1)"
+    # The second start, from the index kept by the first when it was.
+    again_s="$(/usr/bin/time -f %e env XDG_CACHE_HOME="$cache" "$find" --words "$file" RETAINS \
         2>&1 >/dev/null | tail -n 1)"
     set -e
     index_bytes=0
@@ -72,8 +85,9 @@ for name in default shuffled-4x shuffled-16x line-64MiB; do
                 'BEGIN { printf "%.1f", b / w }')"
     fi
     awk -v n="$name" -v b="$bytes" -v w="$words" -v p="$peak_kib" -v f="$floor_kib" \
-        -v i="$index_per_word" -v m="$marisa_per_word" 'BEGIN {
-            printf "%-18s %10.1f %10d %10.1f %12.2f %10s %12s\n", n, b / 1048576, w, p / 1024,
-                (p - f) * 1024 / b, i, m }'
+        -v i="$index_per_word" -v a="$again_s" -v m="$marisa_per_word" 'BEGIN {
+            printf "%-18s %10.1f %10d %10.1f %12.2f %10s %8s %12s\n", n, b / 1048576, w, p / 1024,
+                (p - f) * 1024 / b, i, a, m }'
 done
-echo "(peak: the first start's maximum resident memory; floor: $((floor_kib / 1024)) MiB on a one-word list)"
+echo "(peak: the first start's maximum resident memory; floor: $((floor_kib / 1024)) MiB on a one-word list;"
+echo " again: the second start's seconds, with the index the first one kept, if it kept one)"

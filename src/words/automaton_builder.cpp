@@ -1,5 +1,6 @@
 #include "words/automaton_builder.h"
 
+#include "words/chain_bytes.h"
 #include "words/fold.h"
 #include "words/parallel_parts.h"
 
@@ -57,20 +58,20 @@ bool TableFull(std::size_t entries, std::size_t slotCount) {
     return entries * 3 >= slotCount * 2;
 }
 
-// The tails of one build, each kept once: its letters after those of the tails before it,
+// The tails of one build, each kept once: its bytes after those of the tails before it,
 // found again by a table keyed by a hash of them.
 class Tails {
 public:
-    // Room for about as many tails and letters as expected, so that they are seldom
-    // copied to grow (only what they use of their room is ever touched).
-    Tails(std::size_t tails, std::size_t letters) {
+    // Room for about as many tails and bytes as expected, so that they are seldom copied
+    // to grow (only what they use of their room is ever touched).
+    Tails(std::size_t tails, std::size_t bytes) {
         m_ends.reserve(tails + 1);
-        m_letters.reserve(letters);
+        m_letters.reserve(bytes);
         m_ends.push_back(0); // the empty tail
         m_slots.assign(TableSizeFor(16), 0);
     }
 
-    // The number of the tail of these letters.
+    // The number of the tail of these chain bytes.
     std::uint32_t intern(std::string_view letters) {
         if (letters.empty())
             return 0;
@@ -101,7 +102,7 @@ public:
     // Hands the letters over, and lets go of the table.
     void moveInto(BuiltAutomaton& built) {
         built.tailEnds = std::move(m_ends);
-        built.tailLetters = std::move(m_letters);
+        built.tailBytes = std::move(m_letters);
         m_slots = {};
     }
 
@@ -134,8 +135,8 @@ private:
 // side of it, its ending is a tail.
 class AutomatonBuilder {
 public:
-    // For `words` words whose tails are expected to take about tailLetters letters.
-    AutomatonBuilder(std::size_t words, std::size_t tailLetters) : m_tails(words / 3, tailLetters) {
+    // For `words` words whose tails are expected to take about tailBytes bytes.
+    AutomatonBuilder(std::size_t words, std::size_t tailBytes) : m_tails(words / 3, tailBytes) {
         // Once its tails are apart, a list's automaton has about a state for three words
         // or more, and an edge or less a word; room for somewhat more, so that the arrays
         // are seldom copied to grow (only what they use of their room is ever touched).
@@ -267,21 +268,12 @@ private:
         }
     }
 
-    // The state below which only word[from..] goes on: the tail of the letters it ends
-    // with, and a state of its own for each unit before them that is not a letter.
+    // The state below which only word[from..] goes on: the tail of its units.
     std::uint32_t tailOf(std::u16string_view word, std::size_t from) {
-        std::size_t letters = word.size();
-        while (letters > from && IsFoldedLetter(word[letters - 1]))
-            --letters;
-        m_letters.resize(word.size() - letters);
-        for (std::size_t i = letters; i < word.size(); ++i)
-            m_letters[i - letters] = static_cast<char>(word[i]);
-        std::uint32_t target = TailBit | m_tails.intern(m_letters);
-        for (std::size_t depth = letters; depth-- > from;) {
-            const OpenEdge edge{word[depth], target};
-            target = close(false, std::span<const OpenEdge>(&edge, 1));
-        }
-        return target;
+        m_letters.clear();
+        for (std::size_t i = from; i < word.size(); ++i)
+            layout::AppendChainUnit(m_letters, word[i]);
+        return TailBit | m_tails.intern(m_letters);
     }
 
     // A state's key. Most states have one edge or none: their key is the state itself
@@ -371,7 +363,7 @@ private:
     std::vector<std::uint8_t> m_final;
     std::size_t m_depth = 0;
     std::u16string_view m_word; // the last word
-    std::string m_letters;      // a tail being found
+    std::string m_letters;      // the bytes of a tail being found
     bool m_started = false;     // some word has been added
     std::uint64_t m_words = 0;
     Tails m_tails;
@@ -459,10 +451,19 @@ BuiltAutomaton BuildAutomaton(const FoldedEntries& entries, const ProgressStretc
     const std::vector<std::size_t> starts = PartStarts(entries);
     const std::size_t parts = starts.size() - 1;
     const std::size_t words = entries.places().size();
-    // A shuffled list's tails take about a fifth of its bytes; a list of real words, less.
-    const std::size_t tailLetters = entries.byteCount() / 4;
+    // Room for the tails, which is not touched unless used, so that they are seldom copied
+    // to grow, which would hold them twice. A shuffled list's tails take about a fifth of
+    // its bytes, a list of real words less; but entries of many units (text lines) share
+    // only their first few with the entries beside them, and their tails take about the
+    // list's bytes and a tenth more (an escaped unit takes two bytes or four). Room that is
+    // not used is not quite free either, so words get the smaller.
+    constexpr std::size_t LongEntryBytes = 32;
+    const std::size_t bytesPerEntry = entries.byteCount() / std::max<std::size_t>(words, 1);
+    const std::size_t tailBytes = bytesPerEntry >= LongEntryBytes
+                                      ? entries.byteCount() + entries.byteCount() / 4
+                                      : entries.byteCount() / 4;
     if (parts == 1) {
-        AutomatonBuilder whole(words, tailLetters);
+        AutomatonBuilder whole(words, tailBytes);
         BuildPart(whole, entries, 0, words, progress.part(0.0, 0.95));
         return whole.finish(whole.openStart());
     }
@@ -472,7 +473,7 @@ BuiltAutomaton BuildAutomaton(const FoldedEntries& entries, const ProgressStretc
     RunInParts(parts, 1, [&](std::size_t first, std::size_t last) {
         try {
             for (std::size_t p = first; p < last; ++p) {
-                built[p].emplace(starts[p + 1] - starts[p], tailLetters / parts);
+                built[p].emplace(starts[p + 1] - starts[p], tailBytes / parts);
                 BuildPart(*built[p], entries, starts[p], starts[p + 1],
                           p == 0 ? progress.part(0.0, 0.7) : ProgressStretch());
             }
@@ -483,7 +484,7 @@ BuiltAutomaton BuildAutomaton(const FoldedEntries& entries, const ProgressStretc
     if (outOfMemory)
         throw std::bad_alloc();
     progress.tell(0.7);
-    AutomatonBuilder whole(words, tailLetters);
+    AutomatonBuilder whole(words, tailBytes);
     OpenState start;
     for (std::optional<AutomatonBuilder>& part : built) {
         whole.takeIn(*part, start);

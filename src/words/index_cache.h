@@ -74,8 +74,9 @@ inline constexpr std::uint32_t IndexFileByteOrder = 0x01020304u;
 // 2: the hashes are XXH3's. 3: the list's path follows the nodes, and the header keeps
 // the list file's stamp. 4: a minimal automaton in place of the prefix tree. 5: the
 // automaton's records as the walk reads them. 6: chains of one-letter states, a table of
-// where each piece's records begin, and the entries set aside.
-inline constexpr std::uint32_t IndexFileVersion = 6;
+// where each piece's records begin, and the entries set aside. 7: chains and tails of any
+// units.
+inline constexpr std::uint32_t IndexFileVersion = 7;
 inline constexpr std::uint32_t IndexFileHoldsSpace = 1u;
 inline constexpr std::size_t IndexFileIndexOffset = 96;
 static_assert(IndexFileIndexOffset == sizeof(IndexFileHeader));

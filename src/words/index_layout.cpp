@@ -51,14 +51,18 @@ std::uint32_t OneAbove(std::uint32_t lengths) {
     return ((lengths << 1) | (lengths & LongBit)) & LengthBits;
 }
 
-// What a tail's letters tell as a state: one word, so long below, and its letters.
-std::uint32_t TailLengths(std::string_view letters) {
-    return 1u << std::min<std::size_t>(letters.size(), LongLength);
+// What a tail's chain bytes tell as a state: one word, so many units long below, and its
+// letters.
+std::uint32_t TailLengths(std::string_view bytes) {
+    return 1u << std::min<std::size_t>(ChainStatesOf(bytes), LongLength);
 }
-std::uint32_t TailLetters(std::string_view letters) {
+std::uint32_t TailLetters(std::string_view bytes) {
     std::uint32_t mask = 0;
-    for (const char letter : letters)
-        mask |= FoldedLetterBit(static_cast<char16_t>(letter));
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (!IsContinuation(code) && IsLetterByte(code))
+            mask |= FoldedLetterBit(static_cast<char16_t>(u'a' + ChainCode(code)));
+    }
     return mask;
 }
 
@@ -78,46 +82,54 @@ std::size_t PiecesOfSize(std::size_t size) {
     return (size + StoredPieceBytes - 1) / StoredPieceBytes;
 }
 
-// A run of n letters stands as chains of MostChainLetters letters, linked, each after the
-// one its link leads to: the chain of its last letters first. Its first state is the first
-// letter of the chain laid out last.
-std::uint64_t ChainCount(std::uint64_t letters) {
-    return (letters + MostChainLetters - 1) / MostChainLetters;
-}
-// The letters of the chain of its last letters.
-std::uint64_t LastChainLetters(std::uint64_t letters) {
-    return letters - (ChainCount(letters) - 1) * MostChainLetters;
-}
-// The bytes of the chains before the last, each of MostChainLetters and a link.
-std::uint64_t FirstChainsBytes(std::uint64_t letters) {
-    return (ChainCount(letters) - 1) * (MostChainLetters + LinkBytes);
-}
-std::uint64_t ChainBytes(std::uint64_t letters, bool endsAtFinal) {
-    return letters + (ChainCount(letters) - (endsAtFinal ? 1 : 0)) * LinkBytes;
-}
+// A run of chain bytes stands as chains of whole states, each of as many as MostChainBytes
+// bytes hold but the last, linked, each after the one its link leads to: the chain of its
+// last states first. Its first state is the first of the chain laid out last.
+class ChainCuts {
+public:
+    // Where each chain of run begins, the first at 0; valid until the next call.
+    const std::vector<std::uint32_t>& of(std::string_view run) {
+        m_begins.clear();
+        for (std::size_t begin = 0;;) {
+            m_begins.push_back(static_cast<std::uint32_t>(begin));
+            if (run.size() - begin <= MostChainBytes)
+                return m_begins;
+            std::size_t end = begin + MostChainBytes;
+            while (IsContinuation(static_cast<unsigned char>(run[end])))
+                --end;
+            begin = end;
+        }
+    }
+    // The bytes of run's chains, links included.
+    std::uint64_t bytesOf(std::string_view run, bool endsAtFinal) {
+        return run.size() + (of(run).size() - (endsAtFinal ? 1 : 0)) * LinkBytes;
+    }
 
-// Writes a chain of these letters at `at` and returns its size: the last leads to the final
-// state, or else a link leads to `next`, below which `words` words go on.
-std::uint64_t WriteChain(std::byte* records, std::uint64_t at, std::string_view letters,
+private:
+    std::vector<std::uint32_t> m_begins;
+};
+
+// Writes a chain of these bytes at `at` and returns its size: its last state leads to the
+// final state, or else a link leads to `next`, below which `words` words go on.
+std::uint64_t WriteChain(std::byte* records, std::uint64_t at, std::string_view bytes,
                          bool endsAtFinal, StateId next, std::uint32_t words) {
     std::byte* const out = records + at;
-    for (std::size_t i = 0; i < letters.size(); ++i)
-        out[i] = std::byte(ChainBit | unsigned(letters[i] - 'a') << LetterShift);
+    std::memcpy(out, bytes.data(), bytes.size());
     if (endsAtFinal) {
-        out[letters.size() - 1] |= std::byte(LastBit);
-        return letters.size();
+        out[bytes.size() - 1] |= std::byte(LastBit);
+        return bytes.size();
     }
-    Write<std::uint32_t>(out + letters.size(), next << 1);
-    Write<std::uint32_t>(out + letters.size() + 4, words);
-    return letters.size() + LinkBytes;
+    Write<std::uint32_t>(out + bytes.size(), next << 1);
+    Write<std::uint32_t>(out + bytes.size() + 4, words);
+    return bytes.size() + LinkBytes;
 }
 
 // What the layout works out of each state from those its edges lead to, which stand
 // before it, in one pass over the states: the words, lengths and letters below it, the
-// bits of its largest skip, and how it stands in a chain. A state of one letter edge where
-// no word ends (a letter step) stands as a chain letter; one that only such a state leads
-// to follows it in its chain, as does a tail (see automaton_builder.h) that only such a
-// state leads to. The others begin chains of their own, or stand as full records.
+// bits of its largest skip, and how it stands in a chain. A state of one edge, of any
+// unit, where no word ends (a step) stands in a chain; one that only such a state leads to
+// follows it in its chain, as does a tail (see automaton_builder.h) that only such a state
+// leads to. The others begin chains of their own, or stand as full records.
 struct StateFacts {
     std::vector<std::uint32_t> words;
     std::vector<std::uint32_t> lengths;
@@ -156,16 +168,16 @@ StateFacts FactsOf(const BuiltAutomaton& built) {
         bool allLetters = true;
         const std::uint32_t first = built.edgesFrom(s);
         const std::uint32_t end = built.ends[s];
-        const bool step = end == first + 1 && !final && IsFoldedLetter(built.units[first]);
+        const bool step = end == first + 1 && !final;
         for (std::uint32_t e = first; e < end; ++e) {
             const std::uint32_t target = built.targets[e];
             mostSkip = words;
             if ((target & BuiltAutomaton::TailBit) != 0) {
                 const std::uint32_t tail = target & ~BuiltAutomaton::TailBit;
-                const std::string_view tailLetters = built.tail(tail);
+                const std::string_view tailBytes = built.tail(tail);
                 words += 1;
-                lengths |= OneAbove(TailLengths(tailLetters));
-                letters |= TailLetters(tailLetters);
+                lengths |= OneAbove(TailLengths(tailBytes));
+                letters |= TailLetters(tailBytes);
                 lead(facts.tails[tail], step);
             } else {
                 words += facts.words[target];
@@ -191,8 +203,8 @@ StateFacts FactsOf(const BuiltAutomaton& built) {
     return facts;
 }
 
-// Which states and tails stand in a chain (see StateFacts), and the runs of letters of the
-// chains, worked out once, in the order of the states that begin them.
+// Which states and tails stand in a chain (see StateFacts), and the runs of chain bytes of
+// the chains, worked out once, in the order of the states that begin them.
 class Chains {
 public:
     struct Run {
@@ -200,7 +212,7 @@ public:
         // Where its way goes on after its letters: BuiltAutomaton::TailBit for the final
         // state, else the target its last letter leads to.
         std::uint32_t end;
-        std::uint32_t from; // its letters in letters()
+        std::uint32_t from; // its bytes in bytes()
         std::uint32_t count;
         bool endsAtFinal() const { return end == BuiltAutomaton::TailBit; }
     };
@@ -227,8 +239,8 @@ public:
         return isLetterStep(target) && joins(m_facts.states[target]);
     }
     const std::vector<Run>& runs() const { return m_runs; }
-    std::string_view letters(const Run& run) const {
-        return std::string_view(m_letters).substr(run.from, run.count);
+    std::string_view bytes(const Run& run) const {
+        return std::string_view(m_bytes).substr(run.from, run.count);
     }
 
 private:
@@ -238,32 +250,32 @@ private:
     }
 
     void addRun(std::uint32_t state) {
-        Run run{state, 0, static_cast<std::uint32_t>(m_letters.size()), 0};
+        Run run{state, 0, static_cast<std::uint32_t>(m_bytes.size()), 0};
         for (;;) {
             const std::uint32_t edge = m_built.edgesFrom(state);
-            m_letters.push_back(static_cast<char>(m_built.units[edge]));
+            AppendChainUnit(m_bytes, m_built.units[edge]);
             const std::uint32_t target = m_built.targets[edge];
             if (!follows(target)) {
                 run.end = target;
                 break;
             }
             if ((target & BuiltAutomaton::TailBit) != 0) {
-                m_letters.append(m_built.tail(target & ~BuiltAutomaton::TailBit));
+                m_bytes.append(m_built.tail(target & ~BuiltAutomaton::TailBit));
                 run.end = BuiltAutomaton::TailBit;
                 break;
             }
             state = target;
         }
-        if (m_letters.size() > std::numeric_limits<std::uint32_t>::max())
+        if (m_bytes.size() > std::numeric_limits<std::uint32_t>::max())
             throw std::bad_alloc();
-        run.count = static_cast<std::uint32_t>(m_letters.size()) - run.from;
+        run.count = static_cast<std::uint32_t>(m_bytes.size()) - run.from;
         m_runs.push_back(run);
     }
 
     const BuiltAutomaton& m_built;
     const StateFacts& m_facts;
     std::vector<Run> m_runs;
-    std::string m_letters;
+    std::string m_bytes;
 };
 
 // Fills the table of pieces as the records' places come, rising.
@@ -358,25 +370,27 @@ IndexRecords LayOutRecords(BuiltAutomaton&& built) {
     // it, then the chains before those, then the states in the order built: each a full
     // record, or the first of a chain that ends elsewhere, or nothing more. A full record's
     // size depends on the bits of its targets, which reach every place.
-    std::uint64_t finalLetters = 0; // the last chains of those runs
-    std::uint64_t firstChains = 0;  // the chains before them
-    std::uint64_t chainLetters = 0;
-    const auto countFinalRun = [&](std::uint64_t count) {
-        finalLetters += LastChainLetters(count);
-        firstChains += FirstChainsBytes(count);
-        chainLetters += count;
+    ChainCuts cuts;
+    std::uint64_t finalBytes = 0;  // the last chains of those runs
+    std::uint64_t firstChains = 0; // the chains before them
+    std::uint64_t chainStates = 0;
+    const auto countFinalRun = [&](std::string_view run) {
+        const std::uint32_t last = cuts.of(run).back();
+        finalBytes += run.size() - last;
+        firstChains += last + (cuts.of(run).size() - 1) * LinkBytes;
+        chainStates += ChainStatesOf(run);
     };
     for (std::uint32_t t = 1; t < tailCount; ++t) {
         if (standsApart(t))
-            countFinalRun(built.tail(t).size());
+            countFinalRun(built.tail(t));
     }
     std::uint64_t linkedChains = 0;
     for (const Chains::Run& run : runs) {
         if (run.endsAtFinal()) {
-            countFinalRun(run.count);
+            countFinalRun(chains.bytes(run));
         } else {
-            linkedChains += ChainBytes(run.count, false);
-            chainLetters += run.count;
+            linkedChains += cuts.bytesOf(chains.bytes(run), false);
+            chainStates += ChainStatesOf(chains.bytes(run));
         }
     }
     std::array<std::uint64_t, 33> edgesBySkipBits{};
@@ -396,7 +410,7 @@ IndexRecords LayOutRecords(BuiltAutomaton&& built) {
     // chains that end at the final state in marks of their own (see Filler).
     std::uint32_t targetBits = 1;
     const auto unfilledBytes = [&](std::uint32_t bits) {
-        std::uint64_t bytes = finalLetters + firstChains + linkedChains + fullBytes;
+        std::uint64_t bytes = finalBytes + firstChains + linkedChains + fullBytes;
         for (std::uint32_t skip = 0; skip < edgesBySkipBits.size(); ++skip)
             bytes += edgesBySkipBits[skip] * EdgeBytesFor(bits, skip);
         return bytes;
@@ -421,17 +435,17 @@ IndexRecords LayOutRecords(BuiltAutomaton&& built) {
     const auto place = [&](std::byte* out, PieceTable* table) {
         std::uint64_t at = HeadBytes;
         std::uint64_t lastStart = 0;
-        const auto lastChain = [](std::string_view run) {
-            return run.substr(run.size() - LastChainLetters(run.size()));
+        const auto lastChain = [&cuts](std::string_view run) {
+            return run.substr(cuts.of(run).back());
         };
-        const auto chain = [&](std::string_view letters, bool toFinal, StateId next,
+        const auto chain = [&](std::string_view bytes, bool toFinal, StateId next,
                                std::uint32_t words) {
             if (table)
                 table->note(at);
             lastStart = at;
             const auto start = static_cast<StateId>(at);
-            at += out ? WriteChain(out, at, letters, toFinal, next, words)
-                      : letters.size() + (toFinal ? 0 : LinkBytes);
+            at += out ? WriteChain(out, at, bytes, toFinal, next, words)
+                      : bytes.size() + (toFinal ? 0 : LinkBytes);
             return start;
         };
         // After the chains that end at the final state, no two records start within one
@@ -447,10 +461,10 @@ IndexRecords LayOutRecords(BuiltAutomaton&& built) {
         // The chains before the last of a run, each led to by the one before it.
         const auto firstChainsOf = [&](std::string_view run, StateId last, std::uint32_t words) {
             StateId next = last;
-            for (std::uint64_t c = ChainCount(run.size()) - 1; c-- > 0;) {
+            const std::vector<std::uint32_t>& begins = cuts.of(run);
+            for (std::size_t c = begins.size() - 1; c-- > 0;) {
                 fill();
-                next =
-                    chain(run.substr(c * MostChainLetters, MostChainLetters), false, next, words);
+                next = chain(run.substr(begins[c], begins[c + 1] - begins[c]), false, next, words);
             }
             return next;
         };
@@ -460,7 +474,7 @@ IndexRecords LayOutRecords(BuiltAutomaton&& built) {
         }
         for (const Chains::Run& run : runs) {
             if (run.endsAtFinal())
-                placeOf[run.state] = chain(lastChain(chains.letters(run)), true, 0, 1);
+                placeOf[run.state] = chain(lastChain(chains.bytes(run)), true, 0, 1);
         }
         lastStart = 0;
         for (std::uint32_t t = 1; t < tailCount; ++t) {
@@ -469,7 +483,7 @@ IndexRecords LayOutRecords(BuiltAutomaton&& built) {
         }
         for (const Chains::Run& run : runs) {
             if (run.endsAtFinal())
-                placeOf[run.state] = firstChainsOf(chains.letters(run), placeOf[run.state], 1);
+                placeOf[run.state] = firstChainsOf(chains.bytes(run), placeOf[run.state], 1);
         }
         auto next = runs.begin();
         for (std::uint32_t s = 0; s < stateCount; ++s) {
@@ -479,11 +493,11 @@ IndexRecords LayOutRecords(BuiltAutomaton&& built) {
                 const Chains::Run& run = *next++;
                 if (run.endsAtFinal())
                     continue;
-                const std::string_view letters = chains.letters(run);
+                const std::string_view bytes = chains.bytes(run);
                 fill();
                 const StateId last =
-                    chain(lastChain(letters), false, placeOfTarget(run.end), wordsOf(run.end));
-                placeOf[s] = firstChainsOf(letters, last, wordsOf(run.end));
+                    chain(lastChain(bytes), false, placeOfTarget(run.end), wordsOf(run.end));
+                placeOf[s] = firstChainsOf(bytes, last, wordsOf(run.end));
                 continue;
             }
             fill();
@@ -506,17 +520,17 @@ IndexRecords LayOutRecords(BuiltAutomaton&& built) {
 
     IndexRecords records = NewRecords(recordBytes);
     auto* const out = const_cast<std::byte*>(records.records);
-    records.states = static_cast<std::uint32_t>(chainLetters + fullRecords);
-    records.edges = static_cast<std::uint32_t>(chainLetters + fullEdges);
+    records.states = static_cast<std::uint32_t>(chainStates + fullRecords);
+    records.edges = static_cast<std::uint32_t>(chainStates + fullEdges);
     records.words = static_cast<std::uint32_t>(built.words);
     records.targetBits = targetBits;
-    records.finalChainsEnd = static_cast<std::uint32_t>(HeadBytes + finalLetters);
+    records.finalChainsEnd = static_cast<std::uint32_t>(HeadBytes + finalBytes);
     WriteLeaf(out, targetBits, true);
     PieceTable table(static_cast<std::byte*>(records.block->data()) + StoredHeaderBytes,
                      PiecesFor(recordBytes), records.headerBytes);
     place(out, &table);
     table.end(recordBytes);
-    built.tailLetters = {};
+    built.tailBytes = {};
     records.start = placeOf.back();
     WriteHeader(records);
 
@@ -639,7 +653,7 @@ struct StoredFormCheck::Shared {
     // The edges of the piece's records, once it and every piece before it has been walked.
     bool checkEdges(std::size_t piece) const;
     // A chain at place, which moves past it, among the records that begin in [from, to);
-    // its letters, or 0 when it is no chain.
+    // its states, or 0 when it is no chain.
     std::uint64_t walkChain(std::uint64_t& place, std::uint64_t from, std::uint64_t to);
     // A full record's size, or 0 when it is no record.
     std::uint64_t walkFullRecord(std::uint64_t place, std::uint64_t from, std::uint64_t to,
@@ -663,13 +677,13 @@ struct StoredFormCheck::Shared {
     }
 
     // The words below the state at place, one at least, when a state stands there below
-    // before: a letter of the chains that end at the final state, or where a full record
-    // or another chain begins; else 0.
+    // before: a state of the chains that end at the final state (where a continuation byte
+    // is none), or where a full record or another chain begins; else 0.
     std::uint32_t wordsBefore(std::uint64_t place, std::uint64_t before) const {
         if (place >= before)
             return 0;
         if (place >= HeadBytes && place < records.finalChainsEnd)
-            return 1;
+            return IsContinuation(byteAt(place)) ? 0 : 1;
         // The marks at either end of a piece may be written still, by the piece after; the
         // one read is of a piece done.
         const std::uint32_t mark = std::atomic_ref<std::uint32_t>(markTable()[place / MarkBytes])
@@ -782,11 +796,11 @@ bool StoredFormCheck::Shared::walk(std::size_t piece, std::uint64_t& pieceStates
         if (place >= stop || place >= records.recordBytes)
             break;
         if ((byteAt(place) & ChainBit) != 0) {
-            const std::uint64_t letters = walkChain(place, from, noteTo);
-            if (letters == 0)
+            const std::uint64_t chainStates = walkChain(place, from, noteTo);
+            if (chainStates == 0)
                 return false;
-            pieceStates += letters;
-            pieceEdges += letters;
+            pieceStates += chainStates;
+            pieceEdges += chainStates;
             continue;
         }
         std::uint64_t count = 0;
@@ -805,27 +819,33 @@ std::uint64_t StoredFormCheck::Shared::walkChain(std::uint64_t& place, std::uint
     const std::uint64_t recordBytes = records.recordBytes;
     const bool final = place < records.finalChainsEnd;
     const std::uint64_t first = place;
-    // Letters up to the last one, or up to the link; a walk past the records reads the
-    // padding, whose bytes are no letters.
+    // Bytes up to the last one, or up to the link; a walk past the records reads the
+    // padding, whose bytes are no chain's.
     std::uint64_t end = first;
-    for (unsigned run = 16; run == 16 && end - first <= MostChainLetters;) {
+    for (unsigned run = 16; run == 16 && end - first <= MostChainBytes;) {
         run = LettersGoingOn(recordsAt() + end);
         end += run;
     }
     const bool last = (byteAt(end) & ChainBit) != 0;
-    const std::uint64_t letters = end - first + (last ? 1 : 0);
+    const std::uint64_t bytes = end - first + (last ? 1 : 0);
     // Those that end at the final state stand before finalChainsEnd, without a link.
-    if (letters > MostChainLetters || first + letters > recordBytes ||
-        (final && (!last || first + letters > records.finalChainsEnd)))
+    if (bytes > MostChainBytes || first + bytes > recordBytes ||
+        (final && (!last || first + bytes > records.finalChainsEnd)))
         return 0;
-    for (std::uint64_t at = first; at < first + letters; at += 16) {
+    // Letters only, sixteen at a time, as most chains are; else state by state.
+    std::uint64_t chainStates = bytes;
+    for (std::uint64_t at = first; at < first + bytes; at += 16) {
         if (!ChainLettersHold(recordsAt() + at, static_cast<unsigned>(std::min<std::uint64_t>(
-                                                    16, first + letters - at))))
-            return 0;
+                                                    16, first + bytes - at)))) {
+            chainStates = CheckedChainStates(recordsAt() + first, bytes);
+            break;
+        }
     }
+    if (chainStates == 0)
+        return 0;
     if (last) {
         endsAtFinal.store(true, std::memory_order_relaxed);
-        place = first + letters;
+        place = first + bytes;
     } else {
         if (recordBytes - end < LinkBytes || Read<std::uint32_t>(recordsAt() + end + 4) == 0)
             return 0;
@@ -833,7 +853,7 @@ std::uint64_t StoredFormCheck::Shared::walkChain(std::uint64_t& place, std::uint
     }
     if (!final && !note(first, last ? 1 : Read<std::uint32_t>(recordsAt() + end + 4), from, to))
         return 0;
-    return letters;
+    return chainStates;
 }
 
 std::uint64_t StoredFormCheck::Shared::walkFullRecord(std::uint64_t place, std::uint64_t from,

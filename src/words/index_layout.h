@@ -21,16 +21,17 @@
 // skip (the words below the state that come before the target's), in the state's own
 // number of bytes. A letter mask's edges stand in the order of its letters.
 //
-// A chain (bit 0 set) holds states of one letter edge that no word ends at, one byte each:
-// bit 0 set, bits 1-5 the letter (0 for "a"), bit 6 (LastBit) when the state its edge
-// leads to is the final state at StateId 0, bit 7 clear. The edge of any other chain byte
-// leads to the next byte; after the last one without LastBit stands a link of LinkBytes:
-// the target of its edge, shifted up by one, then the words below it. A chain holds at
-// most MostChainLetters letters; an ending that no other word shares is one (the tails of
-// the build, see automaton_builder.h). The chains that end at the final state stand right
-// after it, letters only, so that each of their letters is a state below which one word
+// A chain (bit 0 set) holds states of one edge that no word ends at, each its unit in a
+// byte or a few (chain_bytes.h: a letter a byte, any other unit an escape and its
+// continuation bytes, LastBit on a state's last byte when the state its edge leads to is
+// the final state at StateId 0). The edge of any other chain state leads to the state
+// after its bytes; after the last one without LastBit stands a link of LinkBytes: the
+// target of its edge, shifted up by one, then the words below it. A chain holds at most
+// MostChainBytes bytes; an ending that no other word shares is one (the tails of the
+// build, see automaton_builder.h). The chains that end at the final state stand right
+// after it, chain bytes only, so that each state of theirs is a state below which one word
 // goes on; an edge may lead to any of them. The other chains are led to by their first
-// letter. Fillers may stand between records after those chains.
+// state. Fillers may stand between records after those chains.
 //
 // The stored form: StoredHeaderBytes of eight 4-byte fields (StoredField), a table of
 // where the first record at or after the start of each StoredPieceBytes of the stored
@@ -39,6 +40,7 @@
 // pieces of a stored form be checked side by side, each as soon as it has been read.
 
 #include "words/automaton_builder.h"
+#include "words/chain_bytes.h"
 #include "words/fresh_memory.h"
 #include "words/parallel_parts.h"
 
@@ -75,7 +77,6 @@ namespace lexitile::layout {
 using StateId = std::uint32_t;
 
 constexpr std::size_t HeadBytes = 16;
-constexpr std::uint32_t ChainBit = 1u;
 constexpr std::uint32_t CountedBit = 2u;
 constexpr int WidthShift = 2;
 constexpr std::uint32_t HeadReservedBit = 1u << 5;
@@ -85,11 +86,8 @@ constexpr std::uint32_t LongBit = 1u << LongLength;
 constexpr std::uint32_t LengthBits = (LongBit << 1) - 1;
 constexpr int CountShift = 27;
 
-constexpr unsigned LetterShift = 1;
-constexpr unsigned LastBit = 0x40;
-constexpr unsigned ChainReservedBit = 0x80;
 constexpr std::size_t LinkBytes = 8;
-constexpr std::size_t MostChainLetters = 64;
+constexpr std::size_t MostChainBytes = 64;
 // A byte between records that stands for nothing: no letter (bit 0 clear), and no full
 // record's head (bit 5 set).
 constexpr unsigned char Filler = 0x20;
@@ -110,9 +108,9 @@ enum StoredField : std::size_t {
 };
 static_assert(StoredFields * 4 == StoredHeaderBytes);
 
-// Of the 16 bytes from at on, how many in a row are chain letters without LastBit: each
-// leads to the next byte, but the last of them, which may lead to a link after it. The
-// padding after the records leaves room to read them.
+// Of the 16 bytes from at on, how many in a row are chain bytes without LastBit: each is,
+// or is part of, a state that leads to the state after it, but the last, which may lead to
+// a link after it. The padding after the records leaves room to read them.
 inline unsigned LettersGoingOn(const std::byte* at) {
 #ifdef __SSE2__
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -128,8 +126,9 @@ inline unsigned LettersGoingOn(const std::byte* at) {
     return count;
 #endif
 }
-// Whether each of the count bytes from at on (up to 16) holds a letter "a".."z" and no
-// reserved bit: ChainBit and LastBit aside, a byte below 2 * 26.
+// Whether each of the count bytes from at on (up to 16) holds a letter "a".."z": ChainBit
+// and LastBit aside, a byte below 2 * 26 (no escape, no continuation). Most chains are
+// letters only, and are checked sixteen bytes at a time so.
 inline bool ChainLettersHold(const std::byte* at, unsigned count) {
     constexpr unsigned char Field = 0xFF & ~(ChainBit | LastBit);
 #ifdef __SSE2__
@@ -147,8 +146,23 @@ inline bool ChainLettersHold(const std::byte* at, unsigned count) {
     return true;
 #endif
 }
-// Where the way of a chain letter at `place` leaves its chain: its last letter, or the link
-// after the letter before. Bounded by the chain's own end, which a check has found.
+// How many of the count bytes from at on (up to 16) are continuation bytes, which no state
+// begins at.
+inline unsigned ContinuationsIn(const std::byte* at, unsigned count) {
+#ifdef __SSE2__
+    const auto mask = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))));
+    return static_cast<unsigned>(CountBits(mask & ((1u << count) - 1)));
+#else
+    unsigned continued = 0;
+    for (unsigned i = 0; i < count; ++i)
+        continued += IsContinuation(std::to_integer<unsigned>(at[i])) ? 1 : 0;
+    return continued;
+#endif
+}
+// Where the way of a chain state at `place` leaves its chain: the last byte of its last
+// state, or the link after the state before. Bounded by the chain's own end, which a check has
+// found.
 inline std::uint64_t ChainEnd(const std::byte* records, std::uint64_t place) {
     for (;;) {
         const unsigned run = LettersGoingOn(records + place);
@@ -171,7 +185,7 @@ struct IndexRecords {
     std::uint32_t targetBits = 1;
     StateId start = 0;
     // The final state stands first, a full record; then, up to here, chains that end at it,
-    // letters only.
+    // chain bytes only.
     std::uint32_t finalChainsEnd = 0;
     std::size_t storedSize() const { return headerBytes + recordBytes + StoredPadding; }
 };
@@ -190,11 +204,11 @@ IndexRecords EmptyRecords();
 // table fit the size and each other; each record lies inside the records and is whole; a
 // full record's units are strictly sorted, each edge leads to a state that stands before
 // the record (a full record or a chain letter), with the words before it as its skip, and
-// the words add up to the record's; a chain holds letters only, at most MostChainLetters,
-// and its link leads to a state before it with the words the link tells; the final state
-// stands first where a chain ends at it; some word ends at or below every state; and the
-// start's words are the header's. No walk can then loop (each edge but a chain's next
-// letter goes back), leave the records, or meet more ways of a length than there are
+// the words add up to the record's; a chain holds whole states only, each unit in its one
+// form, at most MostChainBytes bytes, and its link leads to a state before it with the words the
+// link tells; the final state stands first where a chain ends at it; some word ends at or below
+// every state; and the start's words are the header's. No walk can then loop (each edge but a
+// chain's next letter goes back), leave the records, or meet more ways of a length than there are
 // words. The lengths and letters a full record tells of the states below only spare a
 // walk ways that cannot end a word, and are not checked.
 template <typename Fetch>

@@ -38,11 +38,12 @@ unsigned ByteAt(const std::byte* records, std::uint64_t place) {
 } // namespace
 
 std::uint32_t WordIndex::chainLengths(StateId state) const {
-    // The letters passed so far; past LongLength of them every word below is long.
+    // The states passed so far, a unit each; past LongLength of them every word below is
+    // long.
     unsigned passed = 0;
     for (StateId at = state;;) {
         const unsigned run = LettersGoingOn(m_records + at);
-        passed += run;
+        passed += run - ContinuationsIn(m_records + at, run);
         if (passed > LongLength)
             return LongBit;
         if (run == 16) {
@@ -50,8 +51,10 @@ std::uint32_t WordIndex::chainLengths(StateId state) const {
             continue;
         }
         const StateId end = at + run;
-        if ((ByteAt(m_records, end) & ChainBit) != 0)
-            return LengthsAbove(1u, passed + 1); // the last letter, then the final state
+        const unsigned last = ByteAt(m_records, end);
+        // The last byte, then the final state: a unit more, unless it ends an escaped one.
+        if ((last & ChainBit) != 0)
+            return LengthsAbove(1u, passed + (IsContinuation(last) ? 0 : 1));
         const StateId target = field(end, 0) >> 1;
         if (!inChain(headOf(target)))
             return LengthsAbove(field(target, 1) & LengthBits, passed);
@@ -60,6 +63,7 @@ std::uint32_t WordIndex::chainLengths(StateId state) const {
 }
 
 bool WordIndex::letterBelowChain(StateId state, char16_t foldedLetter) const {
+    // A letter's byte, which no byte of an escaped unit equals.
     const unsigned wanted = ChainBit | unsigned(foldedLetter - u'a') << LetterShift;
     StateId at = state;
     for (;;) {
@@ -175,14 +179,16 @@ std::vector<WordIndex::StateId> WordIndex::states() const {
                      ((head & CountedBit) != 0 ? 2 * std::uint64_t{edgesEnd(state)} : 0);
             continue;
         }
-        // The chain's letters, then its link unless the last one ends at the final state.
+        // The chain's states, then its link unless the last one ends at the final state.
         for (;;) {
             const unsigned byte = ByteAt(m_records, place);
             if ((byte & ChainBit) == 0) {
                 place += LinkBytes;
                 break;
             }
-            all.push_back(static_cast<StateId>(place++));
+            if (!IsContinuation(byte))
+                all.push_back(static_cast<StateId>(place));
+            ++place;
             if ((byte & LastBit) != 0)
                 break;
         }
@@ -203,10 +209,11 @@ std::vector<std::uint32_t> WordIndex::wordsBelowEachState() const {
             words[state] = field(state, 3);
             continue;
         }
-        if ((head & LastBit) != 0)
+        const unsigned bytes = UnitBytes(head & 0xFFu);
+        if ((ByteAt(m_records, state + bytes - 1) & LastBit) != 0)
             chainWords = 1;
-        else if ((head >> 8 & ChainBit) == 0)
-            chainWords = field(state + 1, 1);
+        else if ((ByteAt(m_records, state + bytes) & ChainBit) == 0)
+            chainWords = field(state + bytes, 1);
         words[state] = chainWords;
     }
     return words;
@@ -280,7 +287,7 @@ bool WordIndex::countedEdge(StateId state, char16_t foldedUnit, EdgeId& edge) co
 char16_t WordIndex::unitOf(StateId state, EdgeId edge) const {
     const std::uint32_t head = headOf(state);
     if (inChain(head))
-        return chainLetter(head);
+        return chainUnit(state, head);
     if ((head & CountedBit) != 0) {
         char16_t unit = 0;
         std::memcpy(&unit, m_records + state + HeadBytes + 2 * std::size_t{edge}, sizeof unit);
@@ -296,9 +303,9 @@ void WordIndex::edgeRange(StateId state, char16_t low, char16_t high, EdgeId& fi
                           EdgeId& last) const {
     const std::uint32_t head = headOf(state);
     if (inChain(head)) {
-        const char16_t letter = chainLetter(head);
+        const char16_t unit = chainUnit(state, head);
         first = 0;
-        last = letter >= low && letter <= high ? 1 : 0;
+        last = unit >= low && unit <= high ? 1 : 0;
         return;
     }
     if ((head & CountedBit) == 0) {

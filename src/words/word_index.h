@@ -159,7 +159,7 @@ public:
         const std::uint32_t head = headOf(state);
         if (inChain(head)) {
             edge = 0;
-            return foldedUnit == chainLetter(head);
+            return foldedUnit == chainUnit(state, head);
         }
         if ((head & layout::CountedBit) != 0)
             return countedEdge(state, foldedUnit, edge);
@@ -212,12 +212,13 @@ public:
     // True when every edge of state is a letter "a".."z"; childLetters() then tells which.
     bool childrenAllLetters(StateId state) const {
         const std::uint32_t head = headOf(state);
-        return inChain(head) || (head & layout::CountedBit) == 0;
+        return inChain(head) ? layout::IsLetterByte(head) : (head & layout::CountedBit) == 0;
     }
+    // The letters of state's edges: all of them, when childrenAllLetters(state).
     std::uint32_t childLetters(StateId state) const {
         const std::uint32_t head = headOf(state);
         if (inChain(head))
-            return FoldedLetterBit(chainLetter(head));
+            return layout::IsLetterByte(head) ? FoldedLetterBit(chainLetter(head)) : 0;
         return head >> layout::ChildrenShift;
     }
     // True when the letter's folded unit ("a".."z") stands somewhere below state.
@@ -261,20 +262,40 @@ private:
         return value;
     }
     static bool inChain(std::uint32_t head) { return (head & layout::ChainBit) != 0; }
+    // The letter of a chain state that is a letter's.
     static char16_t chainLetter(std::uint32_t head) {
         return static_cast<char16_t>(u'a' + (head >> layout::LetterShift & 31u));
+    }
+    char16_t chainUnit(StateId state, std::uint32_t head) const {
+        return layout::IsLetterByte(head) ? chainLetter(head)
+                                          : layout::ChainUnitAt(m_records + state);
     }
     static std::uint32_t edgeBytes(std::uint32_t head) {
         return (head >> layout::WidthShift & 7u) + 1;
     }
-    // The state the edge of a chain letter leads to: the final state, the next letter, or
-    // the target of the link after it (the second byte of head is the next byte).
+    // The state the edge of a chain state leads to: the final state, the next state, or
+    // the target of the link after it (for a letter, the second byte of head is the next
+    // byte).
     StateId chainNext(StateId state, std::uint32_t head) const {
+        if (!layout::IsLetterByte(head))
+            return escapeNext(state, head);
         if ((head & layout::LastBit) != 0)
             return 0;
         if ((head >> 8 & layout::ChainBit) != 0)
             return state + 1;
         return field(state + 1, 0) >> 1;
+    }
+    // The same for a state of an escaped unit, whose last byte tells LastBit.
+    StateId escapeNext(StateId state, std::uint32_t head) const {
+        const unsigned bytes = layout::UnitBytes(head & 0xFFu);
+        if ((byteAt(state + bytes - 1) & layout::LastBit) != 0)
+            return 0;
+        if ((byteAt(state + bytes) & layout::ChainBit) != 0)
+            return state + bytes;
+        return field(state + bytes, 0) >> 1;
+    }
+    unsigned byteAt(std::uint64_t place) const {
+        return std::to_integer<unsigned>(m_records[place]);
     }
     // A state's length mask: a full record's own; for a chain letter, its way on to the
     // end of the chain and beyond, as far as LongLength.

@@ -9,6 +9,7 @@
 
 #include <QTest>
 
+#include <optional>
 #include <random>
 
 using namespace lexitile;
@@ -245,6 +246,67 @@ private slots:
                      qPrintable(QStringLiteral("rack \"%1\" key %2 list %3\nengine: %4\nplain:  %5")
                                     .arg(rack, keys.join('|'), entries.join('|'),
                                          engineLines.join('|'), plainLines.join('|'))));
+        }
+    }
+
+    // Entries whose endings hold units that are no letters (digits, apostrophes, hyphens,
+    // accented letters, a unit above U+FFFF as its two units), one word's alone or shared,
+    // shorter and longer than a chain holds, and found through the index as built and as
+    // read back from its stored form.
+    void nonLetterEndingsMatchPlainSearch_data() {
+        QTest::addColumn<QString>("rack");
+        QTest::newRow("digits") << QStringLiteral("R2D2AE4");
+        QTest::newRow("digits and a blank") << QStringLiteral("X4B2 3");
+        QTest::newRow("apostrophes") << QStringLiteral("O'CLK'C");
+        QTest::newRow("hyphens") << QStringLiteral("RE-ACTY");
+        QTest::newRow("accented letters") << QString::fromUtf8("CAFÉSNÏ");
+        QTest::newRow("a unit above U+FFFF") << QString::fromUcs4(U"SMILE😀A");
+        QTest::newRow("the long ending's units") << QString::fromUtf8("É1É1AB");
+    }
+    void nonLetterEndingsMatchPlainSearch() {
+        QFETCH(QString, rack);
+        const QString smile = QString::fromUcs4(U"😀");
+        const QString longEnding = QString::fromUtf8("é1").repeated(30);
+        const QStringList entries{"r2d2",
+                                  "ar2d2",
+                                  "er2d2",
+                                  "c3po",
+                                  "4x4",
+                                  "b2b",
+                                  "x4",
+                                  "abc123",
+                                  "o'clock",
+                                  "clock'",
+                                  "lock'c",
+                                  "re-act",
+                                  "react",
+                                  "x-ray",
+                                  QString::fromUtf8("café"),
+                                  QString::fromUtf8("cafés"),
+                                  QString::fromUtf8("naïve"),
+                                  QString::fromUtf8("ïc"),
+                                  "smile" + smile,
+                                  smile + "a",
+                                  "a" + smile + "e",
+                                  "a" + longEnding,
+                                  "b" + longEnding,
+                                  QString::fromUtf8("é1é1"),
+                                  QString::fromUtf8("aé1"),
+                                  "ice cream"};
+        const QStringList keys{"000", "1A2", "2E9", "1R1"};
+        const QStringList plainLines =
+            oracle::SearchKeys(oracle::SortedWordList(entries), rack, keys, {});
+        const WordIndex built(entries);
+        const std::optional<WordIndex> read =
+            WordIndex::fromStoredBytes(built.storedBytes(), built.summary());
+        QVERIFY(read);
+        QVERIFY(plainLines.size() > keys.size()); // some word is found
+        for (const WordIndex* index : {&built, &*read}) {
+            for (const SelectionWalk walk :
+                 {SelectionWalk::Generator, SelectionWalk::Direct, SelectionWalk::Automatic})
+                QCOMPARE(SearchKeys(*index, rack, keys, {}, walk), plainLines);
+            for (const QString& entry : entries)
+                QVERIFY2(index->contains(entry), qPrintable(entry));
         }
     }
 

@@ -15,7 +15,10 @@
 // words below; for a counted state its units, 2 bytes each; then its edges, here 4 bytes
 // each, the target's place in the low 16 bits and the skip above. A chain: a byte a letter
 // (bit 0, the letter from bit 1, bit 6 on the last when it ends at the final state), then a
-// link of the target's place shifted up by one and the words below.
+// link of the target's place shifted up by one and the words below. A chain may also be
+// given as its bytes, as they stand: a letter's byte, or an escape byte (bit 0, a code of
+// 26 to 31 from bit 1) and continuation bytes (bits 0 and 7, five bits of the unit from bit
+// 1), bit 6 on a last byte when it ends at the final state.
 
 #include "words/index_cache.h"
 #include "words/word_index.h"
@@ -50,6 +53,27 @@ struct State {
         chain.link = linkTo;
         return chain;
     }
+    // A chain of these bytes as they stand, bit 6 of the last one included.
+    static State chainOfBytes(std::vector<unsigned char> bytes, int linkTo = -1) {
+        State chain(false);
+        chain.chainBytes = std::move(bytes);
+        chain.link = linkTo;
+        return chain;
+    }
+    bool isChain() const { return !chain.empty() || !chainBytes.empty(); }
+    // Its bytes as they stand.
+    std::vector<unsigned char> bytesOfChain() const {
+        if (!chainBytes.empty())
+            return chainBytes;
+        std::vector<unsigned char> bytes;
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            unsigned byte = 1u | unsigned(chain[i] - 'a') << 1;
+            if (link < 0 && i + 1 == chain.size())
+                byte |= 0x40;
+            bytes.push_back(static_cast<unsigned char>(byte));
+        }
+        return bytes;
+    }
 
     bool final = false;
     // Each edge's unit and the number of the record it leads to, among Form::states.
@@ -65,6 +89,7 @@ struct State {
     // to have one).
     std::optional<std::uint32_t> words;
     std::string chain; // a chain's letters, "a".."z" each; empty for a full record
+    std::vector<unsigned char> chainBytes; // or its bytes
     int link = -1;
 };
 
@@ -98,14 +123,14 @@ inline std::vector<std::byte> StoredBytes(const Form& form) {
     std::vector<std::uint32_t> places(count);
     std::vector<std::uint32_t> sizes(count);
     std::uint32_t leading = 16;
-    bool leadingChains = !form.states.empty() && form.states[0].chain.empty();
+    bool leadingChains = !form.states.empty() && !form.states[0].isChain();
     std::uint32_t place = 0;
     std::uint32_t states = 0;
     std::uint32_t edges = 0;
     std::uint32_t last = 0xFFFFFFFFu;
     for (std::size_t r = 0; r < count; ++r) {
         const State& state = form.states[r];
-        const bool isChain = !state.chain.empty();
+        const bool isChain = state.isChain();
         if (r > 0 && !(leadingChains && isChain && state.link < 0) && last != 0xFFFFFFFFu &&
             last / 16 == place / 16)
             place = (place / 16 + 1) * 16;
@@ -113,9 +138,17 @@ inline std::vector<std::byte> StoredBytes(const Form& form) {
             leadingChains = false;
         places[r] = place;
         if (isChain) {
-            sizes[r] = static_cast<std::uint32_t>(state.chain.size()) + (state.link >= 0 ? 8 : 0);
-            states += static_cast<std::uint32_t>(state.chain.size());
-            edges += static_cast<std::uint32_t>(state.chain.size());
+            // A state at each letter and each escape, which takes the bytes its code tells
+            // (2 for 26 and 27, 4 for 28 and 29) whatever they hold.
+            const std::vector<unsigned char> bytes = state.bytesOfChain();
+            std::uint32_t chainStates = 0;
+            for (std::size_t i = 0; i < bytes.size(); ++chainStates) {
+                const unsigned code = bytes[i] >> 1 & 31u;
+                i += code < 26 ? 1 : code < 28 ? 2 : code < 30 ? 4 : 1;
+            }
+            sizes[r] = static_cast<std::uint32_t>(bytes.size()) + (state.link >= 0 ? 8 : 0);
+            states += chainStates;
+            edges += chainStates;
         } else {
             const auto n = static_cast<std::uint32_t>(state.edges.size());
             sizes[r] = 16 + (IsCounted(state) ? 2 * n : 0) + n * edgeBytes;
@@ -134,7 +167,7 @@ inline std::vector<std::byte> StoredBytes(const Form& form) {
     for (std::size_t r = 0; r < count; ++r) {
         const State& state = form.states[r];
         std::uint32_t below = state.final ? 1 : 0;
-        if (!state.chain.empty()) {
+        if (state.isChain()) {
             below = state.link < 0 ? 1 : (std::size_t(state.link) < r ? words[state.link] : 1);
         } else {
             for (const auto& [unit, target] : state.edges)
@@ -161,13 +194,9 @@ inline std::vector<std::byte> StoredBytes(const Form& form) {
     for (std::size_t r = 0; r < count; ++r) {
         const State& state = form.states[r];
         std::size_t at = headerBytes + places[r];
-        if (!state.chain.empty()) {
-            for (std::size_t i = 0; i < state.chain.size(); ++i) {
-                unsigned byte = 1u | unsigned(state.chain[i] - 'a') << 1;
-                if (state.link < 0 && i + 1 == state.chain.size())
-                    byte |= 0x40;
+        if (state.isChain()) {
+            for (const unsigned char byte : state.bytesOfChain())
                 bytes[at++] = std::byte(byte);
-            }
             if (state.link >= 0) {
                 put(at, places[static_cast<std::size_t>(state.link)] << 1);
                 put(at + 4, words[r]);

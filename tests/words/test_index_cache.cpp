@@ -318,17 +318,15 @@ private slots:
         QVERIFY(mapped.index.identity() != built.index.identity());
         QVERIFY(load().index.identity() != mapped.index.identity());
         // The index is used where it was read: a 32-byte header and a table of one piece;
-        // 120 bytes of records: the final state, 16 bytes; the tails "a", "t", "at" and
-        // "axi" (the endings of "aa" and "ab a", "act", "cat" and "taxi"), 7 letters of a
-        // byte each; the full records of the start and of "a", 16 bytes and 4 and 3 edges of
-        // 2 bytes (targets of 7 bits, skips of up to 3), and of the spaces of "ab a" and
-        // "zz ", 16 bytes, a unit and an edge of a byte (no skip); the second "z" of "zz ", a
-        // letter and its link; 4 bytes of fillers; and 256 bytes after.
+        // 74 bytes of records: the final state, 16 bytes; the tails "t", "at", "axi", " a"
+        // and "z " (the endings of "act", "cat", "taxi", "ab a" and "zz "), 12 bytes, a
+        // letter a byte and a space two (its escape and one more); the full records of the
+        // start and of "a", 16 bytes and 4 and 3 edges of 2 bytes (targets of 7 bits, skips
+        // of up to 3); and 256 bytes after.
         QCOMPARE(mapped.index.stateCount(), 13u);
         QCOMPARE(mapped.index.edgeCount(), 17u);
-        QCOMPARE(mapped.index.memoryBytes(),
-                 std::size_t{32 + 4 + 16 + 7 + (16 + 4 * 2) + (16 + 3 * 2) + 2 * (16 + 2 + 1) +
-                             (1 + 8) + 4 + 256});
+        QCOMPARE(mapped.index.memoryBytes(), std::size_t{32 + 4 + 16 + (1 + 2 + 3 + 3 + 3) +
+                                                         (16 + 4 * 2) + (16 + 3 * 2) + 256});
     }
 
     // An index read ahead is the one a load takes, once, for that very list from that very
@@ -899,6 +897,25 @@ private slots:
                    s.set<std::uint32_t>(link + 4, s.get<std::uint32_t>(link + 4) + 1);
                })
             << false;
+        // The start's edge "z" leads to the tail "z " among the chains that end at the final
+        // state: a letter, then a space's escape and its continuation.
+        const auto zTail = [](const StoredForm& s) {
+            const std::uint32_t z = s.target(s.start(), 3);
+            if (s.byteAt(z) != (1u | 25u << 1) || s.byteAt(z + 1) != (1u | 27u << 1) ||
+                s.byteAt(z + 2) != (0xC1u | 0u << 1))
+                QTest::qFail("no tail \"z \"", __FILE__, __LINE__);
+            return z;
+        };
+        QTest::newRow("an edge to an escape among the chains that end at the final state")
+            << Tamper([zTail](StoredForm& s, const WordIndex&) {
+                   s.setTarget(s.start(), 3, zTail(s) + 1);
+               })
+            << true;
+        QTest::newRow("an edge to a continuation among the chains that end at the final state")
+            << Tamper([zTail](StoredForm& s, const WordIndex&) {
+                   s.setTarget(s.start(), 3, zTail(s) + 2);
+               })
+            << false;
         QTest::newRow("a chain of one letter more than it may hold")
             << Tamper([withLinks](StoredForm& s, const WordIndex&) {
                    // The first chain of the 70 letters: 64 of them, then its link, which
@@ -1016,6 +1033,79 @@ private slots:
             QVERIFY2(read && read->list == list, qPrintable(name));
             QVERIFY2(read->index.summary().entryCount > 0, qPrintable(name));
         }
+    }
+
+    // Chains of units that are no letters, laid out by hand: each of the chain's own words
+    // read back, or the form refused. "2" is a short escape (0x37) and its continuation
+    // (0xA5, 0xE5 with bit 6); "é" a long escape (0x39) and three (0x81, 0x8F, 0x93 or
+    // 0xD3).
+    void forgedChainsOfUnitsAreChecked_data() {
+        QTest::addColumn<forged::Form>("form");
+        QTest::addColumn<QString>("word"); // the one word; empty: refused
+        // A chain that is the start, among those that end at the final state, or linked
+        // to it.
+        const auto ending = [](std::vector<unsigned char> bytes) {
+            forged::Form form;
+            form.states = {forged::State(true, {}, false, 1u, 0u),
+                           forged::State::chainOfBytes(std::move(bytes))};
+            return form;
+        };
+        const auto linked = [](std::vector<unsigned char> bytes) {
+            forged::Form form;
+            form.states = {forged::State(true, {}, false, 1u, 0u),
+                           forged::State::chainOfBytes(std::move(bytes), 0)};
+            form.finalChainsEnd = 16;
+            return form;
+        };
+        QTest::newRow("a2") << ending({0x01, 0x37, 0xE5}) << QStringLiteral("a2");
+        QTest::newRow("a2, linked") << linked({0x01, 0x37, 0xA5}) << QStringLiteral("a2");
+        QTest::newRow("a\u00e9") << ending({0x01, 0x39, 0x81, 0x8F, 0xD3})
+                                 << QString::fromUtf8("aé");
+        QTest::newRow("\u00e9a, linked")
+            << linked({0x39, 0x81, 0x8F, 0x93, 0x01}) << QString::fromUtf8("éa");
+        QTest::newRow("an escape at the end of the records") << ending({0x01, 0x37}) << QString();
+        QTest::newRow("an escape with bit 6, the chain's last byte")
+            << ending({0x01, 0x77}) << QString();
+        QTest::newRow("a continuation before its escape")
+            << ending({0x01, 0xA5, 0x77}) << QString();
+        QTest::newRow("a continuation where a chain begins") << ending({0xA5, 0x41}) << QString();
+        QTest::newRow("a continuation after a letter") << ending({0x01, 0xE5}) << QString();
+        QTest::newRow("a letter where a continuation goes")
+            << ending({0x01, 0x37, 0x41}) << QString();
+        QTest::newRow("\u00e9 a continuation short")
+            << ending({0x01, 0x39, 0x81, 0xCF}) << QString();
+        QTest::newRow("\u00e9 a continuation short, linked")
+            << linked({0x01, 0x39, 0x81, 0x8F}) << QString();
+        QTest::newRow("an escape whose unit runs into the link")
+            << linked({0x01, 0x37}) << QString();
+        QTest::newRow("a letter escaped") << ending({0x01, 0x39, 0x81, 0x87, 0xC3}) << QString();
+        QTest::newRow("2 in the long form") << ending({0x01, 0x39, 0x81, 0x83, 0xE5}) << QString();
+        QTest::newRow("an escape code past the long ones")
+            << ending({0x01, 0x3D, 0x81, 0x83, 0xE5}) << QString();
+        // 16 escaped units of 4 bytes are a chain of 64 bytes; one more letter is too many.
+        std::vector<unsigned char> most;
+        for (int i = 0; i < 16; ++i)
+            most.insert(most.end(), {0x39, 0x81, 0x8F, 0x93});
+        QTest::newRow("64 bytes of escaped units, linked")
+            << linked(most) << QString::fromUtf8("é").repeated(16);
+        most.push_back(0x01);
+        QTest::newRow("65 bytes, linked") << linked(most) << QString();
+    }
+    void forgedChainsOfUnitsAreChecked() {
+        QFETCH(forged::Form, form);
+        QFETCH(QString, word);
+        form.start = 1;
+        WordIndex::Summary summary;
+        summary.entryCount = 1000;
+        summary.longestEntry = 30;
+        const std::optional<WordIndex> index =
+            WordIndex::fromStoredBytes(forged::StoredBytes(form), summary);
+        QCOMPARE(index.has_value(), !word.isEmpty());
+        if (!index)
+            return;
+        QCOMPARE(index->numberOf(word), std::optional<std::uint32_t>(0));
+        QVERIFY(!index->contains(word.left(word.size() - 1)));
+        QVERIFY(!index->contains(word + u'a'));
     }
 
     // A kept file whose header claims gigabytes of index is refused before any of it is
