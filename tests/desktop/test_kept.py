@@ -76,7 +76,7 @@ def case_killed_in_the_middle_of_a_turn_and_resumed_by_keys(run):
     check(text.startswith("The last game, kept ") and
           text.endswith(": 2 players, Player 2's turn."), f"the offer reads {text!r}")
     run.save(again.screenshot(), "the-offer")
-    # Start-up is the spec's: a fresh game until the player takes the offer.
+    # The window starts on a fresh game until the player takes the offer.
     check_rack(again, ".......", "the rack before the resume")
     check_equal(taken_pool_cells(again), 0, "the pool before the resume")
     again.key("alt+r")
