@@ -32,8 +32,6 @@ struct OpenState {
     std::vector<OpenEdge> edges;
 };
 
-// The tables are filled up to two thirds of their slots: few probes yet, for a table that
-// takes only half again as much as what it holds.
 // How many units a and b begin with alike, four at a time.
 std::size_t SharedPrefix(std::u16string_view a, std::u16string_view b) {
     const std::size_t most = std::min(a.size(), b.size());
@@ -51,6 +49,8 @@ std::size_t SharedPrefix(std::u16string_view a, std::u16string_view b) {
     return shared;
 }
 
+// The tables are filled up to two thirds of their slots: few probes yet, for a table that
+// takes only half again as much as what it holds.
 std::size_t TableSizeFor(std::size_t entries) {
     return std::bit_ceil(std::max<std::size_t>(entries * 3 / 2, 64));
 }
