@@ -489,35 +489,33 @@ class Program:
 
     # --- starting -----------------------------------------------------------------------
 
+    def _app_in_tree(self):
+        """The program's application in the accessibility tree, or None while it is not
+        there yet; a program that has ended fails the case."""
+        check(self.process.poll() is None,
+              f"the program ended early (status {self.process.returncode}): "
+              + open(self.log_path).read()[-2000:])
+        desktop = self.Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        return None
+
     def wait_for_app(self, timeout=30):
         """Finds the program in the tree before its window is up (a box it shows as it
         starts, say)."""
-        def find():
-            check(self.process.poll() is None,
-                  f"the program ended early (status {self.process.returncode}): "
-                  + open(self.log_path).read()[-2000:])
-            desktop = self.Atspi.get_desktop(0)
-            for i in range(desktop.get_child_count()):
-                app = desktop.get_child_at_index(i)
-                if app is not None and app.get_process_id() == self.process.pid:
-                    return app
-            return None
-        self.app = wait_until(find, timeout, 0.1, "the program in the tree")
+        self.app = wait_until(self._app_in_tree, timeout, 0.1, "the program in the tree")
 
     def wait_for_window(self, timeout=30):
         def find():
-            check(self.process.poll() is None,
-                  f"the program ended early (status {self.process.returncode}): "
-                  + open(self.log_path).read()[-2000:])
-            desktop = self.Atspi.get_desktop(0)
-            for i in range(desktop.get_child_count()):
-                app = desktop.get_child_at_index(i)
-                if app is not None and app.get_process_id() == self.process.pid:
-                    for j in range(app.get_child_count()):
-                        top = app.get_child_at_index(j)
-                        if top.get_role() == self.Atspi.Role.FRAME and \
-                                top.get_name() == WINDOW_TITLE:
-                            return app, top
+            app = self._app_in_tree()
+            if app is None:
+                return None
+            for j in range(app.get_child_count()):
+                top = app.get_child_at_index(j)
+                if top.get_role() == self.Atspi.Role.FRAME and top.get_name() == WINDOW_TITLE:
+                    return app, top
             return None
         self.app, self.frame = wait_until(find, timeout, 0.1, "the window in the tree")
         ids = wait_until(lambda: self.desktop.xdotool("search", "--pid", str(self.process.pid),
