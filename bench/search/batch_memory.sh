@@ -7,6 +7,9 @@
 # Needs /usr/bin/time (package time).
 set -euo pipefail
 
+# shellcheck source=seeded_racks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/seeded_racks.sh"
+
 if [ "$#" -lt 1 ] || [ ! -x /usr/bin/time ]; then
     awk 'NR == 1 { next } !/^#/ { exit } { sub(/^# ?/, ""); print }' "$0" >&2
     exit 2
@@ -16,15 +19,7 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 export XDG_CACHE_HOME="$scratch/cache"
 
-awk -v n=1000000 'BEGIN {
-    bag = "AAAAAAAAABBCCDDDDEEEEEEEEEEEEFFGGGHHIIIIIIIIIJKLLLLMMNNNNNNOOOOOOOOPPQRRRRRRSSSSTTTTTTUUUUVVWWXYYZ  "
-    srand(18)
-    for (r = 0; r < n; ++r) {
-        rack = ""
-        for (t = 0; t < 7; ++t) rack = rack substr(bag, int(rand() * length(bag)) + 1, 1)
-        print rack
-    }
-}' >"$scratch/racks-1000000.txt"
+SeededRacks 1000000 >"$scratch/racks-1000000.txt"
 for count in 1000 10000 100000; do
     head -n "$count" "$scratch/racks-1000000.txt" >"$scratch/racks-$count.txt"
 done

@@ -11,6 +11,9 @@
 # in a cache folder of this script's, written by a first run that is not timed.
 set -euo pipefail
 
+# shellcheck source=seeded_racks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/seeded_racks.sh"
+
 if [ "$#" -lt 2 ]; then
     awk 'NR == 1 { next } !/^#/ { exit } { sub(/^# ?/, ""); print }' "$0" >&2
     exit 2
@@ -33,16 +36,7 @@ allowed=($(taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' |
 cores="${CORES:-${#allowed[@]}}"
 firstCores() { local IFS=,; echo "${allowed[*]:0:$1}"; }
 
-# The tiles of the game's bag, drawn with a fixed seed.
-awk -v n="$racks" 'BEGIN {
-    bag = "AAAAAAAAABBCCDDDDEEEEEEEEEEEEFFGGGHHIIIIIIIIIJKLLLLMMNNNNNNOOOOOOOOPPQRRRRRRSSSSTTTTTTUUUUVVWWXYYZ  "
-    srand(18)
-    for (r = 0; r < n; ++r) {
-        rack = ""
-        for (t = 0; t < 7; ++t) rack = rack substr(bag, int(rand() * length(bag)) + 1, 1)
-        print rack
-    }
-}' >"$scratch/racks.txt"
+SeededRacks "$racks" >"$scratch/racks.txt"
 
 for which in old new; do
     program="$old"
